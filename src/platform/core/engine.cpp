@@ -1,0 +1,579 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/physics/collider.h"
+#include "platform/profile/profile_store.h"
+#include "platform/scene/scene_loader.h"
+
+extern char** environ;
+
+namespace garrison {
+
+namespace {
+Engine* gCurrent = nullptr;
+
+nlohmann::json readJsonFile(const std::string& path, const char* what) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot read the " + what);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(path + ": byte " + std::to_string(e.byte) + ": " + e.what());
+    }
+}
+} // namespace
+
+Engine& Engine::current() { return *gCurrent; }
+bool Engine::exists() { return gCurrent != nullptr; }
+
+Engine::Engine(EngineConfig config, Registry& registry)
+    : config_(std::move(config)), registry_(registry),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, "")),
+      scheduler_([this](std::string_view line) { log(line); }) {
+    gCurrent = this;
+    uint64_t seed = config_.seed ? *config_.seed : std::random_device{}();
+    random_.reseed(seed);
+    if (!config_.seed) log("random seed " + std::to_string(seed));
+    loadBuildList_();
+    std::string settingsPath = config_.settingsPath;
+    if (settingsPath.empty()) {
+        auto candidate = std::filesystem::path(config_.contentDir) / "settings.json";
+        if (std::filesystem::exists(candidate)) settingsPath = candidate.string();
+    }
+    settings_ = settingsPath.empty() ? nlohmann::json::object() : readJsonFile(settingsPath, "settings");
+    if (!settings_.is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
+    profile_ = ProfileStore::open(config_.profilePath, [this](std::string_view line) { log(line); });
+}
+
+Engine::~Engine() {
+    // tear down scenes while the engine is still current: components may reach it
+    if (current_) {
+        current_->tearingDown_ = true;
+        std::vector<Object*> roots = current_->roots();
+        for (Object* r : roots) destroy(*r);
+    }
+    {
+        persistent_->tearingDown_ = true;
+        std::vector<Object*> roots = persistent_->roots();
+        for (Object* r : roots) destroy(*r);
+    }
+    finishDestroys_();
+    current_.reset();
+    persistent_.reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Engine::log(std::string_view line) const {
+    if (config_.logSink) {
+        config_.logSink(line);
+        return;
+    }
+    std::cerr << line << '\n' << std::flush;
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void Engine::loadBuildList_() {
+    auto path = std::filesystem::path(config_.contentDir) / "scenes" / "build.json";
+    if (!std::filesystem::exists(path)) return;
+    auto doc = readJsonFile(path.string(), "build list");
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw std::runtime_error(path.string() + ": /scenes: expected a list of scene files");
+    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        auto& entry = doc["scenes"][i];
+        if (!entry.is_string())
+            throw std::runtime_error(path.string() + ": /scenes/" + std::to_string(i) + ": expected a file name");
+        std::string file = entry.get<std::string>();
+        std::string name = std::filesystem::path(file).stem().string();
+        buildNames_.push_back(name);
+        buildFiles_.push_back((std::filesystem::path(config_.contentDir) / "scenes" / file).string());
+    }
+}
+
+int Engine::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildNames_.size(); ++i)
+        if (buildNames_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Engine::sceneFile_(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildFiles_.size())) return {};
+    return buildFiles_[static_cast<size_t>(buildIndex)];
+}
+
+void Engine::openScene(int buildIndex) {
+    std::string file = sceneFile_(buildIndex);
+    if (file.empty()) throw std::runtime_error("no scene with build index " + std::to_string(buildIndex));
+    auto loader = std::make_unique<SceneLoader>(file, buildIndex, registry_);
+    loader->finish();
+    switchTo_(std::move(loader), buildIndex);
+}
+
+void Engine::openSceneFile(const std::string& path) {
+    auto loader = std::make_unique<SceneLoader>(path, -1, registry_);
+    loader->finish();
+    switchTo_(std::move(loader), -1);
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (sceneFile_(buildIndex).empty()) {
+        log("cannot load scene " + std::to_string(buildIndex) + ": no such build index");
+        return;
+    }
+    pending_ = PendingSwitch{buildIndex, sceneFile_(buildIndex)};
+    if (async_ && !async_->done_) async_->failed_ = true;
+}
+
+void Engine::loadScene(std::string_view name) {
+    int index = buildIndexOf(name);
+    if (index < 0) {
+        log("cannot load scene " + std::string(name) + ": not in the build list");
+        return;
+    }
+    loadScene(index);
+}
+
+void Engine::loadSceneFile(const std::string& path) {
+    pending_ = PendingSwitch{-1, path};
+    if (async_ && !async_->done_) async_->failed_ = true;
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncLoad>();
+    op->target_ = std::string(name);
+    op->buildIndex_ = buildIndexOf(name);
+    if (op->buildIndex_ < 0) {
+        log("cannot load scene " + std::string(name) + ": not in the build list");
+        op->failed_ = true;
+        return op;
+    }
+    op->file_ = sceneFile_(op->buildIndex_);
+    op->loader_ = std::make_unique<SceneLoader>(op->file_, op->buildIndex_, registry_);
+    async_ = op;
+    return op;
+}
+
+void Engine::stepAsync_() {
+    if (!async_ || async_->done_ || async_->failed_ || !async_->loader_) return;
+    try {
+        bool ready = async_->loader_->step();
+        async_->progress_ = std::min(0.9f, async_->loader_->progress() * 0.9f);
+        if (ready) {
+            auto op = async_;
+            switchTo_(std::move(op->loader_), op->buildIndex_);
+            op->done_ = true;
+            op->progress_ = 0.9f;
+        }
+    } catch (const SceneError& e) {
+        log(e.what());
+        async_->failed_ = true;
+    }
+}
+
+void Engine::dontDestroyOnLoad(Object& o) {
+    Object* root = &o;
+    while (root->parent()) root = root->parent();
+    Scene* from = root->scene();
+    if (!from || from == persistent_.get()) return;
+    // move the whole subtree's ownership to the persistent scene
+    std::vector<Object*> subtree;
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {
+        Object* x = stack.back();
+        stack.pop_back();
+        subtree.push_back(x);
+        for (Object* c : x->children()) stack.push_back(c);
+    }
+    persistent_->adopt_(from->release_(*root), nullptr);
+    for (Object* x : subtree) {
+        if (x == root) continue;
+        auto owned = from->take_(*x);
+        x->scene_ = persistent_.get();
+        x->sceneIndex_ = persistent_->objects_.size();
+        persistent_->objects_.push_back(std::move(owned));
+    }
+}
+
+void Engine::switchTo_(std::unique_ptr<SceneLoader> loader, int buildIndex) {
+    std::unique_ptr<Scene> next = loader->take();
+    (void)buildIndex;
+    if (current_) {
+        current_->tearingDown_ = true;
+        std::vector<Object*> roots = current_->roots();
+        for (Object* r : roots) destroy(*r);
+        finishDestroys_();
+        current_.reset();
+    }
+    current_ = std::move(next);
+    // every object exists before any creation step runs, so creation steps can find each other
+    std::vector<Component*> made;
+    current_->forEach([&](Object& o) {
+        o.attached_ = true;
+        for (auto& c : o.components_) made.push_back(c.get());
+    });
+    for (Component* c : made) attach_(*c);
+    for (Component* c : made)
+        if (!c->destroyed_) c->awake();
+    std::vector<Object*> roots = current_->roots();
+    for (Object* r : roots) r->refreshShown(true);
+    finishDestroys_(); // duplicates that removed themselves at creation
+}
+
+// --- objects ----------------------------------------------------------------------------------
+
+void Engine::attach_(Component& c) {
+    size_t t = c.type_->index;
+    if (byType_.size() <= t) byType_.resize(registry_.types().size() > t ? registry_.types().size() : t + 1);
+    byType_[t].push_back(&c);
+    if (c.type_->hasUpdate) updaters_.push_back(&c);
+    if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
+}
+
+void Engine::componentBecameLive_(Component& c) {
+    c.live_ = true;
+    c.onEnable();
+    if (!c.started_ && !c.queuedStart_ && c.live_) {
+        c.queuedStart_ = true;
+        startQueue_.push_back(&c);
+    }
+}
+
+void Engine::componentLeftLive_(Component& c) {
+    c.live_ = false;
+    c.onDisable();
+}
+
+Object* Engine::instantiate(const Object& original) {
+    return instantiate(original, original.position(), original.rotation());
+}
+
+Object* Engine::instantiate(const Object& original, const glm::dvec3& position, const glm::dquat& rotation) {
+    Scene* scene = current_ ? current_.get() : persistent_.get();
+    Remap remap;
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    // copy the tree: objects and their components, fields after every object exists
+    std::function<Object*(const Object&, Object*)> copyTree = [&](const Object& src, Object* parent) {
+        Object& dst = scene->create(parent ? src.name() : scene->copyName(src.name()), parent);
+        dst.tag_ = src.tag_;
+        dst.layer_ = src.layer_;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.local_ = src.local_;
+        remap[&src] = &dst;
+        pairs.emplace_back(&src, &dst);
+        for (auto& c : src.components_) {
+            if (c->destroyed_) continue;
+            auto copy = c->type_->create();
+            copy->object_ = &dst;
+            copy->type_ = c->type_;
+            copy->enabled_ = c->enabled_;
+            dst.components_.push_back(std::move(copy));
+        }
+        for (Object* child : src.children_) copyTree(*child, &dst);
+        return &dst;
+    };
+    Object* root = copyTree(original, nullptr);
+    root->setPosition(position);
+    root->setRotation(rotation);
+    std::vector<Component*> made;
+    for (auto& [src, dst] : pairs) {
+        size_t k = 0;
+        for (auto& c : src->components_) {
+            if (c->destroyed_) continue;
+            Component& d = *dst->components_[k++];
+            for (auto& f : c->type_->fields)
+                if (f.copy) f.copy(&d, c.get(), remap);
+            made.push_back(&d);
+        }
+        dst->attached_ = true;
+    }
+    for (Component* c : made) attach_(*c);
+    for (Component* c : made)
+        if (!c->destroyed_) c->awake();
+    root->refreshShown(true);
+    return root;
+}
+
+void Engine::destroy(Object& o) {
+    if (o.destroying_) return;
+    std::vector<Object*> stack{&o};
+    while (!stack.empty()) {
+        Object* x = stack.back();
+        stack.pop_back();
+        x->destroying_ = true;
+        for (Object* c : x->children_) stack.push_back(c);
+    }
+    destroyQueue_.push_back(&o);
+}
+
+void Engine::destroy(Object& o, double delay) {
+    if (delay <= 0) {
+        destroy(o);
+        return;
+    }
+    scheduler_.destroyAt(o, time_.time + delay, time_.frame);
+}
+
+void Engine::destroy(Component& c) {
+    if (c.destroyed_) return;
+    componentDestroyQueue_.push_back(&c);
+}
+
+void Engine::finishDestroys_() {
+    for (int round = 0; round < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+
+        std::vector<Object*> doomed;
+        std::vector<Object*> doomedRoots;
+        for (Object* root : objects) {
+            if (root->parent() && root->parent()->destroying_ &&
+                std::find(objects.begin(), objects.end(), root->parent()) != objects.end())
+                continue; // goes with its parent
+            doomedRoots.push_back(root);
+            // hide first: every live component gets its disable step, routines are dropped
+            bool wasShown = root->shown_;
+            root->activeSelf_ = false;
+            if (wasShown) root->refreshShown(root->parent() ? root->parent()->shown_ : true);
+            std::vector<Object*> stack{root};
+            while (!stack.empty()) {
+                Object* x = stack.back();
+                stack.pop_back();
+                doomed.push_back(x);
+                for (Object* c : x->children_) stack.push_back(c);
+            }
+        }
+        for (Object* x : doomed)
+            for (size_t i = 0; i < x->components_.size(); ++i) {
+                Component& c = *x->components_[i];
+                if (c.destroyed_) continue;
+                c.onDestroy();
+                c.stopRoutines();
+                c.destroyed_ = true;
+                c.live_ = false;
+            }
+        for (Component* c : components) {
+            if (c->destroyed_) continue;
+            if (c->live_) componentLeftLive_(*c);
+            c->onDestroy();
+            c->stopRoutines();
+            c->destroyed_ = true;
+            c->live_ = false;
+        }
+        auto gone = [](Component* c) { return c->destroyed_; };
+        std::erase_if(updaters_, gone);
+        std::erase_if(lateUpdaters_, gone);
+        std::erase_if(startQueue_, gone);
+        for (auto& list : byType_) std::erase_if(list, gone);
+        for (Component* c : components) {
+            auto& list = c->object_->components_;
+            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        }
+        // roots of destroyed subtrees leave their scene; the scene frees the whole subtree
+        for (Object* root : doomedRoots) {
+            Scene* scene = root->scene_;
+            if (!scene || scene->tearingDown_) continue; // freed with their scene
+            std::vector<std::unique_ptr<Object>> owned;
+            std::vector<Object*> stack(root->children_.begin(), root->children_.end());
+            owned.push_back(scene->release_(*root));
+            while (!stack.empty()) {
+                Object* x = stack.back();
+                stack.pop_back();
+                for (Object* c : x->children_) stack.push_back(c);
+                owned.push_back(scene->take_(*x));
+            }
+            owned.clear(); // frees objects and components: every Ref to them now reads empty
+        }
+    }
+}
+
+Component* Engine::findOne(const TypeInfo& type, bool shownOnly) const {
+    if (type.index >= byType_.size()) return nullptr;
+    for (Component* c : byType_[type.index]) {
+        if (c->destroyed_ || c->object_->destroying_) continue;
+        if (!shownOnly || c->object_->shown_) return c;
+    }
+    return nullptr;
+}
+
+const std::vector<Component*>& Engine::all(const TypeInfo& type) const {
+    static const std::vector<Component*> none;
+    return type.index < byType_.size() ? byType_[type.index] : none;
+}
+
+Object* Engine::find(std::string_view nameOrPath) const {
+    if (current_)
+        if (Object* o = current_->find(nameOrPath)) return o;
+    return persistent_->find(nameOrPath);
+}
+
+// --- the frame ----------------------------------------------------------------------------------
+
+int Engine::addFrameHook(std::function<void(const FrameTime&)> hook) {
+    frameHooks_.emplace_back(nextHook_, std::move(hook));
+    return nextHook_++;
+}
+
+void Engine::removeFrameHook(int id) {
+    std::erase_if(frameHooks_, [id](auto& h) { return h.first == id; });
+}
+
+void Engine::runStarts_() {
+    if (startQueue_.empty()) return;
+    startBatch_.swap(startQueue_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+        Component* c = startBatch_[i];
+        if (c->destroyed_) continue;
+        c->queuedStart_ = false;
+        if (c->started_) continue;
+        if (!c->live_ || c->object_->destroying_) continue; // queued again when it becomes live
+        c->started_ = true;
+        c->start();
+    }
+    startBatch_.clear();
+}
+
+void Engine::dispatchInput_() {
+    input_.beginFrame();
+    const InputFrame& in = input_.now();
+    for (auto& tap : in.taps) {
+        Object* o = tap.get();
+        if (!o || !o->shown()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.live_) c.onClicked();
+        }
+    }
+    if (Object* o = in.dragged.get(); o && o->shown())
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.live_) c.onPointerDrag();
+        }
+}
+
+void Engine::triggerContacts_() {
+    const TypeInfo* colliderType = typeInfoOf<Collider>();
+    if (!colliderType) return;
+    const auto& colliders = all(*colliderType);
+    std::vector<std::pair<Object*, Object*>> now;
+    for (Component* t : colliders) {
+        auto* trigger = static_cast<Collider*>(t);
+        if (!trigger->live_ || !trigger->isTrigger) continue;
+        for (Component* o : colliders) {
+            if (o == t || !o->live_ || &o->object() == &t->object()) continue;
+            auto* other = static_cast<Collider*>(o);
+            if (other->isTrigger && other < trigger) continue; // each trigger pair once
+            if (!trigger->overlaps(*other)) continue;
+            now.emplace_back(&trigger->object(), &other->object());
+        }
+    }
+    auto touching = [&](Object* a, Object* b) {
+        return std::any_of(contacts_.begin(), contacts_.end(), [&](auto& p) { return p.first == a && p.second == b; });
+    };
+    // refs would be safer, but both sides are checked alive before any call below
+    std::vector<std::pair<ObjectRef, ObjectRef>> entering;
+    for (auto& [a, b] : now)
+        if (!touching(a, b)) entering.emplace_back(a, b);
+    contacts_ = std::move(now);
+    for (auto& [a, b] : entering) {
+        Object* x = a.get();
+        Object* y = b.get();
+        if (!x || !y) continue;
+        for (size_t i = 0; i < x->components_.size(); ++i)
+            if (x->components_[i]->live_) x->components_[i]->onTriggerEnter(*y);
+        y = b.get();
+        x = a.get();
+        if (!x || !y) continue;
+        for (size_t i = 0; i < y->components_.size(); ++i)
+            if (y->components_[i]->live_) y->components_[i]->onTriggerEnter(*x);
+    }
+}
+
+void Engine::runFrame(double dt) {
+    if (dt < 0) dt = 0;
+    // clocks first: a routine due at T runs in the first frame whose game time reaches T
+    ++time_.frame;
+    time_.unscaledDelta = dt;
+    time_.unscaledTime += dt;
+    time_.delta = dt * time_.timeScale;
+    time_.time += time_.delta;
+    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second(time_);
+
+    for (size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
+        auto fn = std::move(posted_.front());
+        posted_.pop_front();
+        fn();
+    }
+    dispatchInput_();
+    triggerContacts_();
+    runStarts_();
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c->live_ && c->started_) c->update();
+    }
+    scheduler_.runDue(time_.time, time_.frame);
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c->live_ && c->started_) c->lateUpdate();
+    }
+    if (onDraw) onDraw();
+
+    finishDestroys_();
+    stepAsync_();
+    if (pending_) {
+        PendingSwitch p = std::move(*pending_);
+        pending_.reset();
+        try {
+            auto loader = std::make_unique<SceneLoader>(p.file, p.buildIndex, registry_);
+            loader->finish();
+            switchTo_(std::move(loader), p.buildIndex);
+        } catch (const SceneError& e) {
+            log(e.what());
+        }
+    }
+    // contacts of destroyed objects must not outlive them
+    std::erase_if(contacts_, [](auto& p) { return p.first->destroying_ || p.second->destroying_; });
+}
+
+// --- services ----------------------------------------------------------------------------------
+
+bool Engine::openLink(std::string_view url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    bool clean = std::none_of(url.begin(), url.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f;
+    });
+    bool web = (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
+    if (!web || !clean) {
+        log("refused to open the link \"" + std::string(url) + "\": only http and https links are opened");
+        return false;
+    }
+    lastLink_ = std::string(url);
+    if (config_.headless) return true;
+    // started directly, never through a shell, with the link as its only argument
+    std::string arg(url);
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        log("cannot open the link: xdg-open is not available");
+        return false;
+    }
+    return true;
+}
+
+} // namespace garrison

@@ -1,0 +1,37 @@
+#pragma once
+// Lights (on while the component is enabled) and particle systems.
+#include "platform/core/component.h"
+
+namespace garrison {
+
+class Light : public Component {
+public:
+    float intensity = 1;
+    bool on() const { return isActiveAndEnabled(); }
+    static void describe(Describer<Light>& d);
+};
+
+class ParticleSystem : public Component {
+public:
+    float duration = 5; // seconds of game time per run
+    bool loop = true;
+    bool playOnStart = false;
+
+    // Plays this system and, when asked, the systems on the objects it contains.
+    void play(bool withChildren = true);
+    void stop(bool withChildren = true);
+    bool isPlaying() const { return playing_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+    static void describe(Describer<ParticleSystem>& d);
+
+private:
+    void playAll_();
+    void stopAll_();
+    bool playing_ = false;
+    double time_ = 0;
+};
+
+} // namespace garrison

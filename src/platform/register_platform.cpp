@@ -1,0 +1,22 @@
+#include "platform/register_platform.h"
+
+#include "platform/audio/audio.h"
+#include "platform/fx/fx.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/ui.h"
+
+namespace garrison {
+
+void registerPlatform(Registry& r) {
+    r.add<Text>("Text");
+    r.add<Slider>("Slider");
+    r.add<Rect>("Rect");
+    r.add<Button>("Button");
+    r.add<AudioSource>("AudioSource");
+    r.add<Light>("Light");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<Collider>("Collider");
+    r.add<Rigidbody>("Rigidbody");
+}
+
+} // namespace garrison

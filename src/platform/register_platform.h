@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/scene/registry.h"
+
+namespace garrison {
+// The runtime's own component types (labels, sliders, audio, physics, effects, the kit).
+void registerPlatform(Registry& r);
+} // namespace garrison

@@ -1,0 +1,269 @@
+#include "platform/routine/scheduler.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+// --- coroutine frames from a pool -----------------------------------------------------------
+// Frames are rounded up to 64-byte classes; freed frames go on a list per class and are reused.
+namespace {
+constexpr size_t kGrain = 64;
+constexpr size_t kClasses = 32; // pooled up to 2 KiB
+struct FreeFrame {
+    FreeFrame* next;
+};
+std::array<FreeFrame*, kClasses>& freeLists() {
+    static std::array<FreeFrame*, kClasses> lists{};
+    return lists;
+}
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    size_t cls = (size + kGrain - 1) / kGrain;
+    if (cls < kClasses) {
+        auto& head = freeLists()[cls];
+        if (head) {
+            FreeFrame* f = head;
+            head = f->next;
+            return f;
+        }
+        return ::operator new(cls * kGrain);
+    }
+    return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) {
+    size_t cls = (size + kGrain - 1) / kGrain;
+    if (cls < kClasses) {
+        auto* f = static_cast<FreeFrame*>(p);
+        f->next = freeLists()[cls];
+        freeLists()[cls] = f;
+        return;
+    }
+    ::operator delete(p);
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+    Engine& e = Engine::current();
+    e.scheduler().wakeAt(h.promise().id, e.time().time + seconds, e.time().frame);
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) {
+    Engine& e = Engine::current();
+    e.scheduler().pollEach(h.promise().id, std::move(ready), e.time().frame);
+}
+
+// --- the scheduler ----------------------------------------------------------------------------
+
+Scheduler::~Scheduler() {
+    for (auto& s : slots_)
+        if (s.used && s.handle) s.handle.destroy();
+}
+
+static uint64_t makeId(uint32_t index, uint32_t generation) {
+    return (static_cast<uint64_t>(generation) << 32) | index;
+}
+
+Scheduler::Slot* Scheduler::slot_(uint64_t id) {
+    uint32_t index = static_cast<uint32_t>(id);
+    uint32_t generation = static_cast<uint32_t>(id >> 32);
+    if (index >= slots_.size()) return nullptr;
+    Slot& s = slots_[index];
+    return s.used && s.generation == generation ? &s : nullptr;
+}
+
+bool Scheduler::alive(uint64_t id) const { return const_cast<Scheduler*>(this)->slot_(id) != nullptr; }
+
+uint64_t Scheduler::adopt(Routine::Handle h, Component& owner) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.handle = h;
+    s.owner = &owner;
+    s.used = true;
+    uint64_t id = makeId(index, s.generation);
+    h.promise().id = id;
+    owner.routines_.push_back(id);
+    ++liveRoutines_;
+    return id;
+}
+
+void Scheduler::release_(uint64_t id) {
+    Slot* s = slot_(id);
+    if (!s) return;
+    if (s->handle) s->handle.destroy();
+    s->handle = {};
+    if (s->owner) {
+        auto& list = s->owner->routines_;
+        auto it = std::find(list.begin(), list.end(), id);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+    }
+    s->owner = nullptr;
+    s->used = false;
+    ++s->generation;
+    freeSlots_.push_back(static_cast<uint32_t>(id));
+    --liveRoutines_;
+}
+
+void Scheduler::drop(uint64_t id) {
+    // the owner is clearing its own list when it drops everything; release_ copes either way
+    release_(id);
+}
+
+void Scheduler::resume(uint64_t id) {
+    Slot* s = slot_(id);
+    if (!s) return;
+    Routine::Handle h = s->handle;
+    h.resume();
+    // the routine may have dropped itself (deactivating its own object): look the slot up again
+    s = slot_(id);
+    if (!s) return;
+    if (h.done()) {
+        if (auto err = h.promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& ex) {
+                if (log_) log_(std::string("a routine of ") + (s->owner ? s->owner->type().name : "?") +
+                               " failed: " + ex.what());
+            } catch (...) {
+                if (log_) log_("a routine failed");
+            }
+        }
+        release_(id);
+    }
+}
+
+void Scheduler::push_(Entry e) {
+    heap_.push_back(e);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+Scheduler::Entry Scheduler::pop_() {
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
+    Entry e = heap_.back();
+    heap_.pop_back();
+    return e;
+}
+
+void Scheduler::wakeAt(uint64_t id, double due, uint64_t frame) {
+    push_(Entry{due, order_++, frame, static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32),
+                Kind::Routine});
+}
+
+void Scheduler::pollEach(uint64_t id, std::function<bool()> ready, uint64_t frame) {
+    polls_.push_back(Poll{id, frame, std::move(ready)});
+}
+
+uint32_t Scheduler::storeCall_(Call c) {
+    if (!freeCalls_.empty()) {
+        uint32_t i = freeCalls_.back();
+        freeCalls_.pop_back();
+        calls_[i] = std::move(c);
+        return i;
+    }
+    calls_.push_back(std::move(c));
+    return static_cast<uint32_t>(calls_.size() - 1);
+}
+
+void Scheduler::callAt(Component& c, const OpInfo& op, double due, double period, uint64_t frame) {
+    uint32_t i = storeCall_(Call{Ref<Component>(&c), &op, period, c.invokeEpoch_});
+    push_(Entry{due, order_++, frame, i, 0, Kind::Call});
+}
+
+void Scheduler::destroyAt(Object& o, double due, uint64_t frame) {
+    uint32_t i;
+    if (!freeDestroys_.empty()) {
+        i = freeDestroys_.back();
+        freeDestroys_.pop_back();
+        destroys_[i] = ObjectRef(&o);
+    } else {
+        destroys_.push_back(ObjectRef(&o));
+        i = static_cast<uint32_t>(destroys_.size() - 1);
+    }
+    push_(Entry{due, order_++, frame, i, 0, Kind::Destroy});
+}
+
+// Due times are compared with a little slack, so that 120 frames of 1/60 s reach a time of 2 s
+// although their sum in floating point falls a hair short.
+static constexpr double kSlack = 1e-9;
+
+void Scheduler::runDue(double now, uint64_t frame) {
+    while (!heap_.empty() && heap_.front().due <= now + kSlack) {
+        Entry e = pop_();
+        if (e.frame >= frame) { // made during this frame: not before the next one
+            deferred_.push_back(e);
+            continue;
+        }
+        switch (e.kind) {
+        case Kind::Routine: {
+            resume(makeId(e.payload, e.generation));
+            break;
+        }
+        case Kind::Call: {
+            Call& c = calls_[e.payload];
+            Component* target = c.target.get();
+            bool keep = target && target->invokeEpoch_ == c.epoch && c.period > 0;
+            if (target && target->invokeEpoch_ == c.epoch) {
+                struct NoRefs : Resolver {
+                    Object* resolve(std::string_view) const override { return nullptr; }
+                } none;
+                try {
+                    c.op->call(target, {}, none);
+                } catch (const std::exception& ex) {
+                    if (log_) log_(std::string("scheduled ") + c.op->name + " failed: " + ex.what());
+                }
+            }
+            // the call may have scheduled or cancelled others; look the record up again
+            Call& again = calls_[e.payload];
+            target = again.target.get();
+            if (keep && target && target->invokeEpoch_ == again.epoch) {
+                // repeats catch up within the frame: a period shorter than the frame fires again
+                push_(Entry{e.due + again.period, order_++, frame - 1, e.payload, 0, Kind::Call});
+            } else {
+                again = Call{};
+                freeCalls_.push_back(e.payload);
+            }
+            break;
+        }
+        case Kind::Destroy: {
+            if (Object* o = destroys_[e.payload].get()) Engine::current().destroy(*o);
+            destroys_[e.payload].reset();
+            freeDestroys_.push_back(e.payload);
+            break;
+        }
+        }
+    }
+    for (auto& d : deferred_) push_(d);
+    deferred_.clear();
+
+    if (!polls_.empty()) {
+        pollsRunning_.swap(polls_);
+        for (auto& p : pollsRunning_) {
+            if (!alive(p.id)) continue;
+            if (p.frame >= frame || !p.ready()) {
+                polls_.push_back(std::move(p));
+                continue;
+            }
+            resume(p.id);
+        }
+        pollsRunning_.clear();
+    }
+}
+
+} // namespace garrison

@@ -1,0 +1,96 @@
+#include "platform/scene/registry.h"
+
+#include <cmath>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+std::string formatNumber(double value) {
+    if (value == 0) return "0"; // no "-0"
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string formatNumber(float value) {
+    if (value == 0) return "0";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string describeJson(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "a record";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::string: {
+        std::string s = j.dump();
+        return s.size() > 60 ? s.substr(0, 57) + "...\"" : s;
+    }
+    default: return j.dump();
+    }
+}
+
+Object* resolveObject(const Json& j, const Resolver& r) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) throw ValueError("", "expected an object name, got " + describeJson(j));
+    auto name = j.get<std::string>();
+    if (name.empty()) return nullptr;
+    Object* o = r.resolve(name);
+    if (!o) throw ValueError("", "no object named \"" + name + "\"");
+    return o;
+}
+
+void Codec<ObjectRef>::read(ObjectRef& v, const Json& j, const Resolver& r) { v = resolveObject(j, r); }
+std::string Codec<ObjectRef>::text(const ObjectRef& v) { return objectText(v.get()); }
+Json Codec<ObjectRef>::json(const ObjectRef& v) { return v ? Json(objectText(v.get())) : Json(nullptr); }
+void Codec<ObjectRef>::copy(ObjectRef& d, const ObjectRef& s, const Remap& m) { d = remapObject(s.get(), m); }
+
+std::string objectText(const Object* o) { return o ? o->name() : std::string("none"); }
+
+Object* remapObject(Object* o, const Remap& remap) {
+    if (!o) return nullptr;
+    auto it = remap.find(o);
+    return it == remap.end() ? o : it->second;
+}
+
+Component* findComponentOn(Object* o, const TypeInfo* type) {
+    if (!o || !type) return nullptr;
+    return o->get(*type);
+}
+
+const char* componentTypeName(const TypeInfo* type) { return type ? type->name.c_str() : "component"; }
+
+const FieldInfo* RecordInfo::field(std::string_view name) const {
+    for (auto& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+    for (auto& o : ops)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+Registry& Registry::global() {
+    static Registry r;
+    return r;
+}
+
+TypeInfo* Registry::find(std::string_view name) const {
+    for (auto& t : types_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+} // namespace garrison

@@ -1,0 +1,70 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+
+namespace garrison {
+
+void Text::describe(Describer<Text>& d) { d.field("text", &Text::text); }
+
+void Slider::setValue(float v) {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    value = std::clamp(v, lo, hi);
+}
+
+void Slider::describe(Describer<Slider>& d) {
+    d.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue);
+}
+
+void Rect::describe(Describer<Rect>& d) { d.field("width", &Rect::width).field("height", &Rect::height); }
+
+bool OpBinding::matches(std::string_view op) const {
+    if (empty()) return false;
+    if (op == opName) return true;
+    return op.size() == typeName.size() + 1 + opName.size() && op.substr(0, typeName.size()) == typeName &&
+           op[typeName.size()] == '.' && op.substr(typeName.size() + 1) == opName;
+}
+
+void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        v = OpBinding{};
+        return;
+    }
+    if (!j.is_string()) throw ValueError("", "expected \"Type.Operation\", got " + describeJson(j));
+    std::string s = j.get<std::string>();
+    auto dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
+        throw ValueError("", "expected \"Type.Operation\", got \"" + s + "\"");
+    std::string type = s.substr(0, dot), op = s.substr(dot + 1);
+    const TypeInfo* t = Registry::global().find(type);
+    if (!t) throw ValueError("", "unknown component type \"" + type + "\"");
+    const OpInfo* o = t->op(op);
+    if (!o) throw ValueError("", "unknown operation \"" + op + "\" of " + type);
+    if (o->arity != 0) throw ValueError("", "operation " + s + " takes arguments: a control cannot call it");
+    v = OpBinding{type, op};
+}
+
+void Button::onClicked() {
+    if (!interactable || onClick.empty()) return;
+    Engine& e = engine();
+    const TypeInfo* type = e.registry().find(onClick.typeName);
+    if (!type) return;
+    // the component the control is wired to: one on a shown object first, else any
+    Component* target = e.findOne(*type, true);
+    if (!target) target = e.findOne(*type, false);
+    if (!target) {
+        e.log("click on " + object().name() + ": no " + onClick.typeName + " in the loaded scenes");
+        return;
+    }
+    struct NoRefs : Resolver {
+        Object* resolve(std::string_view) const override { return nullptr; }
+    } none;
+    type->op(onClick.opName)->call(target, {}, none);
+}
+
+void Button::describe(Describer<Button>& d) {
+    d.field("onClick", &Button::onClick).field("interactable", &Button::interactable);
+}
+
+} // namespace garrison

@@ -1,0 +1,63 @@
+#pragma once
+// On-screen interface pieces: text labels, sliders, rectangles and buttons bound to operations.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/scene/registry.h"
+
+namespace garrison {
+
+class Text : public Component {
+public:
+    std::string text;
+    static void describe(Describer<Text>& d);
+};
+
+class Slider : public Component {
+public:
+    float value = 0;
+    float minValue = 0;
+    float maxValue = 1;
+    // what the slider shows is limited to its range
+    void setValue(float v);
+    static void describe(Describer<Slider>& d);
+};
+
+class Rect : public Component {
+public:
+    float width = 100;
+    float height = 100;
+    void setSize(float w, float h) {
+        width = w;
+        height = h;
+    }
+    static void describe(Describer<Rect>& d);
+};
+
+// "Type.Operation": an operation without arguments of the one component of that type.
+struct OpBinding {
+    std::string typeName;
+    std::string opName;
+    bool empty() const { return typeName.empty(); }
+    std::string text() const { return empty() ? std::string() : typeName + "." + opName; }
+    bool matches(std::string_view op) const; // "Type.Op" or "Op"
+};
+
+template <>
+struct Codec<OpBinding> {
+    static constexpr const char* name() { return "an operation \"Type.Operation\""; }
+    static void read(OpBinding& v, const Json& j, const Resolver&);
+    static std::string text(const OpBinding& v) { return v.text(); }
+    static Json json(const OpBinding& v) { return v.text(); }
+    static void copy(OpBinding& d, const OpBinding& s, const Remap&) { d = s; }
+};
+
+class Button : public Component {
+public:
+    OpBinding onClick;
+    bool interactable = true;
+    void onClicked() override; // calls the bound operation now
+    static void describe(Describer<Button>& d);
+};
+
+} // namespace garrison
