@@ -1,0 +1,117 @@
+#pragma once
+// The main menu's controller: the menu screens, the settings toggles, the links, the update and
+// error popups, quitting, and the garage of thirteen guns bought with coins, from which the player
+// enters the war zone.
+//
+// Every frame it refreshes, in this order: the two coin labels (and the balance it keeps), the
+// Escape step, the gun display, the loading progress. The garage display is re-applied every
+// frame from the selection and the profile, so the screen never holds a state of its own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/routine/routine.h"
+#include "platform/ui/ui.h"
+
+namespace garrison {
+
+class MainMenu : public Component {
+public:
+    static constexpr int gunCount = 13;
+
+    // --- screens ---------------------------------------------------------------------------
+    ObjectRef MainPanel;
+    ObjectRef TOpBarPanel;
+    ObjectRef GaragePanel;
+    ObjectRef GarageTD; // shown and hidden with the garage panel; hidden under a result panel
+    ObjectRef SettingPanel;
+    ObjectRef soundOffButton;
+    ObjectRef soundOnButton;
+    ObjectRef MusicbuttonOff;
+    ObjectRef MusicButtonOn;
+    Ref<AudioSource> _audio; // the menu's own sound, whose volume the sound toggle sets
+    ObjectRef ErrorPanel;
+    ObjectRef UpdatePopup;
+    ObjectRef grage2; // hidden while the update popup is shown
+    std::string RateLink;
+    std::string MoreLink;
+    ObjectRef Loading;
+    ObjectRef InsuffCoinsPanel;
+    ObjectRef PurchasedPanel;
+
+    // --- garage ----------------------------------------------------------------------------
+    std::vector<ObjectRef> Gun;          // gun n's model in the garage
+    std::vector<ObjectRef> HighlightGun; // gun n's highlight in the selector
+    std::vector<ObjectRef> GunInfo;      // gun n's information
+    std::vector<int> GunPrices;          // gun n's price in coins
+    Ref<Text> RemainingCoins;
+    Ref<Text> CurentCash;
+    Ref<Text> GunPriceTxt;
+    ObjectRef BuyButton;
+    ObjectRef SelectButton;
+    Ref<Slider> ProgressBar;
+
+    // The menu found by the latest call of Instance(); never owns it.
+    static Ref<MainMenu> instance;
+    // Searches the loaded scenes on every call: none while no menu is loaded (in the level).
+    static MainMenu* Instance();
+
+    // --- screen operations -----------------------------------------------------------------
+    void Garage();
+    void Setting();
+    void Back();
+    void MoreGames();
+    void Rate();
+    void SoundOff();
+    void SoundOn();
+    void MusicOff();
+    void MusicOn();
+    void Error404(); // also raised when a rewarded video cannot be shown
+    void ErrorOk();
+    void ExitYes();
+    void showpopup();
+    void offpopup();
+
+    // --- garage operations -----------------------------------------------------------------
+    void Buy();
+    void FreeCoins();
+    void RewardCoins(); // a finished coin video: +1000 on the stored balance
+    void Skip();
+    void PurchasedOk();
+    void LoadWarZone();
+    void GunNumer0() { GunNumber = 0; }
+    void GunNumer1() { GunNumber = 1; }
+    void GunNumer2() { GunNumber = 2; }
+    void GunNumer3() { GunNumber = 3; }
+    void GunNumer4() { GunNumber = 4; }
+    void GunNumer5() { GunNumber = 5; }
+    void GunNumer6();
+    void GunNumer7() { GunNumber = 7; }
+    void GunNumer8() { GunNumber = 8; }
+    void GunNumer9() { GunNumber = 9; }
+    void GunNumer10() { GunNumber = 10; }
+    void GunNumer11() { GunNumber = 11; }
+    void GunNumer12() { GunNumber = 12; }
+
+    int selectedGun() const { return GunNumber; }
+    int balance() const { return Coins; }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    static void describe(Describer<MainMenu>& d);
+
+private:
+    void leaveGarage();
+    void showGunDisplay(int n);
+    Routine LoadALevel(std::string levelName);
+
+    int GunNumber = 0;
+    int Coins = 0; // "coins" as read by the latest frame; for the labels only
+    std::shared_ptr<AsyncLoad> async;
+};
+
+} // namespace garrison
