@@ -1,0 +1,135 @@
+#pragma once
+// The first-person character kit: the player's vitals, the weapon rack and its weapons, and the
+// kit's own enemies. It is runtime code and knows nothing of the game; where it reaches the game
+// (the player's death, an enemy hit, a kill, a removed body) it calls a hook the game sets when
+// it registers its types. An empty hook is skipped.
+//
+// The kit never touches the game-time scale: pausing and popups belong to the game's rules.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+class RackWeapon;
+
+// The player. Looks around with a moving finger; dies once, when its hit points fall below 1.
+class PlayerVitals : public Component {
+public:
+    float hitPoints = 100;
+    bool healthPopup = false; // raised every frame while hitPoints < 20 (until death)
+    float lookSpeed = 0.2f;   // degrees per pixel of finger movement
+
+    // Called once, when the player dies. The level sets it to report the failure.
+    static std::function<void()> onDeath;
+
+    // Damage from enemies and the console; ignored in god mode and once dead.
+    void damage(float amount);
+    bool dead() const { return dead_; }
+    bool godMode() const { return god_; }
+    void setGodMode(bool on) { god_ = on; }
+    // Turns the player to face a point (yaw and pitch; no roll).
+    void lookAt(const glm::dvec3& point);
+
+    void start() override;
+    void update() override;
+    static void describe(Describer<PlayerVitals>& d);
+
+private:
+    void die_();
+    bool dead_ = false;
+    bool god_ = false;
+};
+
+// The weapon manager: a list of weapon slots, the slot taken first and the slot in hand.
+class WeaponRack : public Component {
+public:
+    std::vector<ObjectRef> weapons; // slot 0 first; each object carries a RackWeapon
+    int firstWeapon = 0;
+    int currentWeapon = 0;
+
+    // The weapon in hand, or none when the slot is empty or has no RackWeapon.
+    RackWeapon* current() const;
+    // The weapon of a slot, or none (out of range, empty, no RackWeapon).
+    RackWeapon* slot(int index) const;
+    // Takes the weapon of `index` in hand when it is owned; false (and nothing changes) otherwise.
+    bool switchTo(int index);
+
+    void start() override;
+    static void describe(Describer<WeaponRack>& d);
+
+private:
+    void equip_(int index);
+};
+
+// One weapon of the rack. Shots go from the player's eye along its facing.
+class RackWeapon : public Component {
+public:
+    bool owned = false;
+    int ammo = 60;         // reserve, outside the magazine
+    int magazine = 30;     // rounds loaded
+    int magazineSize = 30;
+    float damage = 25;     // per hit
+    float range = 100;     // metres
+    bool outOfAmmo = false; // raised by a fire attempt with nothing left
+
+    // A hit on an object of the enemy layer that the game handles (its own enemies). Returns
+    // true when the game took the hit. Set by the level's registration.
+    static std::function<bool(Object& target, float damage)> onEnemyHit;
+    static constexpr int kEnemyLayer = 13;
+
+    // Moves rounds from the reserve into the magazine, up to its size.
+    void reload();
+    // One trigger pull: reloads an empty magazine first; with nothing left raises outOfAmmo.
+    // Returns the object hit, or none (a miss, or no shot).
+    Object* fire();
+    // Applies one hit of this weapon to `target` (a kit enemy or an enemy of the game). Returns
+    // false when `target` is no enemy.
+    bool hit(Object& target) const;
+
+    static void describe(Describer<RackWeapon>& d);
+};
+
+// The kit's own enemy: walks straight at the player, attacks within reach at its own interval,
+// dies once and, when asked to, leaves its body for `stayTime` seconds of game time.
+class KitEnemy : public Component {
+public:
+    float hitPoints = 100;
+    int killCount = 0;
+    bool removeBody = false;
+    float stayTime = 5;      // seconds the body stays before it is removed
+    float speed = 2;         // metres per second
+    float attackDamage = 5;  // per attack
+    float attackRange = 2;   // metres
+    float attackInterval = 1.5f; // seconds between attacks
+    float hitRadius = 0.6f;  // metres: how wide a target it is for shots
+
+    // Called once per death, after its own kill count went up. The level counts the kill.
+    static std::function<void(KitEnemy&)> onKill;
+    // Called when a dead body is removed from the level.
+    static std::function<void(KitEnemy&)> onBodyRemoved;
+
+    void takeDamage(float amount);
+    bool dead() const { return hitPoints <= 0; }
+
+    void start() override;
+    void update() override;
+    static void describe(Describer<KitEnemy>& d);
+
+private:
+    void RemoveBody();
+    void die_();
+    Ref<PlayerVitals> player_;
+    float attackClock_ = 0; // game seconds until the next attack may land
+    bool diedOnce_ = false;
+};
+
+// Registers the kit's component types.
+void registerKit(Registry& r);
+
+} // namespace garrison
