@@ -1,0 +1,75 @@
+// Profile store costs: a read (goal <= 20 ns, served from memory) and a store written through
+// to SQLite on a real file (goal <= 20 us).
+#include "platform/profile/profile_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A profile file in a fresh temporary folder, removed when done.
+struct TempProfile {
+    TempProfile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "garrison-bench-XXXXXX");
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        dir = pattern;
+        store = garrison::ProfileStore::open((dir / "profile.db").string(), nullptr);
+        // Roughly the keys a played profile holds.
+        store->setInt("coins", 4200);
+        for (int gun = 0; gun <= 12; ++gun)
+            store->setInt("Gun" + std::to_string(gun), gun % 2);
+        store->setInt("SelectedGun", 4);
+        store->setInt("Sound", 0);
+        store->setInt("Music", 1);
+        store->setString("NoAds", "false");
+        store->setString("RewardType", "CoinReward");
+        store->setInt("KILLS", 17);
+        store->setInt("PlayerHealth", 3);
+    }
+    ~TempProfile() {
+        store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<garrison::ProfileStore> store;
+};
+
+void profile_read_int(benchmark::State& state) {
+    TempProfile profile;
+    const garrison::ProfileStore& store = *profile.store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.getInt("coins"));
+}
+BENCHMARK(profile_read_int);
+
+void profile_read_string(benchmark::State& state) {
+    TempProfile profile;
+    const garrison::ProfileStore& store = *profile.store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.getString("NoAds"));
+}
+BENCHMARK(profile_read_string);
+
+void profile_store_int(benchmark::State& state) {
+    TempProfile profile;
+    int coins = 0;
+    for (auto _ : state)
+        profile.store->setInt("coins", ++coins);
+    benchmark::DoNotOptimize(profile.store->getInt("coins"));
+}
+BENCHMARK(profile_store_int)->Unit(benchmark::kMicrosecond);
+
+void profile_store_string(benchmark::State& state) {
+    TempProfile profile;
+    bool flip = false;
+    for (auto _ : state)
+        profile.store->setString("RewardType", (flip = !flip) ? "AmmoReward" : "HealthReward");
+}
+BENCHMARK(profile_store_string)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,433 @@
+#include "platform/profile/profile_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace garrison {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks files made by this store, so a stranger's SQLite database is never taken for a profile.
+constexpr int kApplicationId = 0x47415252; // "GARR"
+
+// The file is there but is not a readable profile; `open` moves it aside and starts afresh.
+struct DamagedProfile {
+    std::string reason;
+};
+
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string describe(sqlite3* db, int code) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    if (reason.empty())
+        reason = sqlite3_errstr(code);
+    return reason;
+}
+
+// Throws DamagedProfile for damage and ProfileError for everything else (locks, permissions,
+// I/O), which moving the file aside would not cure.
+[[noreturn]] void fail(sqlite3* db, int code, const std::string& path, const char* doing) {
+    std::string reason = describe(db, code);
+    if (isDamage(code))
+        throw DamagedProfile{reason};
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        throw ProfileError("profile " + path + " is in use by another running game");
+    throw ProfileError("profile " + path + ": cannot " + doing + ": " + reason);
+}
+
+void exec(sqlite3* db, const char* sql, const std::string& path, const char* doing) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string reason = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        if (isDamage(rc))
+            throw DamagedProfile{reason};
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw ProfileError("profile " + path + " is in use by another running game");
+        throw ProfileError("profile " + path + ": cannot " + doing + ": " + reason);
+    }
+}
+
+// A statement that finalizes itself, for the queries run once while opening.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql, const std::string& path) : db_(db), path_(path) {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK)
+            fail(db, rc, path, "read it");
+    }
+    ~Query() { sqlite3_finalize(stmt_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(db_, rc, path_, "read it");
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+    std::string text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return data ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+    }
+
+private:
+    sqlite3* db_;
+    const std::string& path_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// sqlite3_bind_text reads a null pointer as SQL NULL; an empty view must still be "".
+const char* bytes(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// rename(2) that refuses to replace an existing file, so no earlier damaged copy is ever lost
+// (even to another process moving a file aside at the same moment).
+bool renameNoReplace(const std::string& from, const std::string& to, int& error) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+// Moves `path` and its companions aside to the first free "<path>.damaged[.N]"; returns it.
+std::string moveAside(const std::string& path) {
+    static constexpr const char* companions[] = {"-wal", "-shm", "-journal"};
+    for (int n = 0;; ++n) {
+        std::string target = path + ".damaged";
+        if (n > 0)
+            target += "." + std::to_string(n);
+        bool taken = exists(target);
+        for (const char* suffix : companions)
+            taken = taken || exists(target + suffix);
+        if (taken)
+            continue;
+        int error = 0;
+        if (!renameNoReplace(path, target, error)) {
+            if (error == EEXIST)
+                continue;
+            throw ProfileError("profile " + path + " is damaged and cannot be moved aside to " +
+                               target + ": " + std::strerror(error));
+        }
+        for (const char* suffix : companions) {
+            if (exists(path + suffix) && !renameNoReplace(path + suffix, target + suffix, error))
+                throw ProfileError("profile " + path + ": cannot move " + path + suffix +
+                                   " aside to " + target + suffix + ": " + std::strerror(error));
+        }
+        return target;
+    }
+}
+
+} // namespace
+
+ProfileStore::ProfileStore(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {}
+
+ProfileStore::~ProfileStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    sqlite3_close(db_);
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::open(const std::string& path,
+                                                 const std::function<void(std::string_view)>& log) {
+    if (path.empty())
+        throw ProfileError("profile path is empty");
+    if (path != ":memory:") {
+        const fs::path folder = fs::path(path).parent_path();
+        std::error_code error;
+        if (!folder.empty() && !fs::is_directory(folder, error)) {
+            fs::create_directories(folder, error);
+            if (error)
+                throw ProfileError("profile " + path + ": cannot create its folder " +
+                                   folder.string() + ": " + error.message());
+        }
+    }
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored))
+        throw ProfileError("profile " + path + " is a folder, not a profile file");
+    try {
+        return tryOpen(path, Mode::ReadWrite);
+    } catch (const DamagedProfile& damage) {
+        const std::string target = moveAside(path);
+        if (log)
+            log("profile " + path + " cannot be read (" + damage.reason + "); moved it to " +
+                target + " and started a fresh profile");
+    }
+    try {
+        return tryOpen(path, Mode::ReadWrite);
+    } catch (const DamagedProfile& damage) {
+        throw ProfileError("profile " + path +
+                           ": a fresh profile cannot be made: " + damage.reason);
+    }
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::openReadOnly(const std::string& path) {
+    if (path != ":memory:" && !exists(path))
+        throw ProfileError("no profile at " + path);
+    try {
+        return tryOpen(path, Mode::ReadOnly);
+    } catch (const DamagedProfile& damage) {
+        throw ProfileError("profile " + path + " cannot be read: " + damage.reason);
+    }
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mode mode) {
+    std::unique_ptr<ProfileStore> store(new ProfileStore(path, mode));
+    // No SQLITE_OPEN_URI: the path is always a plain file name, whatever it looks like.
+    const int flags =
+        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        fail(store->db_, rc, path, "open it");
+    sqlite3_extended_result_codes(store->db_, 1);
+    // SQLite removes the -wal file when the last connection closes, even for a file it could
+    // not read; keep it until the file has passed its checks, so a damaged profile is moved
+    // aside whole.
+    int keepWal = 1;
+    sqlite3_file_control(store->db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+    sqlite3_busy_timeout(store->db_, 250);
+    store->prepare();
+    store->load();
+    return store;
+}
+
+// Checks the file is a sound profile of ours, makes the table when the file is new, and
+// settles the journal. Nothing is written before the checks pass, so a stranger's database is
+// left as it was found.
+void ProfileStore::prepare() {
+    if (mode_ == Mode::ReadWrite) {
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw ProfileError("profile " + path_ + " is read-only");
+        // One game owns its profile while it runs. Reads are served from memory, so a second
+        // writer would never be seen and its stores would be overwritten; holding the lock also
+        // spares every store the locking system calls (and keeps the WAL index off disk).
+        exec(db_, "PRAGMA locking_mode=EXCLUSIVE", path_, "open it");
+    }
+    {
+        // Reports "ok", or one line per fault after a "*** in database main ***" heading.
+        Query check(db_, "PRAGMA quick_check", path_);
+        std::string first;
+        int faults = 0;
+        while (check.step()) {
+            std::string result = check.text(0);
+            if (result == "ok" || result.rfind("***", 0) == 0)
+                continue;
+            if (faults++ == 0)
+                first = std::move(result);
+        }
+        if (faults > 0) {
+            std::replace(first.begin(), first.end(), '\n', ' ');
+            throw DamagedProfile{
+                "damaged: " + first +
+                (faults > 1 ? " (and " + std::to_string(faults - 1) + " more faults)" : "")};
+        }
+    }
+    int applicationId = 0;
+    {
+        Query id(db_, "PRAGMA application_id", path_);
+        if (id.step())
+            applicationId = sqlite3_column_int(id.get(), 0);
+    }
+    int tables = 0;
+    {
+        Query count(db_, "SELECT count(*) FROM sqlite_schema", path_);
+        if (count.step())
+            tables = sqlite3_column_int(count.get(), 0);
+    }
+    const bool fresh = tables == 0 && applicationId == 0;
+    if (!fresh) {
+        if (applicationId != kApplicationId)
+            throw DamagedProfile{"not a Garrison profile"};
+        std::vector<std::string> columns;
+        Query info(db_, "SELECT name FROM pragma_table_info('profile') ORDER BY cid", path_);
+        while (info.step())
+            columns.push_back(info.text(0));
+        if (columns != std::vector<std::string>{"key", "value"})
+            throw DamagedProfile{"the profile table is missing or has other columns"};
+    }
+    if (mode_ == Mode::ReadOnly) {
+        hasTable_ = !fresh; // an empty database reads as an empty profile
+        return;
+    }
+
+    // Small pages: a store rewrites one page into the WAL, and a profile is a few hundred bytes.
+    // The page size can only be chosen before the file has content and leaves WAL mode.
+    if (fresh)
+        exec(db_, "PRAGMA page_size=1024", path_, "create it");
+    exec(db_, "PRAGMA journal_mode=WAL", path_, "open it");
+    exec(db_, "PRAGMA synchronous=NORMAL", path_, "open it");
+    if (fresh) {
+        const std::string create =
+            "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId);
+        exec(db_, create.c_str(), path_, "create it");
+    }
+    hasTable_ = true;
+    int keepWal = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+
+    const char* upsert = "INSERT INTO profile (key, value) VALUES (?1, ?2) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+    int rc = sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db_, rc, path_, "prepare it");
+    rc = sqlite3_prepare_v3(db_, "DELETE FROM profile WHERE key = ?1", -1,
+                            SQLITE_PREPARE_PERSISTENT, &delete_, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db_, rc, path_, "prepare it");
+}
+
+void ProfileStore::load() {
+    if (!hasTable_)
+        return;
+    Query rows(db_, "SELECT key, value FROM profile", path_);
+    while (rows.step()) {
+        std::string key = rows.text(0);
+        switch (sqlite3_column_type(rows.get(), 1)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
+            if (value < INT_MIN || value > INT_MAX)
+                throw DamagedProfile{"key \"" + key + "\" holds " + std::to_string(value) +
+                                     ", outside the 32-bit range"};
+            table_.insert_or_assign(std::move(key), Value(static_cast<int>(value)));
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            table_.insert_or_assign(std::move(key), Value(rows.text(1)));
+            break;
+        default:
+            throw DamagedProfile{"key \"" + key + "\" holds neither an integer nor a string"};
+        }
+    }
+}
+
+int ProfileStore::getInt(std::string_view key) const {
+    const auto it = table_.find(key);
+    if (it == table_.end())
+        return 0;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : 0;
+}
+
+std::string_view ProfileStore::getString(std::string_view key) const {
+    const auto it = table_.find(key);
+    if (it == table_.end())
+        return {};
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? std::string_view(*value) : std::string_view();
+}
+
+bool ProfileStore::has(std::string_view key) const {
+    return table_.find(key) != table_.end();
+}
+
+void ProfileStore::setInt(std::string_view key, int value) {
+    store(key, Value(value));
+}
+
+void ProfileStore::setString(std::string_view key, std::string_view value) {
+    store(key, Value(std::string(value)));
+}
+
+// The file first, then the table: when the write fails, memory still matches the file.
+void ProfileStore::store(std::string_view key, const Value& value) {
+    if (mode_ == Mode::ReadOnly)
+        throw ProfileError("profile " + path_ + " is open for reading only");
+    int rc = sqlite3_bind_text64(upsert_, 1, bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) {
+        if (const int* number = std::get_if<int>(&value)) {
+            rc = sqlite3_bind_int(upsert_, 2, *number);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            rc = sqlite3_bind_text64(upsert_, 2, bytes(text), text.size(), SQLITE_STATIC,
+                                     SQLITE_UTF8);
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(upsert_);
+    const std::string reason = rc == SQLITE_DONE ? std::string() : describe(db_, rc);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE)
+        throw ProfileError("profile " + path_ + ": cannot save \"" + std::string(key) +
+                           "\": " + reason);
+
+    const auto it = table_.find(key);
+    if (it != table_.end())
+        it->second = value;
+    else
+        table_.emplace(std::string(key), value);
+}
+
+void ProfileStore::remove(std::string_view key) {
+    if (mode_ == Mode::ReadOnly)
+        throw ProfileError("profile " + path_ + " is open for reading only");
+    const auto it = table_.find(key);
+    if (it == table_.end())
+        return;
+    int rc = sqlite3_bind_text64(delete_, 1, bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(delete_);
+    const std::string reason = rc == SQLITE_DONE ? std::string() : describe(db_, rc);
+    sqlite3_reset(delete_);
+    sqlite3_clear_bindings(delete_);
+    if (rc != SQLITE_DONE)
+        throw ProfileError("profile " + path_ + ": cannot remove \"" + std::string(key) +
+                           "\": " + reason);
+    table_.erase(it);
+}
+
+std::vector<std::pair<std::string, ProfileStore::Value>> ProfileStore::entries() const {
+    std::vector<std::pair<std::string, Value>> all(table_.begin(), table_.end());
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+std::string defaultProfilePath() {
+    // XDG asks that a relative XDG_DATA_HOME be ignored.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return (fs::path(dataHome) / "garrison" / "profile.db").string();
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] != '\0') {
+        home = env;
+    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+        home = user->pw_dir;
+    }
+    if (home.empty())
+        throw ProfileError("cannot find the profile folder: neither XDG_DATA_HOME nor HOME is "
+                           "set; name a profile with --profile PATH");
+    return (fs::path(home) / ".local" / "share" / "garrison" / "profile.db").string();
+}
+
+} // namespace garrison

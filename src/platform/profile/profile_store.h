@@ -1,0 +1,98 @@
+#pragma once
+// The player profile: ints and strings under string keys, kept in one SQLite file.
+//
+// Reads come from an in-memory table and never touch the file, so the game can read keys every
+// frame. Every store is written to SQLite before it returns (WAL, synchronous=NORMAL): a killed
+// process loses nothing, only a power cut can lose the last stores.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace garrison {
+
+// The profile cannot be opened or saved. The message names the file and the reason.
+class ProfileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ProfileStore {
+public:
+    using Value = std::variant<int, std::string>;
+
+    // Opens (creating when absent, folders included) the SQLite file at `path`, or an in-memory
+    // store for ":memory:". A file that cannot be read as a profile (not a database, damaged, not
+    // our table) is moved aside to "<path>.damaged" (or ".damaged.1", ".2", ..., never
+    // overwriting one) with its -wal/-shm companions, an error naming the file goes to `log`,
+    // and a fresh profile is made at `path`. Throws ProfileError only when even a fresh store
+    // cannot be made.
+    static std::unique_ptr<ProfileStore> open(const std::string& path,
+                                              const std::function<void(std::string_view)>& log);
+
+    // Opens an existing profile for reading only: never creates, repairs or moves a file.
+    // Throws ProfileError when the file is absent or cannot be read as a profile. Stores throw.
+    static std::unique_ptr<ProfileStore> openReadOnly(const std::string& path);
+
+    ~ProfileStore();
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    // 0 when absent or stored as a string.
+    int getInt(std::string_view key) const;
+    // "" when absent or stored as an int. The view stays valid until the key is stored again
+    // or removed.
+    std::string_view getString(std::string_view key) const;
+
+    // Written through before returning; storing the other kind replaces the value. Throws
+    // ProfileError (and keeps the previous value) when the file cannot be written.
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+
+    bool has(std::string_view key) const;
+    void remove(std::string_view key);
+
+    // Every key with its value, sorted by key (bytewise).
+    std::vector<std::pair<std::string, Value>> entries() const;
+
+    const std::string& path() const { return path_; }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    enum class Mode { ReadWrite, ReadOnly };
+
+    ProfileStore(std::string path, Mode mode);
+    static std::unique_ptr<ProfileStore> tryOpen(const std::string& path, Mode mode);
+    void prepare();
+    void load();
+    void store(std::string_view key, const Value& value);
+
+    std::string path_;
+    Mode mode_;
+    bool hasTable_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    Table table_;
+};
+
+// $XDG_DATA_HOME/garrison/profile.db, else ~/.local/share/garrison/profile.db.
+std::string defaultProfilePath();
+
+} // namespace garrison

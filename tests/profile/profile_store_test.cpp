@@ -1,0 +1,373 @@
+#include "profile_fixture.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <csignal>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace garrison::testing {
+namespace {
+
+using Store = std::unique_ptr<ProfileStore>;
+
+const char* const kIntKeys[] = {"coins",       "Gun0",  "Gun1",  "Gun7",  "Gun12",
+                                "SelectedGun", "Sound", "Music", "KILLS", "PlayerHealth"};
+const char* const kStringKeys[] = {"NoAds", "RewardType"};
+
+void expectFresh(const ProfileStore& store) {
+    for (const char* key : kIntKeys) {
+        EXPECT_EQ(store.getInt(key), 0) << key;
+        EXPECT_FALSE(store.has(key)) << key;
+    }
+    for (const char* key : kStringKeys) {
+        EXPECT_EQ(store.getString(key), "") << key;
+        EXPECT_FALSE(store.has(key)) << key;
+    }
+    EXPECT_TRUE(store.entries().empty());
+}
+
+using ProfileStoreTest = ProfileFolder;
+
+TEST_F(ProfileStoreTest, fresh_store_reads_zero_and_empty) {
+    expectFresh(*open(":memory:"));
+    // A new file, in folders that do not exist yet.
+    const std::string nested = (dir / "data" / "garrison" / "profile.db").string();
+    Store store = open(nested);
+    expectFresh(*store);
+    EXPECT_EQ(store->path(), nested);
+    EXPECT_TRUE(exists(nested));
+    EXPECT_TRUE(log.empty());
+}
+
+// Strings are stored and compared byte for byte: these must all come back exactly, and must
+// not be mistaken for one another.
+const std::string kStrings[] = {
+    "true",
+    "True",
+    " true",
+    "true ",
+    "",
+    "Coin Reward with spaces",
+    "it's \"quoted\"",
+    "'); DROP TABLE profile; --",
+    std::string("nul\0inside", 10),
+    "unicode: \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xaf",
+    "not utf-8: \xff\xfe\x80",
+    std::string(200000, 'x'),
+};
+
+TEST_F(ProfileStoreTest, strings_come_back_exactly) {
+    {
+        Store store = open();
+        for (std::size_t i = 0; i < std::size(kStrings); ++i) {
+            store->setString("s" + std::to_string(i), kStrings[i]);
+            // The same bytes used as keys.
+            store->setInt(kStrings[i], static_cast<int>(i) + 1);
+        }
+        store->setString("NoAds", "True");
+        for (std::size_t i = 0; i < std::size(kStrings); ++i) {
+            EXPECT_EQ(store->getString("s" + std::to_string(i)), kStrings[i]) << i;
+            EXPECT_EQ(store->getInt(kStrings[i]), static_cast<int>(i) + 1) << i;
+        }
+        EXPECT_NE(store->getString("NoAds"), "true");
+        EXPECT_FALSE(store->has("noads"));
+    }
+    Store reopened = open();
+    for (std::size_t i = 0; i < std::size(kStrings); ++i) {
+        EXPECT_EQ(reopened->getString("s" + std::to_string(i)), kStrings[i]) << i;
+        EXPECT_EQ(reopened->getInt(kStrings[i]), static_cast<int>(i) + 1) << i;
+    }
+    EXPECT_EQ(reopened->getString("NoAds"), "True");
+    EXPECT_EQ(reopened->getInt("Noads"), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ProfileStoreTest, a_key_holds_one_kind_and_removal_sticks) {
+    {
+        Store store = open();
+        store->setInt("coins", INT_MAX);
+        store->setInt("min", INT_MIN);
+        store->setInt("neg", -1);
+        store->setString("swap", "text");
+        store->setInt("swap", 7); // the int replaces the string
+        store->setInt("swap2", 9);
+        store->setString("swap2", "nine"); // and the other way round
+        store->setInt("gone", 5);
+        store->remove("gone");
+        store->remove("never-stored");
+
+        EXPECT_EQ(store->getString("swap"), "");
+        EXPECT_EQ(store->getInt("swap"), 7);
+        EXPECT_EQ(store->getInt("swap2"), 0);
+        EXPECT_FALSE(store->has("gone"));
+    }
+    Store store = open();
+    EXPECT_EQ(store->getInt("coins"), INT_MAX);
+    EXPECT_EQ(store->getInt("min"), INT_MIN);
+    EXPECT_EQ(store->getInt("neg"), -1);
+    EXPECT_EQ(store->getInt("swap"), 7);
+    EXPECT_EQ(store->getString("swap"), "");
+    EXPECT_EQ(store->getString("swap2"), "nine");
+    EXPECT_EQ(store->getInt("swap2"), 0);
+    EXPECT_FALSE(store->has("gone"));
+
+    using Value = ProfileStore::Value;
+    const std::vector<std::pair<std::string, Value>> expected = {
+        {"coins", Value(INT_MAX)}, {"min", Value(INT_MIN)},  {"neg", Value(-1)},
+        {"swap", Value(7)},        {"swap2", Value("nine")},
+    };
+    EXPECT_EQ(store->entries(), expected);
+}
+
+// Runs `child` in a forked process, which ends with status 0 when it returns normally.
+template <class Body>
+pid_t forkChild(Body child) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            child();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    return pid;
+}
+
+TEST_F(ProfileStoreTest, store_reaches_another_process) {
+    const pid_t pid = forkChild([&] {
+        Store store = ProfileStore::open(path, nullptr);
+        store->setInt("coins", 1234);
+        store->setString("RewardType", "CoinReward");
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    {
+        Store store = open();
+        EXPECT_EQ(store->getInt("coins"), 1234);
+        EXPECT_EQ(store->getString("RewardType"), "CoinReward");
+    }
+
+    // The file itself is in WAL mode, which is what makes a killed writer safe.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Reads come from memory, so a second game on the same file would lose stores: it is refused.
+TEST_F(ProfileStoreTest, a_profile_in_use_is_refused_and_left_intact) {
+    Store first = open();
+    first->setInt("coins", 50);
+    const pid_t pid = forkChild([&] {
+        try {
+            ProfileStore::open(path, nullptr);
+        } catch (const ProfileError& error) {
+            const std::string message = error.what();
+            ::_exit(message.find(path) != std::string::npos &&
+                            message.find("in use") != std::string::npos
+                        ? 0
+                        : 4);
+        }
+        ::_exit(5); // opened a profile another process holds
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    first->setInt("coins", 60);
+    first.reset();
+    EXPECT_EQ(open()->getInt("coins"), 60);
+    EXPECT_FALSE(exists(path + ".damaged"));
+}
+
+// The child stores a counter, reports each value through a pipe once the store has returned,
+// and is killed with SIGKILL right after one of those reports: every reported store is there.
+TEST_F(ProfileStoreTest, store_survives_kill) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = forkChild([&] {
+        ::close(fds[0]);
+        Store store = ProfileStore::open(path, nullptr);
+        for (int i = 1;; ++i) {
+            store->setInt("counter", i);
+            store->setString("last", "stored " + std::to_string(i));
+            if (::write(fds[1], &i, sizeof i) != sizeof i)
+                ::_exit(3);
+        }
+    });
+    ASSERT_GT(pid, 0);
+    ::close(fds[1]);
+    int reported = 0;
+    while (reported < 300) {
+        int value = 0;
+        ASSERT_EQ(::read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value));
+        reported = value;
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Store store = open();
+    const int counter = store->getInt("counter");
+    EXPECT_GE(counter, reported);
+    // Killed between the two stores of one round at worst.
+    const std::string last(store->getString("last"));
+    EXPECT_TRUE(last == "stored " + std::to_string(counter) ||
+                last == "stored " + std::to_string(counter - 1))
+        << last << " with counter " << counter;
+    EXPECT_TRUE(log.empty());
+}
+
+// Ways a file at the profile's path can fail to be a profile.
+struct Damage {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+void makeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+const Damage kDamages[] = {
+    {"garbage_bytes",
+     [](const std::string& path) {
+         std::string junk;
+         for (int i = 0; i < 500; ++i)
+             junk += "not a database " + std::to_string(i * 7919 % 1000);
+         ProfileFolder::write(path, junk);
+     }},
+    {"someone_elses_database",
+     [](const std::string& path) {
+         makeDatabase(path, "CREATE TABLE scores (name TEXT, points INT);"
+                            "INSERT INTO scores VALUES ('a', 1);");
+     }},
+    {"pages_overwritten",
+     [](const std::string& path) {
+         {
+             Store store = ProfileStore::open(path, nullptr);
+             for (int i = 0; i < 400; ++i)
+                 store->setString("key" + std::to_string(i), std::string(64, 'v'));
+         }
+         std::string bytes = ProfileFolder::read(path);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         for (std::size_t i = 4096; i < bytes.size(); ++i)
+             bytes[i] = static_cast<char>(i * 31 + 7);
+         ProfileFolder::write(path, bytes);
+     }},
+};
+
+class DamagedProfileTest : public ProfileFolder, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedProfileTest, damaged_file_is_moved_aside_never_overwritten) {
+    GetParam().make(path);
+    ProfileFolder::write(path + "-wal", "first wal");
+    const std::string first = read(path);
+
+    {
+        Store store = open();
+        EXPECT_TRUE(store->entries().empty());
+        store->setInt("coins", 10);
+    }
+    EXPECT_EQ(read(path + ".damaged"), first);
+    EXPECT_EQ(read(path + ".damaged-wal"), "first wal");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(path), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(path + ".damaged"), std::string::npos) << log[0];
+    EXPECT_EQ(open()->getInt("coins"), 10); // the fresh profile works and persists
+
+    // Damaged again: the first copy stays, the second goes to .damaged.1.
+    ProfileFolder::write(path, "second damage, this time all text");
+    ::unlink((path + "-wal").c_str());
+    log.clear();
+    Store store = open();
+    EXPECT_TRUE(store->entries().empty());
+    EXPECT_EQ(read(path + ".damaged"), first);
+    EXPECT_EQ(read(path + ".damaged.1"), "second damage, this time all text");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(path + ".damaged.1"), std::string::npos) << log[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Places where even a fresh profile cannot be made: ProfileError naming the file.
+TEST_F(ProfileStoreTest, unusable_location_throws_naming_the_file) {
+    write((dir / "plain-file").string(), "x");
+    std::filesystem::create_directory(dir / "a-folder");
+    std::vector<std::string> places = {
+        (dir / "plain-file" / "profile.db").string(), // a file where the folder should be
+        (dir / "a-folder").string(),                  // a folder where the file should be
+    };
+    if (::geteuid() != 0) { // root writes anywhere
+        std::filesystem::create_directory(dir / "locked");
+        ::chmod((dir / "locked").c_str(), 0500);
+        places.push_back((dir / "locked" / "profile.db").string());
+    }
+    for (const std::string& place : places) {
+        try {
+            open(place);
+            ADD_FAILURE() << "opened " << place;
+        } catch (const ProfileError& error) {
+            EXPECT_NE(std::string(error.what()).find(place), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(read((dir / "plain-file").string()), "x");
+    ::chmod((dir / "locked").c_str(), 0700);
+}
+
+// The XDG rule, with the environment put back afterwards.
+class DefaultPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(DefaultPathTest, follows_xdg_data_home_else_home) {
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(defaultProfilePath(), "/data/xdg/garrison/profile.db");
+    ::setenv("XDG_DATA_HOME", "relative/xdg", 1); // not absolute: ignored
+    EXPECT_EQ(defaultProfilePath(), "/home/player/.local/share/garrison/profile.db");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(defaultProfilePath(), "/home/player/.local/share/garrison/profile.db");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultProfilePath(), "/home/player/.local/share/garrison/profile.db");
+}
+
+} // namespace
+} // namespace garrison::testing
