@@ -1,0 +1,747 @@
+#include "app/console.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/fx/fx.h"
+#include "platform/profile/profile_store.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/ui.h"
+
+namespace garrison {
+
+// ---------------------------------------------------------------------------------------------
+// Words
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isSpace(s[b])) ++b;
+    while (e > b && isSpace(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+} // namespace
+
+SplitLine splitLine(std::string_view line) {
+    SplitLine out;
+    size_t i = 0, n = line.size();
+    for (;;) {
+        while (i < n && isSpace(line[i])) ++i;
+        if (i == n) break;
+        if (line[i] == '#') {
+            out.comment = trim(line.substr(i + 1));
+            break;
+        }
+        Word w;
+        w.begin = i;
+        w.quoted = line[i] == '"';
+        int depth = 0; // inside [ ] or { }: JSON text, kept as written
+        while (i < n) {
+            char c = line[i];
+            if (c == '"') {
+                size_t open = i++;
+                bool closed = false;
+                if (depth > 0) w.text += '"'; // JSON inside brackets keeps its quotes
+                while (i < n) {
+                    char q = line[i];
+                    if (q == '\\' && i + 1 < n) {
+                        char e = line[i + 1];
+                        if (depth > 0) {
+                            w.text += q;
+                            w.text += e;
+                        } else if (e == '"' || e == '\\') {
+                            w.text += e;
+                        } else if (e == 'n') {
+                            w.text += '\n';
+                        } else if (e == 't') {
+                            w.text += '\t';
+                        } else {
+                            w.text += q;
+                            w.text += e;
+                        }
+                        i += 2;
+                        continue;
+                    }
+                    if (q == '"') {
+                        if (depth > 0) w.text += '"';
+                        closed = true;
+                        ++i;
+                        break;
+                    }
+                    w.text += q;
+                    ++i;
+                }
+                if (!closed)
+                    throw ConsoleError("unterminated quote (opened at column " + std::to_string(open + 1) + ")");
+                continue;
+            }
+            if (depth == 0 && isSpace(c)) break;
+            if (c == '[' || c == '{') ++depth;
+            else if ((c == ']' || c == '}') && depth > 0) --depth;
+            w.text += c;
+            ++i;
+        }
+        w.end = i;
+        out.words.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::vector<std::string> tokenize(std::string_view line) {
+    std::vector<std::string> out;
+    for (auto& w : splitLine(line).words) out.push_back(w.text);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading arguments
+
+namespace {
+
+[[noreturn]] void fail(const std::string& reason) { throw ConsoleError(reason); }
+
+std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+int64_t wholeNumber(const Word& w, std::string_view what) {
+    int64_t v = 0;
+    const char* b = w.text.data();
+    const char* e = b + w.text.size();
+    auto r = std::from_chars(b, e, v);
+    if (w.text.empty() || r.ec != std::errc() || r.ptr != e)
+        fail(std::string(what) + ": expected a whole number, got " + quote(w.text));
+    return v;
+}
+
+double number(const Word& w, std::string_view what) {
+    double v = 0;
+    const char* b = w.text.data();
+    const char* e = b + w.text.size();
+    if (b != e && *b == '+') ++b;
+    auto r = std::from_chars(b, e, v);
+    if (w.text.empty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
+        fail(std::string(what) + ": expected a number, got " + quote(w.text));
+    return v;
+}
+
+// A word as a value: JSON when it reads as JSON, else (or when quoted) a string.
+Json wordValue(const Word& w) {
+    if (w.quoted) return Json(w.text);
+    Json j = Json::parse(w.text, nullptr, false);
+    if (j.is_discarded()) return Json(w.text);
+    return j;
+}
+
+std::string joinTexts(const std::vector<Word>& w, size_t from) {
+    std::string s;
+    for (size_t i = from; i < w.size(); ++i) {
+        if (i > from) s += ' ';
+        s += w[i].text;
+    }
+    return s;
+}
+
+// The rest of the line from word `from`, exactly as written.
+std::string_view rawRest(const std::vector<Word>& w, size_t from, std::string_view line) {
+    if (from >= w.size()) return {};
+    return line.substr(w[from].begin, w.back().end - w[from].begin);
+}
+
+// VALUE as the rest of the line: one word reads as a word; several read as one JSON text, or as
+// the words themselves when that is not JSON.
+Json restValue(const std::vector<Word>& w, size_t from, std::string_view line, std::string& asText) {
+    if (from + 1 == w.size()) {
+        asText = w[from].text;
+        return wordValue(w[from]);
+    }
+    asText = joinTexts(w, from);
+    Json j = Json::parse(rawRest(w, from, line), nullptr, false);
+    if (j.is_discarded()) return Json(asText);
+    return j;
+}
+
+struct EngineResolver : Resolver {
+    explicit EngineResolver(Engine& e) : engine(e) {}
+    Object* resolve(std::string_view nameOrPath) const override { return engine.find(nameOrPath); }
+    Engine& engine;
+};
+
+std::string vec3Text(const glm::dvec3& v) {
+    return formatNumber(static_cast<float>(v.x)) + " " + formatNumber(static_cast<float>(v.y)) + " " +
+           formatNumber(static_cast<float>(v.z));
+}
+
+// One answer is one line: a label holding a line break prints it as \n.
+std::string oneLine(const std::string& s) {
+    if (s.find_first_of("\r\n") == std::string::npos) return s;
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+const char* boolText(bool b) { return b ? "true" : "false"; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The commands
+
+struct Console::Cmd {
+    std::string_view name;
+    int minArgs;
+    int maxArgs; // -1: any number
+    std::string_view usage;
+    std::string_view help;
+    void (*run)(Console& c, const std::vector<Word>& w, std::string_view line);
+};
+
+namespace {
+
+struct Target {
+    const TypeInfo* type = nullptr;
+    Component* component = nullptr; // empty when `Type` names a type with no component loaded
+    std::string text;
+};
+
+} // namespace
+
+// Lookups shared by the commands. Kept as free functions over the engine so the table below
+// reads as one list.
+namespace {
+
+const TypeInfo& typeNamed(Engine& e, std::string_view name) {
+    const TypeInfo* t = e.registry().find(name);
+    if (!t) fail("unknown component type " + quote(name));
+    return *t;
+}
+
+Object& objectNamed(Engine& e, std::string_view name) {
+    if (name.empty()) fail("expected an object name");
+    if (name[0] == '@') {
+        const TypeInfo& t = typeNamed(e, name.substr(1));
+        Component* c = e.findOne(t, false);
+        if (!c) fail("no " + t.name + " in the loaded scenes");
+        return c->object();
+    }
+    Object* o = e.find(name);
+    if (!o || o->destroying()) fail("no object " + quote(name) + " in the loaded scenes");
+    return *o;
+}
+
+Object& shownObject(Engine& e, std::string_view name) {
+    Object& o = objectNamed(e, name);
+    if (!o.shown()) fail(quote(name) + " is not shown");
+    return o;
+}
+
+template <class T>
+T& componentOn(Engine& e, std::string_view name, const char* typeName) {
+    Object& o = objectNamed(e, name);
+    T* t = o.get<T>();
+    if (!t) fail(quote(name) + " has no " + typeName);
+    return *t;
+}
+
+Target targetNamed(Engine& e, std::string_view text) {
+    Target t;
+    t.text = std::string(text);
+    auto colon = text.rfind(':');
+    if (colon != std::string_view::npos) {
+        Object& o = objectNamed(e, text.substr(0, colon));
+        t.type = &typeNamed(e, text.substr(colon + 1));
+        t.component = o.get(*t.type);
+        if (!t.component) fail(quote(text.substr(0, colon)) + " has no " + t.type->name);
+        return t;
+    }
+    t.type = &typeNamed(e, text);
+    // like a click binding: the one on a shown object first, else any
+    t.component = e.findOne(*t.type, true);
+    if (!t.component) t.component = e.findOne(*t.type, false);
+    return t;
+}
+
+// "TARGET.MEMBER" -> TARGET, MEMBER
+std::pair<std::string_view, std::string_view> splitMember(std::string_view s, const char* what) {
+    auto dot = s.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size())
+        fail(std::string("expected TARGET.") + what + ", got " + quote(s));
+    return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+struct FieldRef {
+    const FieldInfo* field;
+    void* self;
+    std::string where; // "Type.field" for messages
+};
+
+FieldRef fieldNamed(Engine& e, std::string_view text) {
+    auto [targetText, name] = splitMember(text, "FIELD");
+    Target t = targetNamed(e, targetText);
+    const FieldInfo* f = t.type->field(name);
+    if (!f) fail(t.type->name + " has no field " + quote(name));
+    if (!f->isShared && !t.component) fail("no " + t.type->name + " in the loaded scenes");
+    return {f, f->isShared ? nullptr : t.component, t.type->name + "." + std::string(name)};
+}
+
+// Visits every object of the loaded scenes in scene order: the current scene, then the objects
+// kept across loads.
+template <class F>
+void forEachLoaded(Engine& e, F&& f) {
+    if (Scene* s = e.currentScene()) s->forEach(f);
+    e.persistentScene().forEach(f);
+}
+
+bool counts(Object& o) { return o.shown() && !o.destroying(); }
+
+} // namespace
+
+const std::vector<Console::Cmd>& Console::commands_() {
+    using W = const std::vector<Word>&;
+    using L = std::string_view;
+    static const std::vector<Cmd> table = {
+        {"frames", 1, 1, "frames N", "run N frames",
+         [](Console& c, W w, L) {
+             int64_t n = wholeNumber(w[1], "frames");
+             if (n < 0) fail("frames: expected a count of 0 or more, got " + w[1].text);
+             if (n > c.options_.maxFramesPerCommand)
+                 fail("frames: at most " + std::to_string(c.options_.maxFramesPerCommand) +
+                      " frames in one command, got " + w[1].text);
+             c.runFrames_(n);
+         }},
+        {"advance", 1, 1, "advance S", "run enough frames for S seconds of unscaled time",
+         [](Console& c, W w, L) {
+             double s = number(w[1], "advance");
+             if (s < 0) fail("advance: expected seconds of 0 or more, got " + w[1].text);
+             double frames = std::ceil(s / c.options_.dt - 1e-9);
+             if (frames > static_cast<double>(c.options_.maxFramesPerCommand))
+                 fail("advance: " + w[1].text + " s is more than " +
+                      std::to_string(c.options_.maxFramesPerCommand) + " frames in one command");
+             c.runFrames_(static_cast<int64_t>(frames));
+         }},
+        {"load", 1, 1, "load SCENE", "load a scene (build name, index or file path) after the next frame",
+         [](Console& c, W w, L) {
+             Engine& e = c.engine_;
+             const std::string& s = w[1].text;
+             int64_t index = 0;
+             auto r = std::from_chars(s.data(), s.data() + s.size(), index);
+             if (!s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size()) {
+                 if (index < 0 || index >= static_cast<int64_t>(e.buildList().size()))
+                     fail("load: no scene with build index " + s + " (the build list has " +
+                          std::to_string(e.buildList().size()) + ")");
+                 e.loadScene(static_cast<int>(index));
+                 return;
+             }
+             if (e.buildIndexOf(s) >= 0) {
+                 e.loadScene(std::string_view(s));
+                 return;
+             }
+             std::error_code ec;
+             if (!std::filesystem::is_regular_file(s, ec))
+                 fail("load: no scene " + quote(s) + ": not in the build list and no such file");
+             // a bad file is refused now, with its reason, rather than logged after the frame
+             try {
+                 checkSceneFile(s, e.registry());
+             } catch (const SceneError& err) {
+                 fail(std::string("load: ") + err.what());
+             }
+             e.loadSceneFile(s);
+         }},
+        {"key", 1, 1, "key escape", "the Escape (device Back) key goes down in the next frame",
+         [](Console& c, W w, L) {
+             if (w[1].text != "escape") fail("key: unknown key " + quote(w[1].text) + " (known: escape)");
+             c.engine_.input().next().keysDown[static_cast<size_t>(Key::Escape)] = true;
+         }},
+        {"press", 1, 1, "press OP", "click, in the next frame, the first shown control bound to OP (Type.Op or Op)",
+         [](Console& c, W w, L) {
+             Engine& e = c.engine_;
+             Object* found = nullptr;
+             forEachLoaded(e, [&](Object& o) {
+                 if (found || !counts(o)) return;
+                 for (auto& comp : o.components()) {
+                     auto* b = componentCast<Button>(comp.get());
+                     if (b && b->enabled() && b->onClick.matches(w[1].text)) {
+                         found = &o;
+                         return;
+                     }
+                 }
+             });
+             if (!found) fail("press: no shown control is bound to " + w[1].text);
+             e.input().next().taps.emplace_back(found);
+         }},
+        {"tap", 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
+         [](Console& c, W w, L) { c.engine_.input().next().taps.emplace_back(&shownObject(c.engine_, w[1].text)); }},
+        {"touch", 1, 3, "touch move DX DY | touch still | touch two",
+         "one finger moving by DX, DY pixels (DY > 0 is up) / resting / two fingers, for the next frame",
+         [](Console& c, W w, L) {
+             auto& touches = c.engine_.input().next().touches;
+             const std::string& how = w[1].text;
+             if (how == "move") {
+                 if (w.size() != 4) fail("usage: touch move DX DY");
+                 Touch t;
+                 t.phase = Touch::Phase::Moved;
+                 t.deltaPosition = {static_cast<float>(number(w[2], "touch move")),
+                                    static_cast<float>(number(w[3], "touch move"))};
+                 touches.assign(1, t);
+             } else if (how == "still" || how == "two") {
+                 if (w.size() != 2) fail("usage: touch " + how);
+                 Touch t;
+                 t.phase = Touch::Phase::Stationary;
+                 touches.assign(how == "two" ? 2 : 1, t);
+                 if (how == "two") touches[1].position = {100.0f, 0.0f};
+             } else {
+                 fail("touch: expected move, still or two, got " + quote(how));
+             }
+         }},
+        {"axis", 2, 2, "axis NAME V", "an axis value (\"Mouse X\", \"Mouse Scroll Wheel\") for the next frame",
+         [](Console& c, W w, L) {
+             float v = static_cast<float>(number(w[2], "axis"));
+             auto& next = c.engine_.input().next();
+             if (w[1].text == "Mouse X") next.mouseX = v;
+             else if (w[1].text == "Mouse Scroll Wheel") next.scrollWheel = v;
+             else fail("axis: unknown axis " + quote(w[1].text) + " (known: \"Mouse X\", \"Mouse Scroll Wheel\")");
+         }},
+        {"drag", 1, 1, "drag NAME", "the pointer held over the shown object NAME, for the next frame",
+         [](Console& c, W w, L) { c.engine_.input().next().dragged = &shownObject(c.engine_, w[1].text); }},
+        {"call", 1, -1, "call TARGET.OP [ARG...]", "call an operation now; prints its result when it returns one",
+         [](Console& c, W w, L) {
+             Engine& e = c.engine_;
+             auto [targetText, opName] = splitMember(w[1].text, "OP");
+             Target t = targetNamed(e, targetText);
+             const OpInfo* op = t.type->op(opName);
+             if (!op) fail(t.type->name + " has no operation " + quote(opName));
+             if (!op->isShared && !t.component) fail("no " + t.type->name + " in the loaded scenes");
+             size_t given = w.size() - 2;
+             if (given != op->arity)
+                 fail(t.type->name + "." + std::string(opName) + " takes " + std::to_string(op->arity) +
+                      (op->arity == 1 ? " argument" : " arguments") + ", got " + std::to_string(given));
+             std::vector<Json> args;
+             for (size_t i = 2; i < w.size(); ++i) args.push_back(wordValue(w[i]));
+             EngineResolver resolver(e);
+             for (size_t attempt = 0;; ++attempt) {
+                 try {
+                     auto result = op->call(t.component, args, resolver);
+                     if (result) c.answer_(*result);
+                     return;
+                 } catch (const ValueError& err) {
+                     // a bare word such as 12 given where a string is wanted is that string
+                     size_t i = 0;
+                     bool retry = false;
+                     if (err.where.size() > 1 && err.where[0] == '/') {
+                         i = static_cast<size_t>(std::strtoul(err.where.c_str() + 1, nullptr, 10));
+                         retry = i < args.size() && !args[i].is_string() && attempt <= args.size();
+                     }
+                     if (!retry) fail(t.type->name + "." + std::string(opName) + ": " + err.what());
+                     args[i] = Json(w[i + 2].text);
+                 }
+             }
+         }},
+        {"set", 2, -1, "set TARGET.FIELD VALUE", "set a field, private and class-wide ones included",
+         [](Console& c, W w, L line) {
+             FieldRef f = fieldNamed(c.engine_, w[1].text);
+             std::string asText;
+             Json v = restValue(w, 2, line, asText);
+             if (f.field->kind == std::string_view("an object name") && v == Json("none")) v = nullptr;
+             EngineResolver resolver(c.engine_);
+             try {
+                 f.field->read(f.self, v, resolver);
+             } catch (const ValueError& err) {
+                 if (!v.is_string() && f.field->kind == std::string_view("a string")) {
+                     f.field->read(f.self, Json(asText), resolver);
+                     return;
+                 }
+                 fail("set " + f.where + err.where + ": " + err.what());
+             }
+         }},
+        {"activate", 1, 1, "activate NAME", "set an object's self-active flag",
+         [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(true); }},
+        {"deactivate", 1, 1, "deactivate NAME", "clear an object's self-active flag",
+         [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(false); }},
+        {"mark", 0, -1, "mark TEXT", "write TEXT to the engine log",
+         [](Console& c, W w, L line) { c.engine_.log(rawRest(w, 1, line)); }},
+        {"scene", 0, 0, "scene", "NAME INDEX of the current scene",
+         [](Console& c, W, L) {
+             Scene* s = c.engine_.currentScene();
+             if (!s) {
+                 c.answer_("none -1");
+                 return;
+             }
+             c.answer_(s->name() + " " + std::to_string(s->buildIndex()));
+         }},
+        {"shown", 1, 1, "shown NAME", "true when the object and every container are active",
+         [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).shown())); }},
+        {"active", 1, 1, "active NAME", "the object's self-active flag",
+         [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).activeSelf())); }},
+        {"text", 1, 1, "text NAME", "a label's text",
+         [](Console& c, W w, L) { c.answer_(componentOn<Text>(c.engine_, w[1].text, "Text").text); }},
+        {"value", 1, 1, "value NAME", "a slider's value",
+         [](Console& c, W w, L) { c.answer_(formatNumber(componentOn<Slider>(c.engine_, w[1].text, "Slider").value)); }},
+        {"size", 1, 1, "size NAME", "a rectangle's W H",
+         [](Console& c, W w, L) {
+             Rect& r = componentOn<Rect>(c.engine_, w[1].text, "Rect");
+             c.answer_(formatNumber(r.width) + " " + formatNumber(r.height));
+         }},
+        {"position", 1, 1, "position NAME", "X Y Z in the world",
+         [](Console& c, W w, L) { c.answer_(vec3Text(objectNamed(c.engine_, w[1].text).position())); }},
+        {"rotation", 1, 1, "rotation NAME", "PITCH YAW ROLL in degrees, in the world",
+         [](Console& c, W w, L) {
+             c.answer_(vec3Text(eulerFromRotation(objectNamed(c.engine_, w[1].text).rotation())));
+         }},
+        {"count", 1, 1, "count Type", "how many components of that type are on active objects",
+         [](Console& c, W w, L) {
+             const TypeInfo& t = typeNamed(c.engine_, w[1].text);
+             int64_t n = 0;
+             for (Component* comp : c.engine_.all(t))
+                 if (counts(comp->object())) ++n;
+             c.answer_(std::to_string(n));
+         }},
+        {"find", 1, 1, "find Type", "the active objects carrying that type, in scene order, or none",
+         [](Console& c, W w, L) {
+             const TypeInfo& t = typeNamed(c.engine_, w[1].text);
+             std::string names;
+             forEachLoaded(c.engine_, [&](Object& o) {
+                 if (!counts(o) || !o.get(t)) return;
+                 if (!names.empty()) names += ' ';
+                 names += o.name();
+             });
+             c.answer_(names.empty() ? "none" : names);
+         }},
+        {"place", 4, 4, "place NAME X Y Z", "move an object (trigger contacts follow in the next frame)",
+         [](Console& c, W w, L) {
+             Object& o = objectNamed(c.engine_, w[1].text);
+             o.setPosition({number(w[2], "place"), number(w[3], "place"), number(w[4], "place")});
+         }},
+        {"playing", 1, 1, "playing NAME", "true while the audio source or particle system on NAME plays",
+         [](Console& c, W w, L) {
+             Object& o = objectNamed(c.engine_, w[1].text);
+             if (auto* a = o.get<AudioSource>()) c.answer_(boolText(a->isPlaying()));
+             else if (auto* p = o.get<ParticleSystem>()) c.answer_(boolText(p->isPlaying()));
+             else fail(quote(w[1].text) + " has no AudioSource or ParticleSystem");
+         }},
+        {"timescale", 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
+         [](Console& c, W w, L) {
+             if (w.size() == 2) {
+                 double s = number(w[1], "timescale");
+                 if (s < 0) fail("timescale: expected 0 or more, got " + w[1].text);
+                 c.engine_.setTimeScale(static_cast<float>(s));
+             }
+             c.answer_(formatNumber(c.engine_.timeScale()));
+         }},
+        {"volume", 0, 1, "volume [V]", "the global listener volume (0 to 1); with V, set it first",
+         [](Console& c, W w, L) {
+             if (w.size() == 2) {
+                 double v = number(w[1], "volume");
+                 if (v < 0 || v > 1) fail("volume: expected 0 to 1, got " + w[1].text);
+                 c.engine_.setListenerVolume(static_cast<float>(v));
+             }
+             c.answer_(formatNumber(c.engine_.listenerVolume()));
+         }},
+        {"field", 1, 1, "field TARGET.FIELD", "a field, private and class-wide ones included; lists space-separated",
+         [](Console& c, W w, L) {
+             FieldRef f = fieldNamed(c.engine_, w[1].text);
+             c.answer_(f.field->text(f.self));
+         }},
+        {"profile", 2, -1,
+         "profile int|str|has|delete KEY | profile set-int KEY N | profile set-str KEY TEXT",
+         "read, store or remove a profile value (absent: 0 / empty line)",
+         [](Console& c, W w, L line) {
+             ProfileStore& p = c.engine_.profile();
+             const std::string& how = w[1].text;
+             const std::string& key = w[2 < w.size() ? 2 : 1].text;
+             auto want = [&](size_t n, const char* usage) {
+                 if (w.size() != n) fail(std::string("usage: ") + usage);
+             };
+             if (how == "int") {
+                 want(3, "profile int KEY");
+                 c.answer_(std::to_string(p.getInt(key)));
+             } else if (how == "str") {
+                 want(3, "profile str KEY");
+                 c.answer_(std::string(p.getString(key)));
+             } else if (how == "has") {
+                 want(3, "profile has KEY");
+                 c.answer_(boolText(p.has(key)));
+             } else if (how == "delete") {
+                 want(3, "profile delete KEY");
+                 p.remove(key);
+             } else if (how == "set-int") {
+                 want(4, "profile set-int KEY N");
+                 int64_t n = wholeNumber(w[3], "profile set-int");
+                 if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                     fail("profile set-int: " + w[3].text + " is out of range");
+                 p.setInt(key, static_cast<int>(n));
+             } else if (how == "set-str") {
+                 if (w.size() < 3) fail("usage: profile set-str KEY TEXT");
+                 if (w.size() == 3) p.setString(key, "");
+                 else if (w.size() == 4) p.setString(key, w[3].text);
+                 else p.setString(key, std::string(rawRest(w, 3, line)));
+             } else {
+                 fail("profile: expected int, str, set-int, set-str, has or delete, got " + quote(how));
+             }
+         }},
+        {"opened", 0, 0, "opened", "the last external link opened, or none",
+         [](Console& c, W, L) {
+             const std::string& l = c.engine_.lastLink();
+             c.answer_(l.empty() ? "none" : l);
+         }},
+        {"cursor", 0, 0, "cursor", "true when the cursor is visible",
+         [](Console& c, W, L) { c.answer_(boolText(c.engine_.cursorVisible())); }},
+        {"loading", 0, 0, "loading", "the asynchronous load's progress (0 to 0.9, 1 when done), or none",
+         [](Console& c, W, L) {
+             const auto& load = c.engine_.currentAsyncLoad();
+             if (!load || load->failed()) c.answer_("none");
+             else if (load->isDone()) c.answer_("1");
+             else c.answer_(formatNumber(load->progress()));
+         }},
+        {"quitting", 0, 0, "quitting", "true once the game asked to quit (the session ends after that frame)",
+         [](Console& c, W, L) { c.answer_(boolText(c.engine_.quitting())); }},
+        {"expect", 2, -1, "expect QUERY... = VALUE", "run the query; fail unless it answers VALUE",
+         [](Console&, W, L) { /* run_ handles expect */ }},
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Console::Console(Engine& engine, Output answer, ConsoleOptions options)
+    : engine_(engine), out_(std::move(answer)), options_(options) {
+    for (auto make : {kitCommands, adsCommands, servicesCommands}) {
+        CommandFamily f = make();
+        std::string word = f.word;
+        families_.emplace(std::move(word), std::move(f));
+    }
+}
+
+Console::~Console() = default;
+
+std::vector<std::string> Console::helpLines() {
+    std::vector<std::string> lines;
+    auto add = [&](std::string_view usage, std::string_view help) {
+        std::string l(usage);
+        l.resize(std::max<size_t>(l.size() + 2, 28), ' ');
+        lines.push_back(l + std::string(help));
+    };
+    for (auto& c : commands_()) add(c.usage, c.help);
+    for (auto make : {kitCommands, adsCommands, servicesCommands}) {
+        CommandFamily f = make();
+        for (auto& l : f.helpLines) lines.push_back(l);
+    }
+    return lines;
+}
+
+void Console::answer_(const std::string& s) {
+    if (capturing_) {
+        captured_.push_back(s);
+        return;
+    }
+    if (options_.labelAnswers) out_(label_ + ": " + oneLine(s));
+    else out_(oneLine(s));
+}
+
+void Console::runFrames_(int64_t n) {
+    for (int64_t i = 0; i < n && !over_; ++i) {
+        engine_.runFrame(options_.dt);
+        // the session ends after the frame in which the game asked to quit
+        if (engine_.quitting()) over_ = true;
+    }
+}
+
+void Console::dispatch_(const std::vector<Word>& w, std::string_view line) {
+    const std::string& name = w[0].text;
+    if (auto fam = families_.find(name); fam != families_.end()) {
+        std::vector<std::string> args;
+        for (size_t i = 1; i < w.size(); ++i) args.push_back(w[i].text);
+        ConsoleContext ctx{engine_, [this](const std::string& s) { answer_(s); }};
+        fam->second.run(ctx, args);
+        return;
+    }
+    for (auto& c : commands_()) {
+        if (c.name != name) continue;
+        int given = static_cast<int>(w.size()) - 1;
+        if (given < c.minArgs || (c.maxArgs >= 0 && given > c.maxArgs))
+            fail("usage: " + std::string(c.usage));
+        c.run(*this, w, line);
+        return;
+    }
+    fail("unknown command " + quote(name) + " (garrison run --help lists the commands)");
+}
+
+void Console::run_(const SplitLine& split, std::string_view line) {
+    const auto& w = split.words;
+    if (w[0].text != "expect" || w[0].quoted) {
+        dispatch_(w, line);
+        return;
+    }
+    size_t eq = 0;
+    for (size_t i = 1; i < w.size(); ++i)
+        if (!w[i].quoted && w[i].text == "=") {
+            eq = i;
+            break;
+        }
+    if (eq == 0) fail("usage: expect QUERY... = VALUE");
+    if (eq == 1) fail("expect: no query before =");
+    if (w[1].text == "expect") fail("expect: the query cannot be another expect");
+    std::vector<Word> query(w.begin() + 1, w.begin() + static_cast<std::ptrdiff_t>(eq));
+    std::string expected = joinTexts(w, eq + 1);
+    std::string queryText(rawRest(query, 0, line));
+
+    captured_.clear();
+    capturing_ = true;
+    try {
+        dispatch_(query, line);
+    } catch (...) {
+        capturing_ = false;
+        throw;
+    }
+    capturing_ = false;
+    if (captured_.size() != 1) fail("expect: " + queryText + " is not a query (it answers nothing)");
+    const std::string& got = captured_[0];
+    if (got != expected) fail("expect " + queryText + ": got " + quote(oneLine(got)) + ", expected " + quote(expected));
+}
+
+bool Console::runLine(std::string_view line, int lineNo) {
+    if (over_) return false;
+    try {
+        SplitLine split = splitLine(line);
+        if (split.words.empty()) return true;
+        if (options_.labelAnswers) {
+            label_ = split.comment;
+            if (label_.empty()) label_ = std::string(rawRest(split.words, 0, line));
+        }
+        run_(split, line);
+    } catch (const ConsoleError& e) {
+        throw ConsoleError(std::to_string(lineNo) + ": " + e.what());
+    } catch (const std::exception& e) {
+        // a failure inside the game or the engine while running this line
+        throw ConsoleError(std::to_string(lineNo) + ": " + e.what());
+    }
+    return !over_;
+}
+
+int runConsoleScript(Console& console, std::istream& in, std::ostream& err) {
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        try {
+            if (!console.runLine(line, lineNo)) return 0;
+        } catch (const ConsoleError& e) {
+            err << e.what() << '\n' << std::flush;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace garrison

@@ -1,0 +1,186 @@
+// The garrison executable: `run --headless`, `check`, `profile show`, `demo` and `play`.
+// Exit status: 0 success, 1 a failed session, scene file or profile, 2 a bad command line,
+// 3 no window available (`play`).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/console.h"
+#include "app/session.h"
+#include "platform/profile/profile_show.h"
+#include "platform/profile/profile_store.h"
+#include "platform/scene/scene_loader.h"
+#include "profile/register_game.h"
+
+#ifdef GARRISON_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
+
+namespace fs = std::filesystem;
+using namespace garrison;
+
+namespace {
+
+std::string commandReference() {
+    std::string s = "Commands, one a line (# starts a comment; a word in double quotes may hold spaces):\n";
+    for (auto& line : Console::helpLines()) s += "  " + line + "\n";
+    s += "NAME is an object's name or path, or @Type; TARGET is Type or NAME:Type.\n"
+         "See docs/console.md for the full reference.";
+    return s;
+}
+
+// content/scenes/*.json but the build list, in name order
+std::vector<std::string> sceneFiles(const std::string& contentDir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    fs::path dir = fs::path(contentDir) / "scenes";
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() == ".json" && p.filename() != "build.json") files.push_back(p.string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int check(const std::vector<std::string>& given, const std::string& contentDir) {
+    std::vector<std::string> files = given.empty() ? sceneFiles(contentDir) : given;
+    if (files.empty()) {
+        std::cerr << contentDir << "/scenes: no scene files to check\n";
+        return 1;
+    }
+    for (auto& f : files) {
+        try {
+            checkSceneFile(f, Registry::global());
+        } catch (const std::exception& e) {
+            std::cout << std::flush;
+            std::cerr << e.what() << '\n';
+            return 1;
+        }
+        std::cout << f << ": ok\n" << std::flush;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    registerGame(Registry::global());
+
+    CLI::App app{"Garrison: a single-player first-person shooter"};
+    app.require_subcommand(1);
+
+    // --- run --------------------------------------------------------------------------------
+    SessionOptions run;
+    bool headless = false;
+    std::optional<uint64_t> runSeed;
+    std::string runProfile;
+    auto* runCmd = app.add_subcommand("run", "Run a session");
+    runCmd->add_flag("--headless", headless, "No window: read console commands from --script or stdin");
+    runCmd->add_option("--script", run.scriptFile, "Read the commands from FILE")->check(CLI::ExistingFile);
+    runCmd->add_option("--scene", run.sceneFile, "Start with this scene file instead of build index 0")
+        ->check(CLI::ExistingFile);
+    runCmd->add_option("--profile", runProfile, "The profile file (:memory: for none); default: the user's data folder");
+    runCmd->add_option("--settings", run.settingsPath, "Deployment settings file; default: content/settings.json")
+        ->check(CLI::ExistingFile);
+    runCmd->add_option("--seed", runSeed, "Seed of the run's random numbers");
+    runCmd->add_option("--dt", run.dt, "Fixed frame delta in seconds (default 1/60)")
+        ->check(CLI::PositiveNumber & CLI::Range(1e-6, 60.0));
+    runCmd->add_option("--log", run.logFile, "Write the engine log to FILE instead of standard error");
+    runCmd->footer(commandReference());
+
+    // --- check ------------------------------------------------------------------------------
+    std::vector<std::string> checkFiles;
+    auto* checkCmd = app.add_subcommand("check", "Validate scene files (default: every content/scenes/*.json)");
+    checkCmd->add_option("files", checkFiles, "Scene files");
+
+    // --- profile show -----------------------------------------------------------------------
+    std::string showProfilePath;
+    auto* profileCmd = app.add_subcommand("profile", "Look at a stored profile");
+    profileCmd->require_subcommand(1);
+    auto* showCmd = profileCmd->add_subcommand("show", "Print every key and value");
+    showCmd->add_option("--profile", showProfilePath, "The profile file; default: the user's data folder");
+
+    // --- demo -------------------------------------------------------------------------------
+    std::optional<uint64_t> demoSeed;
+    auto* demoCmd = app.add_subcommand("demo", "Play the scripted demo session (content/demo.script) headless");
+    demoCmd->add_option("--seed", demoSeed, "Seed of the run's random numbers");
+
+    // --- play -------------------------------------------------------------------------------
+    std::string playProfile, playSettings, playScreenshot;
+    std::optional<uint64_t> playSeed;
+    int playFrames = 30, playWidth = 1280, playHeight = 720;
+    auto* playCmd = app.add_subcommand("play", "Play in a window");
+    playCmd->add_option("--profile", playProfile, "The profile file; default: the user's data folder");
+    playCmd->add_option("--settings", playSettings, "Deployment settings file")->check(CLI::ExistingFile);
+    playCmd->add_option("--seed", playSeed, "Seed of the run's random numbers");
+    playCmd->add_option("--screenshot", playScreenshot, "Render --frames frames, save the window as this PNG, exit");
+    playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
+    playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
+    playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+
+    std::string contentDir;
+    try {
+        contentDir = findContentDir();
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+
+    if (*runCmd) {
+        if (!headless) {
+            std::cerr << "garrison run: only --headless sessions are run here (garrison play opens the window)\n";
+            return 2;
+        }
+        run.contentDir = contentDir;
+        run.seed = runSeed;
+        run.profilePath = runProfile.empty() ? defaultProfilePath() : runProfile;
+        return runSession(run, std::cin, std::cout, std::cerr);
+    }
+    if (*checkCmd) return check(checkFiles, contentDir);
+    if (*profileCmd)
+        return showProfile(showProfilePath.empty() ? defaultProfilePath() : showProfilePath, std::cout, std::cerr);
+    if (*demoCmd) {
+        SessionOptions demo;
+        demo.contentDir = contentDir;
+        demo.scriptFile = (fs::path(contentDir) / "demo.script").string();
+        demo.profilePath = ":memory:";
+        demo.seed = demoSeed;
+        demo.demo = true;
+        return runSession(demo, std::cin, std::cout, std::cerr);
+    }
+    if (*playCmd) {
+#ifdef GARRISON_DESKTOP
+        DesktopOptions d;
+        d.contentDir = contentDir;
+        d.profilePath = playProfile.empty() ? defaultProfilePath() : playProfile;
+        d.settingsPath = playSettings;
+        d.seed = playSeed;
+        d.screenshotPath = playScreenshot;
+        d.frames = playFrames;
+        d.width = playWidth;
+        d.height = playHeight;
+        return runDesktop(d);
+#else
+        (void)playFrames;
+        (void)playWidth;
+        (void)playHeight;
+        std::cerr << "no window available\n";
+        return 3;
+#endif
+    }
+    return 2;
+}

@@ -1,0 +1,83 @@
+#include "app/session.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/console.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_loader.h"
+
+namespace garrison {
+
+namespace fs = std::filesystem;
+
+std::string findContentDir() {
+    if (const char* env = std::getenv("GARRISON_CONTENT"); env && *env) {
+        std::error_code ec;
+        if (!fs::is_directory(env, ec))
+            throw std::runtime_error(std::string("GARRISON_CONTENT names \"") + env + "\", which is not a folder");
+        return env;
+    }
+    std::error_code ec;
+    if (fs::is_directory("content", ec)) return "content";
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path candidate = (exe.parent_path() / ".." / ".." / "content").lexically_normal();
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return "content"; // absent: opening the first scene says so
+}
+
+int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::ifstream script;
+    std::istream* commands = &in;
+    if (!o.scriptFile.empty()) {
+        script.open(o.scriptFile);
+        if (!script) {
+            err << o.scriptFile << ": cannot read the script\n" << std::flush;
+            return 1;
+        }
+        commands = &script;
+    }
+    std::ofstream logFile;
+    if (!o.logFile.empty()) {
+        logFile.open(o.logFile, std::ios::out | std::ios::trunc);
+        if (!logFile) {
+            err << o.logFile << ": cannot write the log file\n" << std::flush;
+            return 1;
+        }
+    }
+    std::ostream& log = !o.logFile.empty() ? static_cast<std::ostream&>(logFile) : o.demo ? out : err;
+
+    EngineConfig config;
+    config.contentDir = o.contentDir;
+    config.profilePath = o.profilePath;
+    config.settingsPath = o.settingsPath;
+    config.seed = o.seed;
+    config.headless = true;
+    config.logSink = [&log](std::string_view line) { log << line << '\n' << std::flush; };
+
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(std::move(config));
+        if (!o.sceneFile.empty()) engine->openSceneFile(o.sceneFile);
+        else if (engine->buildList().empty())
+            throw std::runtime_error(o.contentDir + "/scenes/build.json: no build list (is " + o.contentDir +
+                                     " the content folder? GARRISON_CONTENT names another)");
+        else engine->openScene(0);
+    } catch (const std::exception& e) {
+        err << e.what() << '\n' << std::flush;
+        return 1;
+    }
+
+    ConsoleOptions co;
+    co.dt = o.dt;
+    co.labelAnswers = o.demo;
+    Console console(*engine, [&out](const std::string& line) { out << line << '\n' << std::flush; }, co);
+    return runConsoleScript(console, *commands, err);
+}
+
+} // namespace garrison
