@@ -2,7 +2,10 @@
 
 #include "profile_fixture.h"
 
+#include <csignal>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace garrison::testing {
 namespace {
@@ -39,6 +42,35 @@ TEST_F(ProfileShowTest, an_empty_profile_prints_nothing) {
         EXPECT_EQ(showProfile(where, out, err), 0) << where;
         EXPECT_EQ(out.str(), "") << where;
     }
+}
+
+// After a crash the stores live only in the WAL file; showing must still find them.
+TEST_F(ProfileShowTest, shows_stores_of_a_killed_game) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto store = ProfileStore::open(path, nullptr);
+        store->setInt("coins", 77);
+        store->setString("RewardType", "AmmoReward");
+        const char done = 1;
+        if (::write(fds[1], &done, 1) != 1)
+            ::_exit(3);
+        ::pause();
+        ::_exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(fds[0], &done, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(showProfile(path, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "RewardType \"AmmoReward\"\ncoins 77\n");
 }
 
 // Showing is read-only: a missing file is not created and a damaged one is left where it is.

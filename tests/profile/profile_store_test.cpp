@@ -168,8 +168,8 @@ TEST_F(ProfileStoreTest, store_reaches_another_process) {
 
 // Reads come from memory, so a second game on the same file would lose stores: it is refused.
 TEST_F(ProfileStoreTest, a_profile_in_use_is_refused_and_left_intact) {
-    Store first = open();
-    first->setInt("coins", 50);
+    open()->setInt("coins", 50);
+    Store first = open(); // held from the moment it opens, before any store
     const pid_t pid = forkChild([&] {
         try {
             ProfileStore::open(path, nullptr);
