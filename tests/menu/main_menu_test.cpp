@@ -301,7 +301,9 @@ TEST_F(Menu, entering_the_war_zone_stores_the_selection_and_follows_the_load) {
         ++frames;
         // the frame's step reads the progress the load had reached when the frame began
         EXPECT_FLOAT_EQ(bar.value, std::min(1.0f, before + 0.1f)) << frames;
-        if (frames == 1) EXPECT_FLOAT_EQ(bar.value, 0.1f);
+        if (frames == 1) {
+            EXPECT_FLOAT_EQ(bar.value, 0.1f);
+        }
     }
     ASSERT_TRUE(load->isDone());
     EXPECT_EQ(w.engine->currentScene()->name(), "VovOvo");

@@ -428,6 +428,8 @@ private:
                                               std::index_sequence<I...>) {
         std::tuple<std::remove_cvref_t<A>...> values{};
         (readArg_<I>(std::get<I>(values), args[I], r), ...);
+        (void)args; // unused by operations without arguments
+        (void)r;
         if constexpr (std::is_void_v<R>) {
             f(std::get<I>(values)...);
             return std::nullopt;
