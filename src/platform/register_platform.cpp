@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/fx/fx.h"
+#include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui.h"
 
@@ -17,6 +18,7 @@ void registerPlatform(Registry& r) {
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");
+    registerKit(r);
 }
 
 } // namespace garrison

@@ -1,0 +1,40 @@
+#pragma once
+// The level's reward summary: turns the level's kills into a kill bonus, a mission reward and a
+// total. The counters are class-wide: every enemy of the level counts into `kills`.
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/ui/ui.h"
+
+namespace garrison {
+
+class CompleteReward : public Component {
+public:
+    static int32_t kills;
+    static int32_t headkillB;
+    static int32_t MultikillBonus; // shown and added, never earned
+    static int32_t MissiOnreward;
+    static int32_t TotalReward;
+    static Ref<CompleteReward> instance; // the summary created last
+
+    Ref<Text> killsText;
+    Ref<Text> headkillBText;
+    Ref<Text> MultikillBonusText;
+    Ref<Text> MissiOnrewardText;
+    Ref<Text> TotalRewardText;
+
+    static void resetCounters();
+    // The kill count stored last: the level's total or the last kit enemy's own count.
+    int32_t SetHighScore();
+
+    void awake() override;
+    void start() override;  // the reward computation, once, when the summary first shows
+    void update() override; // the total, every frame
+    static void describe(Describer<CompleteReward>& d);
+
+private:
+    int shownTotal_ = -1;
+    bool warnedTotal_ = false;
+};
+
+} // namespace garrison

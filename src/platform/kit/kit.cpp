@@ -1,0 +1,294 @@
+#include "platform/kit/kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+
+namespace garrison {
+
+std::function<void()> PlayerVitals::onDeath;
+std::function<bool(Object&, float)> RackWeapon::onEnemyHit;
+std::function<void(KitEnemy&)> KitEnemy::onKill;
+std::function<void(KitEnemy&)> KitEnemy::onBodyRemoved;
+
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+
+glm::dvec3 forwardOf(const Object& o) { return o.rotation() * glm::dvec3(0.0, 0.0, 1.0); }
+
+// The player a weapon belongs to: the nearest container carrying PlayerVitals, else the level's
+// one player. Shots leave from the player's eye along its facing.
+const Object* shooterOf(const Object& weaponObject) {
+    for (const Object* o = &weaponObject; o; o = o->parent())
+        if (o->get<PlayerVitals>()) return o;
+    if (auto* p = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), true)))
+        return &p->object();
+    return &weaponObject;
+}
+
+// Distance along the ray at which it passes within `radius` of `centre`, or a negative value for
+// a miss (behind the muzzle, beyond `range`, or wide of the target).
+double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range, const glm::dvec3& centre,
+              double radius) {
+    glm::dvec3 to = centre - origin;
+    double along = glm::dot(to, dir);
+    if (along < 0 || along > range) return -1;
+    glm::dvec3 off = to - along * dir;
+    return glm::dot(off, off) <= radius * radius ? along : -1;
+}
+
+} // namespace
+
+// --- PlayerVitals -------------------------------------------------------------------------------
+
+void PlayerVitals::describe(Describer<PlayerVitals>& d) {
+    d.field("hitPoints", &PlayerVitals::hitPoints)
+        .field("healthPopup", &PlayerVitals::healthPopup)
+        .field("lookSpeed", &PlayerVitals::lookSpeed)
+        .hidden("dead", &PlayerVitals::dead_)
+        .hidden("godMode", &PlayerVitals::god_)
+        .op("damage", &PlayerVitals::damage);
+}
+
+void PlayerVitals::start() { healthPopup = false; }
+
+void PlayerVitals::update() {
+    if (dead_) return;
+    Input& in = engine().input();
+    if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
+        // one finger turns the view: right turns right, up looks up
+        glm::dvec3 e = eulerFromRotation(object().rotation());
+        glm::vec2 move = in.touch(0).deltaPosition;
+        double pitch = std::clamp(e.x - move.y * lookSpeed, -80.0, 80.0);
+        object().setRotation(rotationFromEuler({pitch, e.y + move.x * lookSpeed, 0.0}));
+    }
+    // hit points may also fall outside damage(): a refill, a scene value, the console
+    if (hitPoints < 1) {
+        die_();
+        return;
+    }
+    if (hitPoints < 20) healthPopup = true;
+}
+
+void PlayerVitals::damage(float amount) {
+    if (dead_ || god_ || amount <= 0) return;
+    hitPoints -= amount;
+    if (hitPoints < 1) die_();
+}
+
+void PlayerVitals::die_() {
+    if (dead_) return;
+    dead_ = true;
+    engine().log("player died");
+    if (onDeath) onDeath();
+}
+
+void PlayerVitals::lookAt(const glm::dvec3& point) {
+    glm::dvec3 to = point - object().position();
+    double flat = std::sqrt(to.x * to.x + to.z * to.z);
+    if (flat == 0 && to.y == 0) return;
+    double yaw = std::atan2(to.x, to.z) * kDegrees;
+    double pitch = -std::atan2(to.y, flat) * kDegrees; // positive pitch looks down
+    object().setRotation(rotationFromEuler({pitch, yaw, 0.0}));
+}
+
+// --- WeaponRack ---------------------------------------------------------------------------------
+
+void WeaponRack::describe(Describer<WeaponRack>& d) {
+    d.field("weapons", &WeaponRack::weapons)
+        .field("firstWeapon", &WeaponRack::firstWeapon)
+        .field("currentWeapon", &WeaponRack::currentWeapon)
+        .op("switchTo", &WeaponRack::switchTo);
+}
+
+RackWeapon* WeaponRack::slot(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= weapons.size()) return nullptr;
+    Object* o = weapons[static_cast<size_t>(index)].get();
+    return o ? o->get<RackWeapon>() : nullptr;
+}
+
+RackWeapon* WeaponRack::current() const { return slot(currentWeapon); }
+
+void WeaponRack::start() {
+    RackWeapon* first = slot(firstWeapon);
+    if (first && first->owned) {
+        equip_(firstWeapon);
+        return;
+    }
+    if (!slot(0)) {
+        engine().log("WeaponRack on " + object().name() + ": slot 0 holds no weapon; nothing equipped");
+        return;
+    }
+    equip_(0);
+}
+
+bool WeaponRack::switchTo(int index) {
+    RackWeapon* w = slot(index);
+    if (!w || !w->owned) return false;
+    equip_(index);
+    return true;
+}
+
+void WeaponRack::equip_(int index) {
+    currentWeapon = index;
+    // only the weapon in hand is shown
+    Object* inHand = weapons[static_cast<size_t>(index)].get();
+    for (auto& ref : weapons)
+        if (Object* o = ref.get(); o && o != inHand) o->setActive(false);
+    inHand->setActive(true);
+}
+
+// --- RackWeapon ---------------------------------------------------------------------------------
+
+void RackWeapon::describe(Describer<RackWeapon>& d) {
+    d.field("owned", &RackWeapon::owned)
+        .field("ammo", &RackWeapon::ammo)
+        .field("magazine", &RackWeapon::magazine)
+        .field("magazineSize", &RackWeapon::magazineSize)
+        .field("damage", &RackWeapon::damage)
+        .field("range", &RackWeapon::range)
+        .field("outOfAmmo", &RackWeapon::outOfAmmo)
+        .op("reload", &RackWeapon::reload);
+}
+
+void RackWeapon::reload() {
+    int room = magazineSize - magazine;
+    if (room <= 0 || ammo <= 0) return;
+    int moved = std::min(room, ammo);
+    magazine += moved;
+    ammo -= moved;
+}
+
+Object* RackWeapon::fire() {
+    if (magazine <= 0 && ammo <= 0) {
+        outOfAmmo = true;
+        return nullptr;
+    }
+    if (magazine <= 0) reload();
+    --magazine;
+
+    const Object* shooter = shooterOf(object());
+    glm::dvec3 origin = shooter->position();
+    glm::dvec3 dir = forwardOf(*shooter);
+    Object* best = nullptr;
+    double bestAlong = std::numeric_limits<double>::max();
+    auto consider = [&](Object& o, const glm::dvec3& centre, double radius) {
+        double along = rayHit(origin, dir, range, centre, radius);
+        if (along >= 0 && along < bestAlong) {
+            bestAlong = along;
+            best = &o;
+        }
+    };
+    for (Component* c : engine().all(*typeInfoOf<KitEnemy>())) {
+        auto* e = static_cast<KitEnemy*>(c);
+        Object& o = e->object();
+        if (!o.shown() || o.destroying() || e->dead()) continue; // shots pass through bodies
+        consider(o, o.position(), e->hitRadius);
+    }
+    // the game's own enemies are anything solid on the enemy layer
+    for (Component* c : engine().all(*typeInfoOf<Collider>())) {
+        auto* col = static_cast<Collider*>(c);
+        Object& o = col->object();
+        if (o.layer() != kEnemyLayer || !o.shown() || o.destroying() || o.get<KitEnemy>()) continue;
+        double radius = col->shape == Collider::Shape::sphere
+                            ? col->size.x
+                            : 0.5 * std::max({col->size.x, col->size.y, col->size.z});
+        consider(o, o.position() + col->center, radius);
+    }
+    if (best) hit(*best);
+    return best;
+}
+
+bool RackWeapon::hit(Object& target) const {
+    bool took = false;
+    if (auto* e = target.get<KitEnemy>()) {
+        e->takeDamage(damage);
+        took = true;
+    }
+    if (target.layer() == kEnemyLayer && onEnemyHit && onEnemyHit(target, damage)) took = true;
+    return took;
+}
+
+// --- KitEnemy -----------------------------------------------------------------------------------
+
+void KitEnemy::describe(Describer<KitEnemy>& d) {
+    d.field("hitPoints", &KitEnemy::hitPoints)
+        .field("killCount", &KitEnemy::killCount)
+        .field("removeBody", &KitEnemy::removeBody)
+        .field("stayTime", &KitEnemy::stayTime)
+        .field("speed", &KitEnemy::speed)
+        .field("attackDamage", &KitEnemy::attackDamage)
+        .field("attackRange", &KitEnemy::attackRange)
+        .field("attackInterval", &KitEnemy::attackInterval)
+        .field("hitRadius", &KitEnemy::hitRadius)
+        .op("takeDamage", &KitEnemy::takeDamage)
+        .op("RemoveBody", &KitEnemy::RemoveBody);
+}
+
+void KitEnemy::start() {
+    player_ = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), false));
+    // enemies of one group do not all swing on the same frame; the seed makes it repeatable
+    attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0f;
+}
+
+void KitEnemy::update() {
+    if (hitPoints <= 0) return;
+    PlayerVitals* player = player_.get();
+    if (!player || player->dead()) return;
+    double dt = engine().time().delta;
+    if (dt <= 0) return;
+
+    Object& self = object();
+    glm::dvec3 at = self.position();
+    glm::dvec3 to = player->object().position() - at;
+    to.y = 0;
+    double dist = std::sqrt(to.x * to.x + to.z * to.z);
+    if (dist > 0) {
+        glm::dvec3 dir = to / dist;
+        self.setRotation(glm::angleAxis(std::atan2(dir.x, dir.z), glm::dvec3(0.0, 1.0, 0.0)));
+        if (dist > attackRange) {
+            double step = std::min(static_cast<double>(speed) * dt, dist - attackRange);
+            self.setPosition(at + dir * step);
+            dist -= step;
+        }
+    }
+    attackClock_ = std::max(0.0f, attackClock_ - static_cast<float>(dt));
+    if (dist <= attackRange && attackClock_ <= 0) {
+        player->damage(attackDamage);
+        attackClock_ = attackInterval;
+    }
+}
+
+void KitEnemy::takeDamage(float amount) {
+    if (hitPoints <= 0) return; // each enemy dies once
+    hitPoints -= amount;
+    if (hitPoints <= 0) die_();
+}
+
+void KitEnemy::die_() {
+    if (diedOnce_) return;
+    diedOnce_ = true;
+    ++killCount;
+    engine().log(object().name() + " died");
+    if (onKill) onKill(*this);
+    if (removeBody) invoke("RemoveBody", std::max(0.0f, stayTime));
+}
+
+void KitEnemy::RemoveBody() {
+    if (!diedOnce_ || object().destroying()) return;
+    if (onBodyRemoved) onBodyRemoved(*this);
+    engine().destroy(object());
+}
+
+void registerKit(Registry& r) {
+    r.add<PlayerVitals>("PlayerVitals");
+    r.add<WeaponRack>("WeaponRack");
+    r.add<RackWeapon>("RackWeapon");
+    r.add<KitEnemy>("KitEnemy");
+}
+
+} // namespace garrison
