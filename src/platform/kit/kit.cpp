@@ -102,7 +102,17 @@ void WeaponRack::describe(Describer<WeaponRack>& d) {
     d.field("weapons", &WeaponRack::weapons)
         .field("firstWeapon", &WeaponRack::firstWeapon)
         .field("currentWeapon", &WeaponRack::currentWeapon)
-        .op("switchTo", &WeaponRack::switchTo);
+        .op("switchTo", &WeaponRack::switchTo)
+        .op("Fire", &WeaponRack::Fire)
+        .op("Reload", &WeaponRack::Reload);
+}
+
+void WeaponRack::Fire() {
+    if (RackWeapon* w = current()) w->fire();
+}
+
+void WeaponRack::Reload() {
+    if (RackWeapon* w = current()) w->reload();
 }
 
 RackWeapon* WeaponRack::slot(int index) const {

@@ -59,6 +59,9 @@ public:
     RackWeapon* slot(int index) const;
     // Takes the weapon of `index` in hand when it is owned; false (and nothing changes) otherwise.
     bool switchTo(int index);
+    // The on-screen fire and reload controls act on the weapon in hand.
+    void Fire();
+    void Reload();
 
     void start() override;
     static void describe(Describer<WeaponRack>& d);
