@@ -201,6 +201,7 @@ const char* boolText(bool b) { return b ? "true" : "false"; }
 
 struct Console::Cmd {
     std::string_view name;
+    bool query; // answers one line: `expect` can check it
     int minArgs;
     int maxArgs; // -1: any number
     std::string_view usage;
@@ -312,7 +313,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
     using W = const std::vector<Word>&;
     using L = std::string_view;
     static const std::vector<Cmd> table = {
-        {"frames", 1, 1, "frames N", "run N frames",
+        {"frames", false, 1, 1, "frames N", "run N frames",
          [](Console& c, W w, L) {
              int64_t n = wholeNumber(w[1], "frames");
              if (n < 0) fail("frames: expected a count of 0 or more, got " + w[1].text);
@@ -321,7 +322,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                       " frames in one command, got " + w[1].text);
              c.runFrames_(n);
          }},
-        {"advance", 1, 1, "advance S", "run enough frames for S seconds of unscaled time",
+        {"advance", false, 1, 1, "advance S", "run enough frames for S seconds of unscaled time",
          [](Console& c, W w, L) {
              double s = number(w[1], "advance");
              if (s < 0) fail("advance: expected seconds of 0 or more, got " + w[1].text);
@@ -331,7 +332,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                       std::to_string(c.options_.maxFramesPerCommand) + " frames in one command");
              c.runFrames_(static_cast<int64_t>(frames));
          }},
-        {"load", 1, 1, "load SCENE", "load a scene (build name, index or file path) after the next frame",
+        {"load", false, 1, 1, "load SCENE", "load a scene (build name, index or file path) after the next frame",
          [](Console& c, W w, L) {
              Engine& e = c.engine_;
              const std::string& s = w[1].text;
@@ -359,12 +360,12 @@ const std::vector<Console::Cmd>& Console::commands_() {
              }
              e.loadSceneFile(s);
          }},
-        {"key", 1, 1, "key escape", "the Escape (device Back) key goes down in the next frame",
+        {"key", false, 1, 1, "key escape", "the Escape (device Back) key goes down in the next frame",
          [](Console& c, W w, L) {
              if (w[1].text != "escape") fail("key: unknown key " + quote(w[1].text) + " (known: escape)");
              c.engine_.input().next().keysDown[static_cast<size_t>(Key::Escape)] = true;
          }},
-        {"press", 1, 1, "press OP", "click, in the next frame, the first shown control bound to OP (Type.Op or Op)",
+        {"press", false, 1, 1, "press OP", "click, in the next frame, the first shown control bound to OP (Type.Op or Op)",
          [](Console& c, W w, L) {
              Engine& e = c.engine_;
              Object* found = nullptr;
@@ -381,9 +382,9 @@ const std::vector<Console::Cmd>& Console::commands_() {
              if (!found) fail("press: no shown control is bound to " + w[1].text);
              e.input().next().taps.emplace_back(found);
          }},
-        {"tap", 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
+        {"tap", false, 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
          [](Console& c, W w, L) { c.engine_.input().next().taps.emplace_back(&shownObject(c.engine_, w[1].text)); }},
-        {"touch", 1, 3, "touch move DX DY | touch still | touch two",
+        {"touch", false, 1, 3, "touch move DX DY | touch still | touch two",
          "one finger moving by DX, DY pixels (DY > 0 is up) / resting / two fingers, for the next frame",
          [](Console& c, W w, L) {
              auto& touches = c.engine_.input().next().touches;
@@ -405,7 +406,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                  fail("touch: expected move, still or two, got " + quote(how));
              }
          }},
-        {"axis", 2, 2, "axis NAME V", "an axis value (\"Mouse X\", \"Mouse Scroll Wheel\") for the next frame",
+        {"axis", false, 2, 2, "axis NAME V", "an axis value (\"Mouse X\", \"Mouse Scroll Wheel\") for the next frame",
          [](Console& c, W w, L) {
              float v = static_cast<float>(number(w[2], "axis"));
              auto& next = c.engine_.input().next();
@@ -413,9 +414,9 @@ const std::vector<Console::Cmd>& Console::commands_() {
              else if (w[1].text == "Mouse Scroll Wheel") next.scrollWheel = v;
              else fail("axis: unknown axis " + quote(w[1].text) + " (known: \"Mouse X\", \"Mouse Scroll Wheel\")");
          }},
-        {"drag", 1, 1, "drag NAME", "the pointer held over the shown object NAME, for the next frame",
+        {"drag", false, 1, 1, "drag NAME", "the pointer held over the shown object NAME, for the next frame",
          [](Console& c, W w, L) { c.engine_.input().next().dragged = &shownObject(c.engine_, w[1].text); }},
-        {"call", 1, -1, "call TARGET.OP [ARG...]", "call an operation now; prints its result when it returns one",
+        {"call", true, 1, -1, "call TARGET.OP [ARG...]", "call an operation now; prints its result when it returns one",
          [](Console& c, W w, L) {
              Engine& e = c.engine_;
              auto [targetText, opName] = splitMember(w[1].text, "OP");
@@ -448,7 +449,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                  }
              }
          }},
-        {"set", 2, -1, "set TARGET.FIELD VALUE", "set a field, private and class-wide ones included",
+        {"set", false, 2, -1, "set TARGET.FIELD VALUE", "set a field, private and class-wide ones included",
          [](Console& c, W w, L line) {
              FieldRef f = fieldNamed(c.engine_, w[1].text);
              std::string asText;
@@ -465,13 +466,13 @@ const std::vector<Console::Cmd>& Console::commands_() {
                  fail("set " + f.where + err.where + ": " + err.what());
              }
          }},
-        {"activate", 1, 1, "activate NAME", "set an object's self-active flag",
+        {"activate", false, 1, 1, "activate NAME", "set an object's self-active flag",
          [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(true); }},
-        {"deactivate", 1, 1, "deactivate NAME", "clear an object's self-active flag",
+        {"deactivate", false, 1, 1, "deactivate NAME", "clear an object's self-active flag",
          [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(false); }},
-        {"mark", 0, -1, "mark TEXT", "write TEXT to the engine log",
+        {"mark", false, 0, -1, "mark TEXT", "write TEXT to the engine log",
          [](Console& c, W w, L line) { c.engine_.log(rawRest(w, 1, line)); }},
-        {"scene", 0, 0, "scene", "NAME INDEX of the current scene",
+        {"scene", true, 0, 0, "scene", "NAME INDEX of the current scene",
          [](Console& c, W, L) {
              Scene* s = c.engine_.currentScene();
              if (!s) {
@@ -480,26 +481,26 @@ const std::vector<Console::Cmd>& Console::commands_() {
              }
              c.answer_(s->name() + " " + std::to_string(s->buildIndex()));
          }},
-        {"shown", 1, 1, "shown NAME", "true when the object and every container are active",
+        {"shown", true, 1, 1, "shown NAME", "true when the object and every container are active",
          [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).shown())); }},
-        {"active", 1, 1, "active NAME", "the object's self-active flag",
+        {"active", true, 1, 1, "active NAME", "the object's self-active flag",
          [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).activeSelf())); }},
-        {"text", 1, 1, "text NAME", "a label's text",
+        {"text", true, 1, 1, "text NAME", "a label's text",
          [](Console& c, W w, L) { c.answer_(componentOn<Text>(c.engine_, w[1].text, "Text").text); }},
-        {"value", 1, 1, "value NAME", "a slider's value",
+        {"value", true, 1, 1, "value NAME", "a slider's value",
          [](Console& c, W w, L) { c.answer_(formatNumber(componentOn<Slider>(c.engine_, w[1].text, "Slider").value)); }},
-        {"size", 1, 1, "size NAME", "a rectangle's W H",
+        {"size", true, 1, 1, "size NAME", "a rectangle's W H",
          [](Console& c, W w, L) {
              Rect& r = componentOn<Rect>(c.engine_, w[1].text, "Rect");
              c.answer_(formatNumber(r.width) + " " + formatNumber(r.height));
          }},
-        {"position", 1, 1, "position NAME", "X Y Z in the world",
+        {"position", true, 1, 1, "position NAME", "X Y Z in the world",
          [](Console& c, W w, L) { c.answer_(vec3Text(objectNamed(c.engine_, w[1].text).position())); }},
-        {"rotation", 1, 1, "rotation NAME", "PITCH YAW ROLL in degrees, in the world",
+        {"rotation", true, 1, 1, "rotation NAME", "PITCH YAW ROLL in degrees, in the world",
          [](Console& c, W w, L) {
              c.answer_(vec3Text(eulerFromRotation(objectNamed(c.engine_, w[1].text).rotation())));
          }},
-        {"count", 1, 1, "count Type", "how many components of that type are on active objects",
+        {"count", true, 1, 1, "count Type", "how many components of that type are on active objects",
          [](Console& c, W w, L) {
              const TypeInfo& t = typeNamed(c.engine_, w[1].text);
              int64_t n = 0;
@@ -507,7 +508,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                  if (counts(comp->object())) ++n;
              c.answer_(std::to_string(n));
          }},
-        {"find", 1, 1, "find Type", "the active objects carrying that type, in scene order, or none",
+        {"find", true, 1, 1, "find Type", "the active objects carrying that type, in scene order, or none",
          [](Console& c, W w, L) {
              const TypeInfo& t = typeNamed(c.engine_, w[1].text);
              std::string names;
@@ -518,19 +519,19 @@ const std::vector<Console::Cmd>& Console::commands_() {
              });
              c.answer_(names.empty() ? "none" : names);
          }},
-        {"place", 4, 4, "place NAME X Y Z", "move an object (trigger contacts follow in the next frame)",
+        {"place", false, 4, 4, "place NAME X Y Z", "move an object (trigger contacts follow in the next frame)",
          [](Console& c, W w, L) {
              Object& o = objectNamed(c.engine_, w[1].text);
              o.setPosition({number(w[2], "place"), number(w[3], "place"), number(w[4], "place")});
          }},
-        {"playing", 1, 1, "playing NAME", "true while the audio source or particle system on NAME plays",
+        {"playing", true, 1, 1, "playing NAME", "true while the audio source or particle system on NAME plays",
          [](Console& c, W w, L) {
              Object& o = objectNamed(c.engine_, w[1].text);
              if (auto* a = o.get<AudioSource>()) c.answer_(boolText(a->isPlaying()));
              else if (auto* p = o.get<ParticleSystem>()) c.answer_(boolText(p->isPlaying()));
              else fail(quote(w[1].text) + " has no AudioSource or ParticleSystem");
          }},
-        {"timescale", 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
+        {"timescale", true, 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
          [](Console& c, W w, L) {
              if (w.size() == 2) {
                  double s = number(w[1], "timescale");
@@ -539,7 +540,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
              }
              c.answer_(formatNumber(c.engine_.timeScale()));
          }},
-        {"volume", 0, 1, "volume [V]", "the global listener volume (0 to 1); with V, set it first",
+        {"volume", true, 0, 1, "volume [V]", "the global listener volume (0 to 1); with V, set it first",
          [](Console& c, W w, L) {
              if (w.size() == 2) {
                  double v = number(w[1], "volume");
@@ -548,12 +549,12 @@ const std::vector<Console::Cmd>& Console::commands_() {
              }
              c.answer_(formatNumber(c.engine_.listenerVolume()));
          }},
-        {"field", 1, 1, "field TARGET.FIELD", "a field, private and class-wide ones included; lists space-separated",
+        {"field", true, 1, 1, "field TARGET.FIELD", "a field, private and class-wide ones included; lists space-separated",
          [](Console& c, W w, L) {
              FieldRef f = fieldNamed(c.engine_, w[1].text);
              c.answer_(f.field->text(f.self));
          }},
-        {"profile", 2, -1,
+        {"profile", true, 2, -1,
          "profile int|str|has|delete KEY | profile set-int KEY N | profile set-str KEY TEXT",
          "read, store or remove a profile value (absent: 0 / empty line)",
          [](Console& c, W w, L line) {
@@ -590,23 +591,23 @@ const std::vector<Console::Cmd>& Console::commands_() {
                  fail("profile: expected int, str, set-int, set-str, has or delete, got " + quote(how));
              }
          }},
-        {"opened", 0, 0, "opened", "the last external link opened, or none",
+        {"opened", true, 0, 0, "opened", "the last external link opened, or none",
          [](Console& c, W, L) {
              const std::string& l = c.engine_.lastLink();
              c.answer_(l.empty() ? "none" : l);
          }},
-        {"cursor", 0, 0, "cursor", "true when the cursor is visible",
+        {"cursor", true, 0, 0, "cursor", "true when the cursor is visible",
          [](Console& c, W, L) { c.answer_(boolText(c.engine_.cursorVisible())); }},
-        {"loading", 0, 0, "loading", "the asynchronous load's progress (0 to 0.9, 1 when done), or none",
+        {"loading", true, 0, 0, "loading", "the asynchronous load's progress (0 to 0.9, 1 when done), or none",
          [](Console& c, W, L) {
              const auto& load = c.engine_.currentAsyncLoad();
              if (!load || load->failed()) c.answer_("none");
              else if (load->isDone()) c.answer_("1");
              else c.answer_(formatNumber(load->progress()));
          }},
-        {"quitting", 0, 0, "quitting", "true once the game asked to quit (the session ends after that frame)",
+        {"quitting", true, 0, 0, "quitting", "true once the game asked to quit (the session ends after that frame)",
          [](Console& c, W, L) { c.answer_(boolText(c.engine_.quitting())); }},
-        {"expect", 2, -1, "expect QUERY... = VALUE", "run the query; fail unless it answers VALUE",
+        {"expect", false, 2, -1, "expect QUERY... = VALUE", "run the query; fail unless it answers VALUE",
          [](Console&, W, L) { /* run_ handles expect */ }},
     };
     return table;
@@ -692,6 +693,11 @@ void Console::run_(const SplitLine& split, std::string_view line) {
     if (eq == 0) fail("usage: expect QUERY... = VALUE");
     if (eq == 1) fail("expect: no query before =");
     if (w[1].text == "expect") fail("expect: the query cannot be another expect");
+    // an action under `expect` would run before being refused: refuse it first
+    for (auto& c : commands_())
+        if (c.name == w[1].text && !c.query)
+            fail("expect: " + std::string(line.substr(w[1].begin, w[eq - 1].end - w[1].begin)) +
+                 " is not a query (it answers nothing)");
     std::vector<Word> query(w.begin() + 1, w.begin() + static_cast<std::ptrdiff_t>(eq));
     std::string expected = joinTexts(w, eq + 1);
     std::string queryText(rawRest(query, 0, line));
@@ -706,8 +712,8 @@ void Console::run_(const SplitLine& split, std::string_view line) {
     }
     capturing_ = false;
     if (captured_.size() != 1) fail("expect: " + queryText + " is not a query (it answers nothing)");
-    const std::string& got = captured_[0];
-    if (got != expected) fail("expect " + queryText + ": got " + quote(oneLine(got)) + ", expected " + quote(expected));
+    std::string got = oneLine(captured_[0]);
+    if (got != expected) fail("expect " + queryText + ": got " + quote(got) + ", expected " + quote(expected));
 }
 
 bool Console::runLine(std::string_view line, int lineNo) {
