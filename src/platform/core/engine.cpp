@@ -221,9 +221,11 @@ void Engine::switchTo_(std::unique_ptr<SceneLoader> loader, int buildIndex) {
         for (auto& c : o.components_) made.push_back(c.get());
     });
     for (Component* c : made) attach_(*c);
+    // taken before the creation steps: one that marks its object to survive loads moves it to
+    // the persistent scene, and that object must still be shown
+    std::vector<Object*> roots = current_->roots();
     for (Component* c : made)
         if (!c->destroyed_) c->awake();
-    std::vector<Object*> roots = current_->roots();
     for (Object* r : roots) r->refreshShown(true);
     finishDestroys_(); // duplicates that removed themselves at creation
 }
