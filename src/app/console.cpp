@@ -636,6 +636,7 @@ std::vector<std::string> Console::helpLines() {
     for (auto& c : commands_()) add(c.usage, c.help);
     for (auto make : {kitCommands, adsCommands, servicesCommands}) {
         CommandFamily f = make();
+        if (f.helpLines.empty()) add(f.word + " ...", "the " + f.word + " commands (none in this build yet)");
         for (auto& l : f.helpLines) lines.push_back(l);
     }
     return lines;

@@ -1,0 +1,211 @@
+// The garrison executable as a player, a script or `make play` runs it: exit statuses, what goes
+// to standard output and standard error, and the profile kept between two runs.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class GarrisonBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("garrison-binary-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Runs `garrison ARGS` from the source folder with `input` on standard input.
+    Result run(const std::string& args, const std::string& input = "") {
+        std::string in = write("stdin.txt", input);
+        std::string cmd = "cd '" GARRISON_SOURCE_DIR "' && '" GARRISON_BINARY "' " + args + " <'" + in + "' >'" +
+                          (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(dir / "out.txt");
+        r.err = slurp(dir / "err.txt");
+        return r;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(GarrisonBinary, profile_persists_across_two_runs) {
+    std::string profile = (dir / "data" / "profile.db").string();
+    Result first = run("run --headless --seed 1 --profile '" + profile + "'",
+                       "profile set-int coins 1234\nprofile set-str name \"Jo Smith\"\nprofile int coins\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "1234\n");
+
+    Result second = run("run --headless --seed 1 --profile '" + profile + "'",
+                        "expect profile int coins = 1234\nprofile str name\nprofile delete name\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "Jo Smith\n");
+
+    Result shown = run("profile show --profile '" + profile + "'");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("coins 1234"), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out.find("name"), std::string::npos) << "deleted in the second run: " << shown.out;
+}
+
+TEST_F(GarrisonBinary, memory_profile_keeps_nothing) {
+    ASSERT_EQ(run("run --headless --profile :memory:", "profile set-int coins 5\n").status, 0);
+    Result again = run("run --headless --profile :memory:", "profile has coins\n");
+    EXPECT_EQ(again.out, "false\n");
+}
+
+TEST_F(GarrisonBinary, bad_line_exits_1_with_its_number_after_the_answers_before_it) {
+    Result r = run("run --headless --profile :memory: --seed 1",
+                   "scene\n# a comment\nexpect scene = MainMenu 1\nscene\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Splash 0\n");
+    EXPECT_EQ(r.err, "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
+}
+
+TEST_F(GarrisonBinary, log_goes_to_stderr_or_the_log_file) {
+    Result r = run("run --headless --profile :memory: --seed 1", "mark hello log\nscene\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Splash 0\n");
+    EXPECT_EQ(r.err, "hello log\n");
+
+    std::string log = (dir / "session.log").string();
+    r = run("run --headless --profile :memory: --seed 1 --log '" + log + "'", "mark into the file\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(slurp(log), "into the file\n");
+}
+
+TEST_F(GarrisonBinary, quitting_ends_the_session_with_status_0) {
+    std::string scene = write("quit.json", R"({ "name": "Q", "objects": [
+        { "name": "Menu", "components": [ { "type": "MainMenu" } ] } ] })");
+    Result r = run("run --headless --profile :memory: --seed 1 --scene '" + scene + "'",
+                   "call MainMenu.ExitYes\nquitting\nframes 5\nscene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "true\n") << "nothing runs after the frame in which the game quit";
+}
+
+TEST_F(GarrisonBinary, scene_flag_opens_that_file) {
+    std::string scene = write("one.json", R"({ "name": "One", "objects": [
+        { "name": "Label", "components": [ { "type": "Text", "text": "alone" } ] } ] })");
+    Result r = run("run --headless --profile :memory: --scene '" + scene + "'", "scene\ntext Label\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "One -1\nalone\n");
+
+    std::string bad = write("bad.json", R"({ "name": "Bad", "objects": [ { "name": 3 } ] })");
+    r = run("run --headless --profile :memory: --scene '" + bad + "'", "scene\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+}
+
+TEST_F(GarrisonBinary, check_passes_the_shipped_scenes_and_names_a_bad_file) {
+    Result shipped = run("check");
+    EXPECT_EQ(shipped.status, 0) << shipped.err;
+    EXPECT_NE(shipped.out.find("content/scenes/Splash.json: ok\n"), std::string::npos) << shipped.out;
+    EXPECT_NE(shipped.out.find("content/scenes/MainMenu.json: ok\n"), std::string::npos) << shipped.out;
+    EXPECT_EQ(shipped.out.find("build.json"), std::string::npos) << "the build list is not a scene";
+
+    std::string good = write("good.json", R"({ "name": "G", "objects": [] })");
+    std::string bad = write("bad.json", R"({ "name": "B", "objects": [
+        { "name": "A", "components": [ { "type": "Text", "text": 12 } ] } ] })");
+    std::string never = write("never.json", R"({ "name": "N", "objects": [] })");
+    Result r = run("check '" + good + "' '" + bad + "' '" + never + "'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, good + ": ok\n") << "stops at the first bad file";
+    EXPECT_NE(r.err.find(bad + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("expected a string"), std::string::npos) << r.err;
+
+    r = run("check '" + (dir / "missing.json").string() + "'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("missing.json"), std::string::npos) << r.err;
+}
+
+TEST_F(GarrisonBinary, command_line_errors_exit_2) {
+    for (const char* args : {"", "frobnicate", "run --headless --dt 0", "run --headless --dt -1",
+                             "run --headless --seed x", "run --headless --script /nonexistent/x.script",
+                             "run --headless --bogus", "run"}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 2) << "garrison " << args << "\n" << r.err;
+        EXPECT_FALSE(r.err.empty()) << "garrison " << args;
+    }
+}
+
+TEST_F(GarrisonBinary, help_lists_every_command) {
+    Result r = run("run --help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"--headless", "--script", "--scene", "--profile", "--settings", "--seed", "--dt",
+                             "--log", "frames N", "expect QUERY", "profile int", "kit ", "ads ", "services "})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(GarrisonBinary, dt_sets_the_frame_delta) {
+    Result r = run("run --headless --profile :memory: --dt 0.5", "frames 4\nscene\nframes 1\nscene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Splash 0\nMainMenu 1\n");
+}
+
+TEST_F(GarrisonBinary, demo_prints_what_the_screen_shows) {
+    Result r = run("demo --seed 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("== launch: the splash screen ==\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("title: GARRISON\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene: MainMenu 1\n"), std::string::npos) << r.out;
+}
+
+TEST_F(GarrisonBinary, play_without_a_window_exits_3) {
+    std::ifstream flag(fs::path(GARRISON_BINARY).parent_path() / "desktop-enabled");
+    std::string built;
+    std::getline(flag, built);
+    if (built == "ON" && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
+        GTEST_SKIP() << "this build opens a window";
+    Result r = run(built == "ON" ? "play" : "play --seed 1");
+    EXPECT_EQ(r.status, 3);
+    if (built != "ON") {
+        EXPECT_EQ(r.err, "no window available\n");
+    }
+}
+
+TEST_F(GarrisonBinary, content_folder_is_found_from_the_executable_or_the_environment) {
+    // from a folder without content/, the executable's own ../../content serves
+    std::string cmd = "cd '" + dir.string() + "' && echo scene | '" GARRISON_BINARY "' run --headless --profile :memory: --seed 1 >'" +
+                      (dir / "o.txt").string() + "' 2>&1";
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(dir / "o.txt");
+    EXPECT_EQ(slurp(dir / "o.txt"), "Splash 0\n");
+
+    cmd = "cd '" + dir.string() + "' && echo scene | GARRISON_CONTENT=/nonexistent/content '" GARRISON_BINARY
+          "' run --headless --profile :memory: >'" + (dir / "o.txt").string() + "' 2>&1";
+    raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(slurp(dir / "o.txt").find("GARRISON_CONTENT"), std::string::npos) << slurp(dir / "o.txt");
+}
+
+} // namespace
