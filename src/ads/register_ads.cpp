@@ -1,10 +1,14 @@
 #include "profile/register_game.h"
 
 #include "ads/ad_manager.h"
+#include "ads/on_click_ad.h"
 #include "platform/scene/registry.h"
 
 namespace garrison {
 
-void registerAdsArea(Registry& r) { r.add<AdManager>("AdManager"); }
+void registerAdsArea(Registry& r) {
+    r.add<AdManager>("AdManager");
+    r.add<OnClickAd>("OnClickAd");
+}
 
 } // namespace garrison

@@ -1,9 +1,10 @@
 #include "profile/register_game.h"
 
+#include "leaderboard/leaderboard.h"
+#include "platform/scene/registry.h"
+
 namespace garrison {
 
-void registerLeaderboardArea(Registry& r) {
-    (void)r;
-}
+void registerLeaderboardArea(Registry& r) { r.add<Leaderboard>("Leaderboard"); }
 
 } // namespace garrison

@@ -1,0 +1,85 @@
+#include "leaderboard/leaderboard.h"
+
+#include <cctype>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/clients/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+Ref<Leaderboard> Leaderboard::instance;
+
+namespace {
+
+// The identifier the game-services console issued: 18 letters and digits.
+std::string leaderboardFromSettings(const nlohmann::json& settings) {
+    if (!settings.contains("leaderboard")) return {};
+    const auto& lb = settings["leaderboard"];
+    if (!lb.is_object()) throw std::runtime_error("settings: /leaderboard: expected an object, got " + describeJson(lb));
+    for (auto& [key, value] : lb.items()) {
+        (void)value;
+        if (key != "LEADERBOARDS_SCORE") throw std::runtime_error("settings: /leaderboard/" + key + ": unknown setting");
+    }
+    if (!lb.contains("LEADERBOARDS_SCORE")) return {};
+    const auto& v = lb["LEADERBOARDS_SCORE"];
+    if (!v.is_string())
+        throw std::runtime_error("settings: /leaderboard/LEADERBOARDS_SCORE: expected a string, got " + describeJson(v));
+    std::string id = v.get<std::string>();
+    bool ok = id.size() == 18;
+    for (char c : id) ok = ok && std::isalnum(static_cast<unsigned char>(c));
+    if (!ok)
+        throw std::runtime_error("settings: /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
+                                 id + "\"");
+    return id;
+}
+
+} // namespace
+
+void Leaderboard::awake() {
+    LEADERBOARDS_SCORE = leaderboardFromSettings(engine().settings());
+    MakeSingleton();
+}
+
+void Leaderboard::start() { Login(); }
+
+void Leaderboard::MakeSingleton() {
+    if (instance) {
+        engine().destroy(object());
+        return;
+    }
+    instance = this;
+    engine().dontDestroyOnLoad(object());
+}
+
+void Leaderboard::Login() {
+    auto& games = Services::of(engine()).gameServices();
+    if (games.authenticated()) return;
+    games.authenticate([](bool) {}); // a failed sign-in is neither logged nor shown
+}
+
+// Signs in when signed out; it never signs the player out.
+void Leaderboard::ConnectOrDisconnectOnGooglePlayGames() { Login(); }
+
+void Leaderboard::OpenLeaderboardsScore() {
+    // The service has no leaderboard screen here; reading the flag is all there is to do.
+    (void)Services::of(engine()).gameServices().authenticated();
+}
+
+void Leaderboard::ReportScore(int score) {
+    auto& games = Services::of(engine()).gameServices();
+    if (!games.authenticated()) return; // dropped, not queued
+    games.reportScore(static_cast<int64_t>(score), LEADERBOARDS_SCORE, [](bool) {});
+}
+
+void Leaderboard::describe(Describer<Leaderboard>& d) {
+    d.shared("instance", &Leaderboard::instance).hidden("LEADERBOARDS_SCORE", &Leaderboard::LEADERBOARDS_SCORE);
+    d.op("Login", &Leaderboard::Login)
+        .op("ConnectOrDisconnectOnGooglePlayGames", &Leaderboard::ConnectOrDisconnectOnGooglePlayGames)
+        .op("OpenLeaderboardsScore", &Leaderboard::OpenLeaderboardsScore)
+        .op("ReportScore", &Leaderboard::ReportScore);
+}
+
+} // namespace garrison

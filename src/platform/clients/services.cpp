@@ -1,0 +1,164 @@
+#include "platform/clients/services.h"
+
+#include <stdexcept>
+
+#include "platform/core/engine.h"
+
+namespace garrison {
+
+namespace {
+
+constexpr const char* kKindNames[kAdKindCount] = {"admob-interstitial", "chartboost-interstitial",
+                                                 "chartboost-rewarded", "orvan-video", "orvan-rewarded"};
+
+// The engine whose services are current, and those services. The services are owned by a frame
+// hook of that engine, so they go when the engine goes; the weak pointer then reads empty.
+Engine* gOwner = nullptr;
+std::weak_ptr<Services> gCurrent;
+
+[[noreturn]] void bad(const std::string& where, const std::string& what) {
+    throw std::runtime_error("settings: /simulatedServices" + where + ": " + what);
+}
+
+double number(const nlohmann::json& o, const char* key, double fallback, double min) {
+    if (!o.contains(key)) return fallback;
+    const auto& v = o[key];
+    if (!v.is_number()) bad(std::string("/") + key, "expected a number, got " + describeJson(v));
+    double d = v.get<double>();
+    if (!(d >= min)) bad(std::string("/") + key, "must be at least " + formatNumber(min) + ", got " + formatNumber(d));
+    return d;
+}
+
+bool flag(const nlohmann::json& o, const char* key, bool fallback) {
+    if (!o.contains(key)) return fallback;
+    const auto& v = o[key];
+    if (!v.is_boolean()) bad(std::string("/") + key, "expected a boolean, got " + describeJson(v));
+    return v.get<bool>();
+}
+
+int integer(const nlohmann::json& o, const char* key, int fallback, int min) {
+    if (!o.contains(key)) return fallback;
+    const auto& v = o[key];
+    if (!v.is_number_integer()) bad(std::string("/") + key, "expected an integer, got " + describeJson(v));
+    auto i = v.get<int64_t>();
+    if (i < min || i > 1'000'000'000) bad(std::string("/") + key, "out of range: " + std::to_string(i));
+    return static_cast<int>(i);
+}
+
+} // namespace
+
+const char* adKindName(AdKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+std::optional<AdKind> adKindFromName(std::string_view name) {
+    for (int i = 0; i < kAdKindCount; ++i)
+        if (name == kKindNames[i]) return static_cast<AdKind>(i);
+    return std::nullopt;
+}
+
+ServiceSettings ServiceSettings::from(const nlohmann::json& settings) {
+    ServiceSettings s;
+    if (!settings.is_object() || !settings.contains("simulatedServices")) return s;
+    const auto& o = settings["simulatedServices"];
+    if (!o.is_object()) bad("", "expected an object, got " + describeJson(o));
+    static const char* known[] = {"loadLatency",   "fill",          "videoLength",    "interstitialLength",
+                                  "chartboostReward", "videoAdsSupported", "signedInAtStart", "signInSucceeds",
+                                  "signInLatency", "reportLatency", "screenWidth",    "screenHeight"};
+    for (auto& [key, value] : o.items()) {
+        bool found = false;
+        for (auto* k : known) found = found || key == k;
+        if (!found) bad("/" + key, "unknown setting");
+    }
+    s.loadLatency = number(o, "loadLatency", s.loadLatency, 0);
+    s.videoLength = number(o, "videoLength", s.videoLength, 0);
+    s.interstitialLength = number(o, "interstitialLength", s.interstitialLength, 0);
+    s.chartboostReward = integer(o, "chartboostReward", s.chartboostReward, 0);
+    s.videoAdsSupported = flag(o, "videoAdsSupported", s.videoAdsSupported);
+    s.signedInAtStart = flag(o, "signedInAtStart", s.signedInAtStart);
+    s.signInSucceeds = flag(o, "signInSucceeds", s.signInSucceeds);
+    s.signInLatency = number(o, "signInLatency", s.signInLatency, 0);
+    s.reportLatency = number(o, "reportLatency", s.reportLatency, 0);
+    s.screenWidth = integer(o, "screenWidth", s.screenWidth, 1);
+    s.screenHeight = integer(o, "screenHeight", s.screenHeight, 1);
+    if (o.contains("fill")) {
+        const auto& f = o["fill"];
+        if (!f.is_object()) bad("/fill", "expected an object of kinds, got " + describeJson(f));
+        for (auto& [key, value] : f.items()) {
+            auto kind = adKindFromName(key);
+            if (!kind) bad("/fill/" + key, "unknown advert kind (expected admob-interstitial, chartboost-interstitial, "
+                                           "chartboost-rewarded, orvan-video or orvan-rewarded)");
+            if (!value.is_boolean()) bad("/fill/" + key, "expected a boolean, got " + describeJson(value));
+            s.fill[static_cast<int>(*kind)] = value.get<bool>();
+        }
+    }
+    return s;
+}
+
+Services::Services(Engine& engine)
+    : engine_(engine), settings_(ServiceSettings::from(engine.settings())),
+      ads_(std::make_unique<SimulatedAds>(engine, settings_)),
+      games_(std::make_unique<SimulatedGameServices>(engine, settings_)) {}
+
+Services::~Services() = default;
+
+Services& Services::of(Engine& engine) {
+    if (auto s = gCurrent.lock(); s && gOwner == &engine) return *s;
+    auto s = std::make_shared<Services>(engine);
+    // The hook owns the services: they live exactly as long as the engine's hooks.
+    engine.addFrameHook([s](const FrameTime& t) { s->tick_(t); });
+    gOwner = &engine;
+    gCurrent = s;
+    return *s;
+}
+
+BannerInterstitialClient& Services::adMob() { return ads_->adMob(); }
+ChartboostClient& Services::chartboost() { return ads_->chartboost(); }
+VideoAdClient& Services::videoAds() { return ads_->videoAds(); }
+GameServicesClient& Services::gameServices() { return *games_; }
+
+void Services::tick_(const FrameTime& t) {
+    ads_->tick(t.unscaledTime);
+    games_->tick(t.unscaledTime);
+}
+
+// --- game services --------------------------------------------------------------------------
+
+SimulatedGameServices::SimulatedGameServices(Engine& engine, const ServiceSettings& settings)
+    : engine_(engine), settings_(settings), authenticated_(settings.signedInAtStart) {}
+
+void SimulatedGameServices::authenticate(std::function<void(bool)> callback) {
+    ++attempts_;
+    bool ok = nextSignIn_.value_or(settings_.signInSucceeds);
+    nextSignIn_.reset();
+    pending_.push_back({now_ + settings_.signInLatency, true, ok, {}, std::move(callback)});
+}
+
+void SimulatedGameServices::reportScore(int64_t score, const std::string& leaderboardId,
+                                        std::function<void(bool)> callback) {
+    // The service takes reports from a signed-in user only; anyone else gets a failure.
+    pending_.push_back({now_ + settings_.reportLatency, false, authenticated_, {score, leaderboardId},
+                        std::move(callback)});
+}
+
+void SimulatedGameServices::tick(double now) {
+    now_ = now;
+    if (pending_.empty()) return;
+    for (size_t i = 0; i < pending_.size();) {
+        if (pending_[i].due > now) {
+            ++i;
+            continue;
+        }
+        Pending p = std::move(pending_[i]);
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        bool ok = p.ok;
+        if (p.signIn) {
+            if (ok) authenticated_ = true;
+        } else if (ok && authenticated_) {
+            scores_.push_back(p.score);
+        } else {
+            ok = false;
+        }
+        if (p.callback) engine_.post([cb = std::move(p.callback), ok] { cb(ok); });
+    }
+}
+
+} // namespace garrison
