@@ -263,7 +263,7 @@ bool AdManager::ShowOrvanRewardedVideo(const std::string& zone) {
         return true;
     }
     // Not ready: the player who asked for a reward is told so; never a failover.
-    const std::string type = engine().profile().getString("RewardType");
+    const std::string type(engine().profile().getString("RewardType"));
     if (type == "CoinReward" || type == "AmmoReward" || type == "HealthReward")
         if (MainMenu* menu = MainMenu::Instance()) menu->Error404();
     return true;
@@ -294,7 +294,7 @@ void AdManager::didCompleteRewardedVideo(const std::string& location, int reward
 // The pending reward type is read now, when the video has ended, not when it was asked for. A
 // reward whose controller is not in the loaded scenes is dropped.
 void AdManager::grantPendingReward_() {
-    const std::string type = engine().profile().getString("RewardType");
+    const std::string type(engine().profile().getString("RewardType"));
     if (type == "CoinReward") {
         if (MainMenu* menu = MainMenu::Instance()) menu->RewardCoins();
     } else if (type == "AmmoReward") {
