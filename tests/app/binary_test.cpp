@@ -15,6 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the shipped splash scene writes to the log when it is created: the ad manager's set-up.
+const std::string kLaunchLog = "initialize called...\n";
+
 struct Result {
     int status = -1;
     std::string out, err;
@@ -87,20 +90,20 @@ TEST_F(GarrisonBinary, bad_line_exits_1_with_its_number_after_the_answers_before
                    "scene\n# a comment\nexpect scene = MainMenu 1\nscene\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Splash 0\n");
-    EXPECT_EQ(r.err, "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
+    EXPECT_EQ(r.err, kLaunchLog + "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
 }
 
 TEST_F(GarrisonBinary, log_goes_to_stderr_or_the_log_file) {
     Result r = run("run --headless --profile :memory: --seed 1", "mark hello log\nscene\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Splash 0\n");
-    EXPECT_EQ(r.err, "hello log\n");
+    EXPECT_EQ(r.err, kLaunchLog + "hello log\n");
 
     std::string log = (dir / "session.log").string();
     r = run("run --headless --profile :memory: --seed 1 --log '" + log + "'", "mark into the file\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(slurp(log), "into the file\n");
+    EXPECT_EQ(slurp(log), kLaunchLog + "into the file\n");
 }
 
 TEST_F(GarrisonBinary, quitting_ends_the_session_with_status_0) {
@@ -199,7 +202,7 @@ TEST_F(GarrisonBinary, content_folder_is_found_from_the_executable_or_the_enviro
                       (dir / "o.txt").string() + "' 2>&1";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(dir / "o.txt");
-    EXPECT_EQ(slurp(dir / "o.txt"), "Splash 0\n");
+    EXPECT_EQ(slurp(dir / "o.txt"), kLaunchLog + "Splash 0\n");
 
     cmd = "cd '" + dir.string() + "' && echo scene | GARRISON_CONTENT=/nonexistent/content '" GARRISON_BINARY
           "' run --headless --profile :memory: >'" + (dir / "o.txt").string() + "' 2>&1";
