@@ -7,6 +7,21 @@
 #include "platform/core/engine.h"
 #include "platform/profile/profile_store.h"
 
+// wave schedule, spawners, props and ambient effects
+#include "level/ballons.h"
+#include "level/count_down.h"
+#include "level/drophealth.h"
+#include "level/enemy_spawner.h"
+#include "level/enemyenabling.h"
+#include "level/exp.h"
+#include "level/expolsion.h"
+#include "level/music_player.h"
+#include "level/nav_mesh_enabling.h"
+#include "level/particle_effects.h"
+#include "level/spawning.h"
+#include "level/thunderscript.h"
+#include "level/wave_timer.h"
+
 namespace garrison {
 
 namespace {
@@ -41,6 +56,24 @@ void registerLevelArea(Registry& r) {
     r.add<CompleteReward>("CompleteReward");
     r.add<EnemyDamage>("EnemyDamage");
     connectKit();
+
+    // wave schedule, spawners, props and ambient effects
+    r.add<Timer_W1>("Timer_W1");
+    r.add<Timer_w2>("Timer_w2");
+    r.add<Timer_W3>("Timer_W3");
+    r.add<Timer_W4>("Timer_W4");
+    r.add<CountDown>("CountDown");
+    r.add<EnemySpawner>("EnemySpawner");
+    r.add<Spawning>("Spawning");
+    r.add<Enemyenabling>("Enemyenabling");
+    r.add<NavMeshEnabling>("NavMeshEnabling");
+    r.add<drophealth>("drophealth");
+    r.add<Ballons>("Ballons");
+    r.add<expolsion>("expolsion");
+    r.add<EXp>("EXp");
+    r.add<thunderscript>("thunderscript");
+    r.add<ParticleEffects>("ParticleEffects");
+    r.add<MusicPlayer>("MusicPlayer");
 }
 
 } // namespace garrison

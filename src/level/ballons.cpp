@@ -1,0 +1,12 @@
+#include "level/ballons.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+void Ballons::onTriggerEnter(Object& other) {
+    if (other.tag() == "Terrain") engine().destroy(object());
+}
+
+} // namespace garrison

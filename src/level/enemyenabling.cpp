@@ -1,0 +1,41 @@
+#include "level/enemyenabling.h"
+
+#include "level/particle_effects.h"
+#include "level/prop_diagnostics.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+void Enemyenabling::start() {
+    startRoutine(Enemies());
+    invoke("Openparticle", 200.0);
+}
+
+Routine Enemyenabling::Enemies() {
+    co_await wait(215.0);
+    if (Object* box = PlayerBox.get()) box->setActive(true);
+    else logProblem(*this, "PlayerBox is empty; nothing to show");
+}
+
+void Enemyenabling::Openparticle() {
+    Object* p = part.get();
+    if (!p) {
+        logProblem(*this, "part is empty; no particle effects to switch on");
+        return;
+    }
+    auto* effects = p->get<ParticleEffects>();
+    if (!effects) {
+        logProblem(*this, "part " + p->name() + " carries no ParticleEffects; nothing switched on");
+        return;
+    }
+    effects->setEnabled(true);
+}
+
+void Enemyenabling::describe(Describer<Enemyenabling>& d) {
+    d.field("PlayerBox", &Enemyenabling::PlayerBox)
+        .field("part", &Enemyenabling::part)
+        .op("Openparticle", &Enemyenabling::Openparticle);
+}
+
+} // namespace garrison

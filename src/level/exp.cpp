@@ -1,0 +1,10 @@
+#include "level/exp.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+void EXp::awake() { engine().destroy(object(), 0.7); }
+
+} // namespace garrison

@@ -1,0 +1,14 @@
+#pragma once
+// A short-lived explosion effect: removes its own object 0.7 seconds of game time after it is
+// created.
+#include "platform/core/component.h"
+
+namespace garrison {
+
+class EXp : public Component {
+public:
+    void awake() override;
+    static void describe(Describer<EXp>&) {}
+};
+
+} // namespace garrison

@@ -1,0 +1,48 @@
+#include "level/spawning.h"
+
+#include <string>
+
+#include "level/prop_diagnostics.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace garrison {
+
+void Spawning::start() {
+    engine().log("Waitspawnner");
+    if (enemy.size() < 2)
+        logProblem(*this, "enemy holds " + std::to_string(enemy.size()) +
+                              " templates but draws from 2; a draw of a missing one spawns nothing");
+    startRoutine(Waitspawnner());
+}
+
+Routine Spawning::Waitspawnner() {
+    co_await wait(1.0);
+    engine().log("spawing");
+    // `stop` is looked at only after a wait, so the enemy spawned just before it was set is
+    // the last one
+    while (!stop) {
+        // always 0 or 1, whatever the list holds; the draw is made even when it cannot be
+        // served, so a seeded session draws the same numbers with or without a full list
+        rndomenemy = engine().random().range(0, 2);
+        Object* original =
+            listEntry(*this, enemy, static_cast<size_t>(rndomenemy), "enemy");
+        Object* point = spwnpoint.get();
+        if (!point) logProblem(*this, "spwnpoint is empty; nothing spawned");
+        if (original && point) {
+            engine().instantiate(*original, point->position(), point->rotation());
+            engine().log("spawing");
+        }
+        co_await wait(spawnwait);
+    }
+}
+
+void Spawning::describe(Describer<Spawning>& d) {
+    d.field("enemy", &Spawning::enemy)
+        .field("spawnwait", &Spawning::spawnwait)
+        .field("stop", &Spawning::stop)
+        .field("spwnpoint", &Spawning::spwnpoint)
+        .hidden("rndomenemy", &Spawning::rndomenemy);
+}
+
+} // namespace garrison

@@ -1,0 +1,47 @@
+#include "level/thunderscript.h"
+
+#include "level/prop_diagnostics.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/fx/fx.h"
+
+namespace garrison {
+
+void thunderscript::onEnable() {
+    // Switching the object off drops a running cycle before it reopens the gate; without this
+    // the lightning would never come back once its object had been hidden (a stage switch),
+    // and a flash cut short would leave the light on.
+    if (inCycle_ && runningRoutines() == 0) {
+        inCycle_ = false;
+        canflicker = true;
+        if (auto* light = object().get<Light>()) light->setEnabled(false);
+    }
+}
+
+void thunderscript::update() { startRoutine(Flicker()); }
+
+Routine thunderscript::Flicker() {
+    if (!canflicker) co_return;
+    Light* light = object().get<Light>();
+    if (!light) {
+        if (!toldNoLight_) {
+            toldNoLight_ = true;
+            logProblem(*this, "no Light on its object; no lightning");
+        }
+        co_return;
+    }
+    canflicker = false;
+    inCycle_ = true;
+    light->setEnabled(true);
+    co_await wait(engine().random().range(0.1f, 0.4f));
+    if (auto* l = object().get<Light>()) l->setEnabled(false);
+    co_await wait(engine().random().range(0.1f, 5.0f));
+    canflicker = true;
+    inCycle_ = false;
+}
+
+void thunderscript::describe(Describer<thunderscript>& d) {
+    d.hidden("canflicker", &thunderscript::canflicker);
+}
+
+} // namespace garrison
