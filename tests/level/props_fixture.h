@@ -9,6 +9,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 
 namespace garrison::testing {
@@ -33,6 +34,7 @@ public:
     void run(double seconds) { until(framesRun * kFrame + seconds); }
     double now() const { return framesRun * kFrame; }
 
+    std::string text(const std::string& name) { return get<Text>(name).text; }
     bool exists(const std::string& name) { return engine->find(name) != nullptr; }
     bool active(const std::string& name) { return obj(name).activeSelf(); }
     // a field by its registered name, private ones included, as the console prints it
