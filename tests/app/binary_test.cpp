@@ -93,6 +93,17 @@ TEST_F(GarrisonBinary, bad_line_exits_1_with_its_number_after_the_answers_before
     EXPECT_EQ(r.err, kLaunchLog + "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
 }
 
+TEST_F(GarrisonBinary, script_loading_a_bad_scene_file_stops_at_that_line) {
+    std::string bad = write("broken.json", "{ \"name\": \"Broken\", \"objects\": [ { \"name\": \"A\",\n"
+                                           "  \"components\": [ { \"type\": \"Text\", \"txet\": \"x\" } ] } ] }");
+    std::string script = write("load.script", "scene\nload " + bad + "\nframes 1\nscene\n");
+    Result r = run("run --headless --profile :memory: --seed 1 --script '" + script + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Splash 0\n");
+    EXPECT_EQ(r.err.rfind("2: load: " + bad + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("txet"), std::string::npos) << r.err;
+}
+
 TEST_F(GarrisonBinary, log_goes_to_stderr_or_the_log_file) {
     Result r = run("run --headless --profile :memory: --seed 1", "mark hello log\nscene\n");
     EXPECT_EQ(r.status, 0);
