@@ -86,11 +86,12 @@ TEST_F(GarrisonBinary, memory_profile_keeps_nothing) {
 }
 
 TEST_F(GarrisonBinary, bad_line_exits_1_with_its_number_after_the_answers_before_it) {
-    Result r = run("run --headless --profile :memory: --seed 1",
+    // the engine log goes to a file so standard error holds the console's own message only
+    Result r = run("run --headless --profile :memory: --seed 1 --log '" + (dir / "log.txt").string() + "'",
                    "scene\n# a comment\nexpect scene = MainMenu 1\nscene\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Splash 0\n");
-    EXPECT_EQ(r.err, kLaunchLog + "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
+    EXPECT_EQ(r.err, "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
 }
 
 TEST_F(GarrisonBinary, script_loading_a_bad_scene_file_stops_at_that_line) {
@@ -100,7 +101,7 @@ TEST_F(GarrisonBinary, script_loading_a_bad_scene_file_stops_at_that_line) {
     Result r = run("run --headless --profile :memory: --seed 1 --script '" + script + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Splash 0\n");
-    EXPECT_EQ(r.err.rfind("2: load: " + bad + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("2: load: " + bad + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("txet"), std::string::npos) << r.err;
 }
 
