@@ -1,0 +1,33 @@
+#pragma once
+// The on-screen interface of the desktop window, drawn with Dear ImGui from the scenes' own
+// labels, sliders, rectangles and buttons: one window per shown panel (a child of a root object
+// named "Canvas"), laid out left to right in scene order. A click on a button taps its object
+// in the next frame, exactly as the console's `press` does.
+#include <utility>
+#include <vector>
+
+#include <imgui.h>
+
+namespace garrison {
+
+class Engine;
+class Object;
+class Scene;
+
+class Interface {
+public:
+    // Between ImGui::NewFrame and ImGui::Render.
+    void draw(Engine& engine, int width, int height);
+
+private:
+    void drawPanel_(Engine& engine, Object& panel, ImVec2 position);
+    void drawObject_(Engine& engine, Object& o);
+    ImVec2 lastSize_(const Object* panel) const;
+    void rememberSize_(const Object* panel, ImVec2 size);
+
+    // each panel window's size in the previous frame, for the layout (keys are never followed)
+    std::vector<std::pair<const Object*, ImVec2>> sizes_;
+    const Scene* scene_ = nullptr; // the scene those sizes belong to
+};
+
+} // namespace garrison

@@ -1,0 +1,62 @@
+#pragma once
+// The 3D view of the desktop window: a ground with a grid and one box per solid thing (colliders,
+// enemies, gun models), seen from the player, the garage's viewpoint or an overview camera.
+// Plain OpenGL 3.3 core through libepoxy; everything it draws is read from the scenes each frame.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/ref.h"
+
+namespace garrison {
+
+class Engine;
+class Object;
+struct TypeInfo;
+
+class WorldView {
+public:
+    // Needs a current OpenGL 3.3 context. Throws std::runtime_error when a shader fails.
+    WorldView();
+    ~WorldView();
+    WorldView(const WorldView&) = delete;
+    WorldView& operator=(const WorldView&) = delete;
+
+    // Draws the loaded scenes into a viewport of width x height pixels.
+    void draw(Engine& engine, int width, int height);
+    // The nearest thing drawn under the pixel (x, y from the top left) by the last draw.
+    Object* pick(int x, int y) const;
+
+private:
+    struct Box {
+        ObjectRef object;
+        glm::vec3 lo, hi;  // world-aligned extents (for picking), metres
+        glm::mat4 model;   // the unit cube [-0.5, 0.5]^3 placed in the world
+        glm::vec4 colour;  // alpha < 1 draws it see-through (triggers)
+    };
+    enum Kind { kCollider, kKitEnemy, kPlayer, kOrbitView, kGunModel, kGameEnemy, kKinds };
+
+    void findKinds_(Engine& engine);
+    void collect_(Engine& engine);
+    void collectObject_(Object& o);
+    void placeCamera_(Engine& engine);
+    void addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size, const glm::mat4& turn,
+                 const glm::vec4& colour);
+
+    uint32_t program_ = 0;
+    uint32_t cubeVao_ = 0, cubeVbo_ = 0;
+    uint32_t gridVao_ = 0, gridVbo_ = 0;
+    int gridVertices_ = 0;
+    int uViewProj_ = -1, uModel_ = -1, uColour_ = -1, uLit_ = -1, uEye_ = -1, uSky_ = -1;
+
+    const TypeInfo* kinds_[kKinds] = {};
+    bool kindsFound_ = false;
+    std::vector<Box> boxes_; // reused every frame
+    glm::mat4 viewProj_{1.0f};
+    glm::vec3 eye_{0.0f};
+    const Object* viewer_ = nullptr; // not drawn: the camera sits inside it
+    int width_ = 1, height_ = 1;
+};
+
+} // namespace garrison

@@ -1,0 +1,133 @@
+// The desktop window, driven as a person starts it: `garrison play` under a virtual X server.
+// Without Xvfb the window tests skip; the fall-back without a display runs everywhere.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/desktop/desktop.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// Runs a shell line (every word built here, nothing from outside) with stderr kept.
+Outcome sh(const std::string& line) {
+    fs::path err = fs::temp_directory_path() / ("garrison-desktop-" + std::to_string(::getpid()) + ".err");
+    int raw = std::system((line + " 2>" + err.string()).c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    fs::remove(err);
+    return r;
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// The build writes ON into this file when the executable has the window compiled in.
+bool windowBuilt() {
+    std::ifstream in(fs::path(GARRISON_BINARY).parent_path() / "desktop-enabled");
+    std::string word;
+    return in >> word && word == "ON";
+}
+
+#define SKIP_WITHOUT_WINDOW()                                                                      \
+    do {                                                                                           \
+        if (!windowBuilt()) GTEST_SKIP() << "this build has no desktop window";                   \
+        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";                             \
+    } while (0)
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("garrison-desktop-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // `garrison play` under its own virtual X server, with the screen a little larger than the
+    // window so nothing of the window is clipped.
+    Outcome play(const std::string& args, const std::string& env = "") {
+        return sh("cd " GARRISON_SOURCE_DIR " && " + env + " xvfb-run -a -s '-screen 0 1600x1000x24' " GARRISON_BINARY
+                  " play " + args);
+    }
+    fs::path dir;
+};
+
+TEST_F(Desktop, screenshot_is_the_window_and_shows_a_picture) {
+    SKIP_WITHOUT_WINDOW();
+    garrison::DesktopOptions defaults;
+    struct Case {
+        const char* what;
+        std::string args;
+        int width, height;
+    } cases[] = {
+        {"default size, the splash", "--frames 30", defaults.width, defaults.height},
+        {"another size, the main menu after the splash's two seconds", "--frames 150 --width 800 --height 600", 800, 600},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path png = dir / "shot.png";
+        fs::remove(png);
+        Outcome r = play("--profile :memory: --seed 1 --screenshot " + png.string() + " " + c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << "no PNG at " << png;
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        std::set<uint32_t> colours;
+        for (int i = 0; i < w * h && colours.size() < 64; ++i) {
+            const unsigned char* p = pixels + 4 * i;
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+        stbi_image_free(pixels);
+        // the sky, the ground and the interface's windows and text: far more than one colour
+        EXPECT_GT(colours.size(), 8u);
+    }
+}
+
+TEST_F(Desktop, bad_scene_file_is_an_error_naming_it_and_no_picture) {
+    SKIP_WITHOUT_WINDOW();
+    fs::create_directories(dir / "content/scenes");
+    std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["Broken.json"] })";
+    std::ofstream(dir / "content/scenes/Broken.json")
+        << R"({ "name": "Broken", "objects": [ { "name": "A", "components": [ { "type": "NoSuchThing" } ] } ] })";
+    fs::path png = dir / "shot.png";
+    Outcome r = play("--profile :memory: --screenshot " + png.string(), "GARRISON_CONTENT=" + (dir / "content").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Broken.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("NoSuchThing"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {
+    // status 3 tells `make play` to fall back to the headless demo
+    fs::path profile = dir / "profile.db";
+    Outcome r = sh("cd " GARRISON_SOURCE_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+               "XDG_RUNTIME_DIR=/nonexistent " GARRISON_BINARY " play --profile " + profile.string());
+    EXPECT_EQ(r.status, garrison::kDesktopNoWindow) << r.err;
+    EXPECT_FALSE(fs::exists(profile));
+}
+
+} // namespace
