@@ -27,6 +27,7 @@ void AdSequence::describe(Describer<AdSequence>& d) {
 
 void AdManager::awake() {
     takeSettings_();
+    Services::of(engine()); // the networks start with the first manager of the session
     if (!_instance) {
         _instance = this;
         initialize();
