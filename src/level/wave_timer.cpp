@@ -11,6 +11,8 @@ namespace garrison {
 template <int Stage>
 void WaveStageTimer<Stage>::start() {
     abAds = 1;
+    remaining_ = targetTime;
+    mirrored_ = targetTime;
     // A list too short for this timer is a scene mistake worth one clear line up front; the
     // entries it lacks are skipped when the timer gets to them.
     auto check = [this](const std::vector<ObjectRef>& list, size_t needed, const char* name) {
@@ -29,8 +31,12 @@ void WaveStageTimer<Stage>::start() {
 template <int Stage>
 void WaveStageTimer<Stage>::update() {
     // Counts on below zero after the announcement; only the latch keeps it from firing again.
-    targetTime = static_cast<float>(targetTime - engine().time().delta);
-    if (targetTime <= 1.0f && abAds == 1) {
+    if (targetTime != mirrored_) remaining_ = targetTime;
+    remaining_ -= engine().time().delta;
+    targetTime = mirrored_ = static_cast<float>(remaining_);
+    // frame times such as 1/60 do not sum exactly in binary: a sum within a nanosecond of the
+    // mark has reached it
+    if (remaining_ <= 1.0 + 1e-9 && abAds == 1) {
         startRoutine(Yooo());
         abAds = 2;
     }

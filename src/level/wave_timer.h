@@ -48,6 +48,12 @@ private:
     Routine Yooo();
     void TimerEnded();
     void show(const std::vector<ObjectRef>& list, int i, bool on, const char* name);
+
+    // The time left, summed in double precision: a float field rounded on every frame would
+    // drift by a frame over a long countdown. targetTime mirrors it; a value set from outside
+    // (the console) is taken up on the next frame.
+    double remaining_ = 0;
+    float mirrored_ = 0;
 };
 
 using Timer_W1 = WaveStageTimer<1>;

@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"Timer_W4", 4, 299, {true, true, true, true, true}}),
     [](const auto& info) { return std::string(info.param.type); });
 
+// 1/60 s does not sum exactly in binary; the announcement still comes on the 4140th frame.
+TEST(WaveTimer, sixtieth_second_frames_announce_on_the_frame_reaching_69_seconds) {
+    PropsWorld w;
+    w.open(timerScene("Timer_W1"));
+    w.frames(4139, 1.0 / 60.0);
+    EXPECT_FALSE(w.active("Staringtext"));
+    w.frames(1, 1.0 / 60.0);
+    EXPECT_TRUE(w.active("Staringtext"));
+}
+
 TEST(WaveTimer, frozen_time_holds_the_countdown_and_the_announcement) {
     PropsWorld w;
     w.open(timerScene("Timer_W1"));
