@@ -20,6 +20,7 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include "app/desktop/ad_overlay.h"
 #include "app/desktop/interface.h"
 #include "app/desktop/world_view.h"
 #include "platform/core/engine.h"
@@ -98,7 +99,6 @@ void drivePlayer(Engine& engine, PlayerKeys& keys, double delta) {
                           right * double((k.right ? 1 : 0) - (k.left ? 1 : 0));
         if (glm::length(step) > 0) body.setPosition(body.position() + glm::normalize(step) * (kWalkSpeed * delta));
     }
-#if GARRISON_KIT_WEAPONS
     const TypeInfo* rackType = typeInfoOf<WeaponRack>();
     auto* rack = rackType ? static_cast<WeaponRack*>(engine.findOne(*rackType, true)) : nullptr;
     if (!rack) return;
@@ -107,7 +107,6 @@ void drivePlayer(Engine& engine, PlayerKeys& keys, double delta) {
         if (k.reload) w->reload();
         if (k.fire) w->fire();
     }
-#endif
 }
 
 bool savePng(const std::string& path, int width, int height) {
@@ -230,6 +229,7 @@ int runDesktop(const DesktopOptions& options) {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WorldView> world;
     Interface interface;
+    AdOverlay adverts;
     try {
         engine = std::make_unique<Engine>(std::move(config));
         if (engine->buildList().empty())
@@ -251,6 +251,7 @@ int runDesktop(const DesktopOptions& options) {
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
         interface.draw(*engine, drawWidth, drawHeight);
+        adverts.draw(*engine, drawWidth, drawHeight);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };
@@ -276,7 +277,7 @@ int runDesktop(const DesktopOptions& options) {
                 case SDL_KEYUP: {
                     bool down = ev.type == SDL_KEYDOWN;
                     SDL_Keycode key = ev.key.keysym.sym;
-                    if (key == SDLK_ESCAPE && down && !ev.key.repeat)
+                    if (key == SDLK_ESCAPE && down && !ev.key.repeat && !adverts.escape(*engine))
                         next.keysDown[static_cast<size_t>(Key::Escape)] = true;
                     if (key == SDLK_w || key == SDLK_UP) keys.forward = down;
                     if (key == SDLK_s || key == SDLK_DOWN) keys.back = down;
