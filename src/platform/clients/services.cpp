@@ -11,10 +11,12 @@ namespace {
 constexpr const char* kKindNames[kAdKindCount] = {"admob-interstitial", "chartboost-interstitial",
                                                  "chartboost-rewarded", "orvan-video", "orvan-rewarded"};
 
-// The engine whose services are current, and those services. The services are owned by a frame
-// hook of that engine, so they go when the engine goes; the weak pointer then reads empty.
-Engine* gOwner = nullptr;
-std::weak_ptr<Services> gCurrent;
+// Each engine's services. They are owned by a frame hook of their engine, so they go when the
+// engine goes and the weak pointer reads empty; a later engine at the same address starts afresh.
+std::vector<std::pair<Engine*, std::weak_ptr<Services>>>& registry() {
+    static std::vector<std::pair<Engine*, std::weak_ptr<Services>>> all;
+    return all;
+}
 
 [[noreturn]] void bad(const std::string& where, const std::string& what) {
     throw std::runtime_error("settings: /simulatedServices" + where + ": " + what);
@@ -101,12 +103,15 @@ Services::Services(Engine& engine)
 Services::~Services() = default;
 
 Services& Services::of(Engine& engine) {
-    if (auto s = gCurrent.lock(); s && gOwner == &engine) return *s;
+    auto& all = registry();
+    for (auto& [owner, weak] : all)
+        if (owner == &engine)
+            if (auto s = weak.lock()) return *s;
+    std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
     auto s = std::make_shared<Services>(engine);
     // The hook owns the services: they live exactly as long as the engine's hooks.
     engine.addFrameHook([s](const FrameTime& t) { s->tick_(t); });
-    gOwner = &engine;
-    gCurrent = s;
+    all.emplace_back(&engine, s);
     return *s;
 }
 
