@@ -471,7 +471,10 @@ const std::vector<Console::Cmd>& Console::commands_() {
         {"deactivate", false, 1, 1, "deactivate NAME", "clear an object's self-active flag",
          [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(false); }},
         {"mark", false, 0, -1, "mark TEXT", "write TEXT to the engine log",
-         [](Console& c, W w, L line) { c.engine_.log(rawRest(w, 1, line)); }},
+         [](Console& c, W w, L line) {
+             c.engine_.log(rawRest(w, 1, line));
+             if (c.options_.echoMarks && !c.capturing_) c.out_(oneLine(std::string(rawRest(w, 1, line))));
+         }},
         {"scene", true, 0, 0, "scene", "NAME INDEX of the current scene",
          [](Console& c, W, L) {
              Scene* s = c.engine_.currentScene();

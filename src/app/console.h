@@ -44,6 +44,8 @@ struct ConsoleOptions {
     // The demo's readable output: each answer is printed as "LABEL: ANSWER", the label being the
     // line's comment (or the command itself when it has none).
     bool labelAnswers = false;
+    // The demo's headings: `mark TEXT` also prints TEXT as an answer line, unlabelled.
+    bool echoMarks = false;
 };
 
 class Console {

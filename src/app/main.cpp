@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
     // --- demo -------------------------------------------------------------------------------
     std::optional<uint64_t> demoSeed;
     auto* demoCmd = app.add_subcommand("demo", "Play the scripted demo session (content/demo.script) headless");
+    std::string demoLog;
     demoCmd->add_option("--seed", demoSeed, "Seed of the run's random numbers");
+    demoCmd->add_option("--log", demoLog, "Write the game's diagnostic log to FILE (otherwise it is not shown)");
 
     // --- play -------------------------------------------------------------------------------
     std::string playProfile, playSettings, playScreenshot;
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
         demo.scriptFile = (fs::path(contentDir) / "demo.script").string();
         demo.profilePath = ":memory:";
         demo.seed = demoSeed;
+        demo.logFile = demoLog;
         demo.demo = true;
         return runSession(demo, std::cin, std::cout, std::cerr);
     }

@@ -50,7 +50,8 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
             return 1;
         }
     }
-    std::ostream& log = !o.logFile.empty() ? static_cast<std::ostream&>(logFile) : o.demo ? out : err;
+    std::ostream& log = !o.logFile.empty() ? static_cast<std::ostream&>(logFile) : err;
+    bool dropLog = o.demo && o.logFile.empty();
 
     EngineConfig config;
     config.contentDir = o.contentDir;
@@ -58,7 +59,9 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
     config.settingsPath = o.settingsPath;
     config.seed = o.seed;
     config.headless = true;
-    config.logSink = [&log](std::string_view line) { log << line << '\n' << std::flush; };
+    config.logSink = [&log, dropLog](std::string_view line) {
+        if (!dropLog) log << line << '\n' << std::flush;
+    };
 
     std::unique_ptr<Engine> engine;
     try {
@@ -76,6 +79,7 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
     ConsoleOptions co;
     co.dt = o.dt;
     co.labelAnswers = o.demo;
+    co.echoMarks = o.demo;
     Console console(*engine, [&out](const std::string& line) { out << line << '\n' << std::flush; }, co);
     return runConsoleScript(console, *commands, err);
 }

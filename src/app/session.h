@@ -17,8 +17,10 @@ struct SessionOptions {
     std::string settingsPath; // empty: <contentDir>/settings.json when there is one
     std::optional<uint64_t> seed;
     double dt = 1.0 / 60.0;
-    std::string logFile;      // empty: the engine log goes to `err` (to `out` for the demo)
-    bool demo = false;        // answers printed "LABEL: ANSWER", the log on `out` in order
+    std::string logFile;      // empty: the engine log goes to `err` (is dropped for the demo)
+    // The demo, for a person to read: `mark` headings and answers printed "LABEL: ANSWER" on
+    // `out`; the game's diagnostic log only in `logFile` when one is named.
+    bool demo = false;
 };
 
 // Returns the exit status: 0 at the end of the commands or once the game quit, 1 after a bad

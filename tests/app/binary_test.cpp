@@ -193,6 +193,13 @@ TEST_F(GarrisonBinary, demo_prints_what_the_screen_shows) {
     EXPECT_NE(r.out.find("== launch: the splash screen ==\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("title: GARRISON\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scene: MainMenu 1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(kLaunchLog), std::string::npos) << "the diagnostic log is not part of the show";
+    EXPECT_EQ(r.out.rfind("== launch: the splash screen ==\n", 0), 0u) << r.out;
+
+    std::string log = (dir / "demo.log").string();
+    r = run("demo --seed 1 --log '" + log + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(slurp(log).find(kLaunchLog), std::string::npos);
 }
 
 TEST_F(GarrisonBinary, play_without_a_window_exits_3) {

@@ -409,10 +409,14 @@ TEST(ConsoleScript, demo_labels_answers_with_their_comment) {
     std::vector<std::string> out;
     ConsoleOptions o;
     o.labelAnswers = true;
+    o.echoMarks = true;
     Console console(*world.engine, [&](const std::string& s) { out.push_back(s); }, o);
-    console.runLine("text Canvas/Title   # title", 1);
-    console.runLine("scene", 2);
-    EXPECT_EQ(out, (std::vector<std::string>{"title: GARRISON", "scene: Splash 0"}));
+    console.runLine("mark == the splash ==", 1);
+    console.runLine("text Canvas/Title   # title", 2);
+    console.runLine("scene", 3);
+    console.runLine("expect scene = Splash 0  # checks print nothing", 4);
+    EXPECT_EQ(out, (std::vector<std::string>{"== the splash ==", "title: GARRISON", "scene: Splash 0"}));
+    EXPECT_TRUE(world.logged("== the splash =="));
 }
 
 TEST(ConsoleHelp, lists_every_command) {
