@@ -129,6 +129,9 @@ void WaveController::setVolumeFromSound_() {
 
 void WaveController::update() {
     Engine& e = engine();
+    // Leaving: the scene switches after this frame. Re-freezing time under a popup now would
+    // carry a frozen game-time scale into the next scene.
+    if (leaving_) return;
     if (firstFrame_) {
         firstFrame_ = false;
         if (autoStart) {
@@ -218,6 +221,7 @@ void WaveController::Resume() {
 }
 
 void WaveController::Menu() {
+    leaving_ = engine().buildIndexOf("MainMenu") >= 0;
     engine().setTimeScale(1);
     engine().loadScene("MainMenu");
 }
@@ -225,8 +229,13 @@ void WaveController::Menu() {
 void WaveController::Restart() {
     Engine& e = engine();
     int index = e.currentSceneIndex();
-    if (index >= 0) e.loadScene(index);
-    else if (Scene* s = e.currentScene()) e.loadSceneFile(s->file()); // opened from a file
+    if (index >= 0) {
+        e.loadScene(index);
+        leaving_ = true;
+    } else if (Scene* s = e.currentScene(); s && !s->file().empty()) {
+        e.loadSceneFile(s->file()); // opened from a file, not from the build list
+        leaving_ = true;
+    }
     if (!noAds()) requestAds(2);
     e.setTimeScale(1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A small level for the level's tests: the controller with every screen it drives, the kit
 // player with a 15-slot rack (slots 0 and 6 owned, as the real level sets them up), the outcome
-// popup, the reward summary and a marker for the last stage. Enemies and other objects come in
+// popup, the reward summary, a marker for the last stage and an ad manager. Enemies and other objects come in
 // through `extra`.
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "level/enemy_damage.h"
 #include "level/popup_handler.h"
 #include "level/wave_controller.h"
+#include "platform/clients/services.h"
 #include "platform/kit/kit.h"
 #include "tests/support/fixture.h"
 
@@ -64,7 +65,8 @@ inline std::string miniLevel(const LevelOptions& o = {}) {
                       {"name": "MultikillBonusText", "components": [{"type": "Text"}]},
                       {"name": "MissiOnrewardText", "components": [{"type": "Text"}]},
                       {"name": "TotalRewardText", "components": [{"type": "Text"}]}]}]},
-      {"name": "finalWave", "active": false}]})";
+      {"name": "finalWave", "active": false},
+      {"name": "AdManager", "components": [{"type": "AdManager"}]}]})";
 }
 
 // A world holding the small level, with the profile set up before the level is created.
@@ -83,6 +85,8 @@ struct Level : World {
     bool shown(const std::string& name) { return obj(name).shown(); }
     std::string text(const std::string& name) { return get<Text>(name).text; }
     float scale() { return engine->timeScale(); }
+    // The ad sequences asked for since the last call.
+    std::vector<int> ads() { return Services::of(*engine).takeAdRequests(); }
 };
 
 } // namespace garrison::testing

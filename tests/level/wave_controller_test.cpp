@@ -142,6 +142,27 @@ TEST(WaveController, escape_before_play_begins_changes_nothing) {
     EXPECT_FALSE(WaveController::isPause);
     EXPECT_FALSE(w.shown("pausePanel"));
     EXPECT_EQ(w.scale(), 1.0f);
+    EXPECT_EQ(w.ads(), std::vector<int>{});
+}
+
+TEST(WaveController, escape_asks_for_sequence_0_per_press_unless_ads_are_off) {
+    struct Case {
+        const char* noAds;
+        std::vector<int> asked;
+    } cases[] = {{"", {0, 0}}, {"True", {0, 0}}, {" true", {0, 0}}, {"true", {}}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string("NoAds = \"") + c.noAds + "\"");
+        Level w({}, [&](ProfileStore& p) { p.setString("NoAds", c.noAds); });
+        w.frames(1);
+        for (int press = 0; press < 2; ++press) {
+            w.engine->input().next().keysDown[0] = true;
+            w.frames(2);
+        }
+        EXPECT_TRUE(w.shown("pausePanel"));
+        EXPECT_EQ(w.ads(), c.asked);
+        w.controller().Pause();
+        EXPECT_EQ(w.ads(), c.asked.empty() ? std::vector<int>{} : std::vector<int>{2});
+    }
 }
 
 TEST(WaveController, escape_pauses_until_resume_and_pause_control_does_the_same) {
@@ -217,11 +238,15 @@ TEST(WaveController, game_over_beats_the_pause_and_runs_once) {
     w.frames(1);
     ASSERT_TRUE(WaveController::isPause);
     w.controller().cancelhealth(); // fails the level while the Escape pause is on
+    w.ads();
     w.frames(1);
     EXPECT_TRUE(w.shown("failPanel"));
     EXPECT_FALSE(w.shown("gamePanel"));
     EXPECT_EQ(w.scale(), 0.0f);
     EXPECT_EQ(w.engine->listenerVolume(), 0.0f);
+    EXPECT_EQ(w.ads(), std::vector<int>{0});
+    w.frames(30);
+    EXPECT_EQ(w.ads(), std::vector<int>{}); // once, though isGameOver stays set
     // isGameOver stays set, but the step ran: nothing is silenced or frozen again
     w.engine->setListenerVolume(1);
     w.engine->setTimeScale(1);
@@ -299,8 +324,11 @@ TEST(WaveController, empty_weapon_freezes_the_level_until_refilled_or_declined) 
         w.frames(1);
         EXPECT_EQ(w.scale(), 0.0f); // held every frame while the flag is up
 
+        w.profile().setString("NoAds", "true"); // rewarded videos are asked for all the same
+        w.ads();
         w.controller().FreeAmmos();
         EXPECT_EQ(w.profile().getString("RewardType"), "AmmoReward");
+        EXPECT_EQ(w.ads(), std::vector<int>{1});
         w.frames(1);
         EXPECT_TRUE(w.shown("buyAmmoPopUp"));
 
@@ -342,8 +370,11 @@ TEST(WaveController, low_health_popup_until_the_video_refill) {
     w.frames(1);
     EXPECT_TRUE(w.shown("WatchADHealth"));
     EXPECT_EQ(w.scale(), 0.0f);
+    w.profile().setString("NoAds", "true");
+    w.ads();
     w.controller().freehealth();
     EXPECT_EQ(w.profile().getString("RewardType"), "HealthReward");
+    EXPECT_EQ(w.ads(), std::vector<int>{1});
     w.frames(1);
     EXPECT_TRUE(w.shown("WatchADHealth"));
 
@@ -486,6 +517,75 @@ TEST(WaveController, instance_is_searched_again_once_the_stored_one_is_gone) {
     w2.engine->destroy(w2.obj("LevelController"));
     w2.frames(1);
     EXPECT_EQ(WaveController::Instance(), nullptr);
+}
+
+} // namespace
+} // namespace garrison::testing
+
+namespace garrison::testing {
+namespace {
+
+// The shipped level, opened as the game opens it: by its build index.
+struct ShippedLevel : World {
+    ShippedLevel() : World(GARRISON_SOURCE_DIR "/content") {}
+    void openLevel() { engine->openScene(engine->buildIndexOf("VovOvo")); }
+    std::vector<int> ads() { return Services::of(*engine).takeAdRequests(); }
+};
+
+TEST(WaveController, restart_reloads_the_level_afresh_and_menu_leaves_it) {
+    for (const char* noAds : {"", "true"}) {
+        SCOPED_TRACE(noAds);
+        ShippedLevel w;
+        w.profile().setString("NoAds", noAds);
+        w.openLevel();
+        w.frames(1);
+        w.get<PlayerVitals>("Player").hitPoints = 50;
+        w.engine->setTimeScale(0);
+        w.ads();
+        WaveController::Instance()->Restart();
+        EXPECT_EQ(w.ads(), std::string(noAds) == "true" ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_EQ(w.engine->timeScale(), 1.0f);
+        w.profile().setInt("Gun4", 1); // bought meanwhile: the reloaded level equips from the profile
+        w.frames(1);
+        EXPECT_EQ(w.engine->currentScene()->name(), "VovOvo");
+        EXPECT_EQ(w.get<PlayerVitals>("Player").hitPoints, 100.0f);
+        EXPECT_TRUE(w.get<WeaponRack>("WeaponRack").slot(7)->owned);
+        w.frames(1);
+        EXPECT_FALSE(WaveController::isGameOver);
+
+        w.engine->setTimeScale(0);
+        WaveController::Instance()->Menu();
+        EXPECT_EQ(w.engine->timeScale(), 1.0f);
+        w.frames(1);
+        EXPECT_EQ(w.engine->currentScene()->name(), "MainMenu");
+        EXPECT_EQ(WaveController::Instance(), nullptr);
+    }
+}
+
+} // namespace
+} // namespace garrison::testing
+
+namespace garrison::testing {
+namespace {
+
+TEST(WaveController, leaving_from_under_a_popup_does_not_freeze_the_next_scene) {
+    for (bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "Restart" : "Menu");
+        ShippedLevel w;
+        w.openLevel();
+        w.frames(1);
+        w.get<PlayerVitals>("Player").hitPoints = 10;
+        w.frames(2);
+        w.get<WaveController>("LevelController").cancelhealth();
+        w.frames(1);
+        ASSERT_EQ(w.engine->timeScale(), 0.0f); // the health popup holds the fail screen frozen
+        // the button's click comes before the frame's steps, which must not freeze time again
+        w.engine->input().next().taps.emplace_back(&w.obj(restart ? "Canvas/failPanel/RestartButton" : "Canvas/failPanel/MenuButton"));
+        w.frames(1);
+        EXPECT_EQ(w.engine->currentScene()->name(), restart ? "VovOvo" : "MainMenu");
+        w.frames(1);
+        EXPECT_EQ(w.engine->timeScale(), 1.0f);
+    }
 }
 
 } // namespace
