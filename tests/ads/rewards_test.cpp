@@ -123,7 +123,9 @@ TEST(RewardsNotGranted, skipped_or_failed_videos_grant_nothing) {
         r.w.profile().setString("RewardType", "CoinReward");
         ASSERT_TRUE(r.watch(c.path, c.result));
         EXPECT_EQ(r.w.profile().getInt("coins"), 0);
-        if (c.line) EXPECT_TRUE(r.w.logged(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(r.w.logged(c.line)) << c.line;
+        }
         EXPECT_FALSE(r.w.logged("Ad Finished. Rewarding player..."));
     }
 }
