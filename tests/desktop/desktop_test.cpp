@@ -66,10 +66,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // `garrison play` under its own virtual X server, with the screen a little larger than the
-    // window so nothing of the window is clipped.
+    // window so nothing of the window is clipped. Under the sanitizers, the OpenGL driver and
+    // D-Bus (through SDL) leave a few allocations at exit from libraries already unloaded, which
+    // no suppression can name; leak checking stays on for everything run headless.
     Outcome play(const std::string& args, const std::string& env = "") {
-        return sh("cd " GARRISON_SOURCE_DIR " && " + env + " xvfb-run -a -s '-screen 0 1600x1000x24' " GARRISON_BINARY
-                  " play " + args);
+        return sh("cd " GARRISON_SOURCE_DIR " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                  env + " xvfb-run -a -s '-screen 0 1600x1000x24' " GARRISON_BINARY " play " + args);
     }
     fs::path dir;
 };
