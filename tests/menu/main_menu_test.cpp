@@ -49,6 +49,19 @@ TEST_F(Menu, opens_on_the_main_screen_with_gun_zero_selected) {
     EXPECT_EQ(text("CurentCash"), "0");
 }
 
+// The menu arrives from the splash by a scene switch; a click in its very first frame must not
+// be undone by the menu's own start.
+TEST(MenuAfterSplash, a_click_in_the_first_frame_opens_the_garage) {
+    testing::World w(GARRISON_SOURCE_DIR "/content");
+    w.engine->openScene(0);
+    while (w.engine->currentSceneIndex() != 1 && w.engine->time().frame < 300) w.frames(1);
+    ASSERT_EQ(w.engine->currentSceneIndex(), 1);
+    w.engine->input().next().taps.push_back(&w.obj("GarageButton"));
+    w.frames(1);
+    EXPECT_TRUE(w.obj("GaragePanel").shown());
+    EXPECT_FALSE(w.obj("MainPanel").shown());
+}
+
 TEST_F(Menu, fresh_profile_garage_shows_select_for_gun_zero_and_buy_for_the_rest) {
     press("GarageButton");
     EXPECT_TRUE(shown("GaragePanel"));

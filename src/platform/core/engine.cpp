@@ -516,6 +516,9 @@ void Engine::runFrame(double dt) {
         posted_.pop_front();
         fn();
     }
+    // Components waiting since before this frame (a scene that just switched in) start before
+    // any click reaches them, so a click in a scene's first frame is not undone by its start.
+    runStarts_();
     dispatchInput_();
     triggerContacts_();
     runStarts_();

@@ -3,7 +3,8 @@
 // `engine()`: profile, input, audio volume, cursor, links, random numbers and the log.
 //
 // Frame order (Engine::runFrame): clocks (game delta = delta x scale) and media clocks -> queued
-// client callbacks -> input and clicks -> trigger contacts -> first activations -> per-frame
+// client callbacks -> first activations of components already waiting -> input and clicks ->
+// trigger contacts -> first activations -> per-frame
 // steps -> due scheduled calls and routines -> after-frame steps -> draw -> end of frame
 // (destroys, then a requested scene switch).
 #include <cstdint>
