@@ -326,3 +326,56 @@ TEST_F(Menu, entering_the_war_zone_stores_the_selection_and_follows_the_load) {
 
 } // namespace
 } // namespace garrison
+
+namespace garrison {
+namespace {
+
+// A scene that lists fewer guns than thirteen: the garage shows what it has and never sells a gun
+// that has no price.
+TEST(MenuShortCatalogue, shows_what_it_has_and_sells_only_priced_guns) {
+    testing::World w;
+    w.open(R"({"name": "Short", "objects": [
+        {"name": "GarageTD"}, {"name": "InsuffCoinsPanel", "active": false},
+        {"name": "PurchasedPanel", "active": false}, {"name": "BuyButton"}, {"name": "SelectButton"},
+        {"name": "GunPriceTxt", "components": [{"type": "Text", "text": "0"}]},
+        {"name": "Gun0"}, {"name": "Gun1"}, {"name": "Gun2"},
+        {"name": "Menu", "components": [{"type": "MainMenu", "GarageTD": "GarageTD",
+            "InsuffCoinsPanel": "InsuffCoinsPanel", "PurchasedPanel": "PurchasedPanel",
+            "BuyButton": "BuyButton", "SelectButton": "SelectButton", "GunPriceTxt": "GunPriceTxt",
+            "Gun": ["Gun0", "Gun1", "Gun2"], "GunPrices": [0, 100]}]} ]})");
+    w.profile().setInt("coins", 5000);
+    MainMenu& menu = w.get<MainMenu>("Menu");
+    w.frames(1);
+    menu.GunNumer2();
+    w.frames(1);
+    EXPECT_TRUE(w.obj("Gun2").activeSelf());
+    EXPECT_FALSE(w.obj("Gun0").activeSelf());
+    EXPECT_TRUE(w.obj("BuyButton").activeSelf());
+    menu.Buy();
+    EXPECT_TRUE(w.obj("InsuffCoinsPanel").activeSelf());
+    EXPECT_FALSE(w.profile().has("Gun2"));
+    EXPECT_EQ(w.profile().getInt("coins"), 5000);
+
+    menu.GunNumer1();
+    w.frames(1);
+    EXPECT_EQ(w.get<Text>("GunPriceTxt").text, "100");
+    menu.Buy();
+    EXPECT_EQ(w.profile().getInt("Gun1"), 1);
+    EXPECT_EQ(w.profile().getInt("coins"), 4900);
+}
+
+TEST(MenuInstance, is_none_without_a_menu_and_never_a_stale_one) {
+    testing::World w;
+    w.open(R"({"name": "Level", "objects": [{"name": "Nothing"}]})");
+    EXPECT_EQ(MainMenu::Instance(), nullptr);
+    w.open(R"({"name": "Menu", "objects": [{"name": "Menu", "components": [{"type": "MainMenu"}]}]})");
+    MainMenu* menu = MainMenu::Instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MainMenu::instance.get(), menu);
+    w.obj("Menu").setActive(false);
+    EXPECT_EQ(MainMenu::Instance(), nullptr); // searched again: an inactive menu is not found
+    EXPECT_FALSE(MainMenu::instance);
+}
+
+} // namespace
+} // namespace garrison
