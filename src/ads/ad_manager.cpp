@@ -60,12 +60,13 @@ void AdManager::takeSettings_() {
     const auto& all = engine().settings();
     if (!all.contains("ads")) return;
     const auto& ads = all["ads"];
-    if (!ads.is_object()) throw std::runtime_error("settings: /ads: expected an object, got " + describeJson(ads));
+    const std::string file = settingsFile(engine());
+    if (!ads.is_object()) throw std::runtime_error(file + ": /ads: expected an object, got " + describeJson(ads));
     auto take = [&](const char* key, std::string& into) {
         if (!ads.contains(key)) return;
         const auto& v = ads[key];
         if (!v.is_string())
-            throw std::runtime_error(std::string("settings: /ads/") + key + ": expected a string, got " +
+            throw std::runtime_error(file + ": /ads/" + key + ": expected a string, got " +
                                      (key == std::string("chartboostSignature") ? "another value" : describeJson(v)));
         into = v.get<std::string>();
     };
@@ -78,7 +79,7 @@ void AdManager::takeSettings_() {
         (void)value;
         if (key != "admobBannerID" && key != "admobInterstitialID" && key != "chartboostID" &&
             key != "chartboostSignature" && key != "orvanAdsID")
-            throw std::runtime_error("settings: /ads/" + key + ": unknown setting");
+            throw std::runtime_error(file + ": /ads/" + key + ": unknown setting");
     }
 }
 

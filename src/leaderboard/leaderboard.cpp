@@ -15,23 +15,23 @@ Ref<Leaderboard> Leaderboard::instance;
 namespace {
 
 // The identifier the game-services console issued: 18 letters and digits.
-std::string leaderboardFromSettings(const nlohmann::json& settings) {
+std::string leaderboardFromSettings(const nlohmann::json& settings, const std::string& file) {
     if (!settings.contains("leaderboard")) return {};
     const auto& lb = settings["leaderboard"];
-    if (!lb.is_object()) throw std::runtime_error("settings: /leaderboard: expected an object, got " + describeJson(lb));
+    if (!lb.is_object()) throw std::runtime_error(file + ": /leaderboard: expected an object, got " + describeJson(lb));
     for (auto& [key, value] : lb.items()) {
         (void)value;
-        if (key != "LEADERBOARDS_SCORE") throw std::runtime_error("settings: /leaderboard/" + key + ": unknown setting");
+        if (key != "LEADERBOARDS_SCORE") throw std::runtime_error(file + ": /leaderboard/" + key + ": unknown setting");
     }
     if (!lb.contains("LEADERBOARDS_SCORE")) return {};
     const auto& v = lb["LEADERBOARDS_SCORE"];
     if (!v.is_string())
-        throw std::runtime_error("settings: /leaderboard/LEADERBOARDS_SCORE: expected a string, got " + describeJson(v));
+        throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected a string, got " + describeJson(v));
     std::string id = v.get<std::string>();
     bool ok = id.size() == 18;
     for (char c : id) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok)
-        throw std::runtime_error("settings: /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
+        throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
                                  id + "\"");
     return id;
 }
@@ -39,7 +39,7 @@ std::string leaderboardFromSettings(const nlohmann::json& settings) {
 } // namespace
 
 void Leaderboard::awake() {
-    LEADERBOARDS_SCORE = leaderboardFromSettings(engine().settings());
+    LEADERBOARDS_SCORE = leaderboardFromSettings(engine().settings(), settingsFile(engine()));
     MakeSingleton();
 }
 

@@ -18,8 +18,11 @@ std::vector<std::pair<Engine*, std::weak_ptr<Services>>>& registry() {
     return all;
 }
 
+// The file being read, for the messages of `bad`.
+thread_local const std::string* gFile = nullptr;
+
 [[noreturn]] void bad(const std::string& where, const std::string& what) {
-    throw std::runtime_error("settings: /simulatedServices" + where + ": " + what);
+    throw std::runtime_error((gFile ? *gFile : std::string("settings")) + ": /simulatedServices" + where + ": " + what);
 }
 
 double number(const nlohmann::json& o, const char* key, double fallback, double min) {
@@ -57,7 +60,16 @@ std::optional<AdKind> adKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-ServiceSettings ServiceSettings::from(const nlohmann::json& settings) {
+std::string settingsFile(const Engine& engine) {
+    const auto& c = engine.config();
+    return c.settingsPath.empty() ? c.contentDir + "/settings.json" : c.settingsPath;
+}
+
+ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std::string& file) {
+    gFile = &file;
+    struct Reset {
+        ~Reset() { gFile = nullptr; }
+    } reset;
     ServiceSettings s;
     if (!settings.is_object() || !settings.contains("simulatedServices")) return s;
     const auto& o = settings["simulatedServices"];
@@ -96,7 +108,7 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings) {
 }
 
 Services::Services(Engine& engine)
-    : engine_(engine), settings_(ServiceSettings::from(engine.settings())),
+    : engine_(engine), settings_(ServiceSettings::from(engine.settings(), settingsFile(engine))),
       ads_(std::make_unique<SimulatedAds>(engine, settings_)),
       games_(std::make_unique<SimulatedGameServices>(engine, settings_)) {}
 

@@ -27,6 +27,9 @@ namespace garrison {
 class Engine;
 struct FrameTime;
 
+// The deployment settings file the engine read, for error messages.
+std::string settingsFile(const Engine& engine);
+
 // The kinds of advert a simulated network loads, by their console names.
 enum class AdKind { AdmobInterstitial, ChartboostInterstitial, ChartboostRewarded, OrvanVideo, OrvanRewarded };
 inline constexpr int kAdKindCount = 5;
@@ -48,8 +51,9 @@ struct ServiceSettings {
     int screenWidth = 1280;          // for the smart banner's size
     int screenHeight = 720;
 
-    // Throws std::runtime_error naming the setting ("settings: /simulatedServices/fill/...").
-    static ServiceSettings from(const nlohmann::json& settings);
+    // Throws std::runtime_error naming the file and the setting
+    // ("content/settings.json: /simulatedServices/fill/...: ...").
+    static ServiceSettings from(const nlohmann::json& settings, const std::string& file);
 };
 
 // The banner as the simulated network holds it.
