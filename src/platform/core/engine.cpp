@@ -479,14 +479,16 @@ void Engine::triggerContacts_() {
             now.emplace_back(&trigger->object(), &other->object());
         }
     }
+    // references, not pointers: a freed object's address may be reused by a new one
     auto touching = [&](Object* a, Object* b) {
-        return std::any_of(contacts_.begin(), contacts_.end(), [&](auto& p) { return p.first == a && p.second == b; });
+        return std::any_of(contacts_.begin(), contacts_.end(),
+                           [&](auto& p) { return p.first.get() == a && p.second.get() == b; });
     };
-    // refs would be safer, but both sides are checked alive before any call below
     std::vector<std::pair<ObjectRef, ObjectRef>> entering;
     for (auto& [a, b] : now)
         if (!touching(a, b)) entering.emplace_back(a, b);
-    contacts_ = std::move(now);
+    contacts_.clear();
+    for (auto& [a, b] : now) contacts_.emplace_back(a, b);
     for (auto& [a, b] : entering) {
         Object* x = a.get();
         Object* y = b.get();
@@ -547,7 +549,7 @@ void Engine::runFrame(double dt) {
         }
     }
     // contacts of destroyed objects must not outlive them
-    std::erase_if(contacts_, [](auto& p) { return p.first->destroying_ || p.second->destroying_; });
+    std::erase_if(contacts_, [](auto& p) { return !p.first || !p.second; });
 }
 
 // --- services ----------------------------------------------------------------------------------

@@ -195,7 +195,7 @@ private:
     };
     std::optional<PendingSwitch> pending_;
     std::shared_ptr<AsyncLoad> async_;
-    std::vector<std::pair<Object*, Object*>> contacts_; // trigger pairs touching last frame
+    std::vector<std::pair<ObjectRef, ObjectRef>> contacts_; // trigger pairs touching last frame
 
     float listenerVolume_ = 1;
     bool cursorVisible_ = true;
