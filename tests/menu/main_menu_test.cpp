@@ -306,16 +306,18 @@ TEST_F(Menu, entering_the_war_zone_stores_the_selection_and_follows_the_load) {
     EXPECT_FALSE(w.obj("GarageTD").activeSelf());
     auto load = w.engine->currentAsyncLoad();
     ASSERT_TRUE(load);
-    Slider& bar = w.get<Slider>("ProgressBar");
+    // a reference, not a C++ one: the bar goes with the menu when the level replaces it
+    Ref<Slider> bar(&w.get<Slider>("ProgressBar"));
     int frames = 0;
     while (!load->isDone() && frames < 600) {
         float before = load->progress();
         w.frames(1);
         ++frames;
+        if (!bar) break;
         // the frame's step reads the progress the load had reached when the frame began
-        EXPECT_FLOAT_EQ(bar.value, std::min(1.0f, before + 0.1f)) << frames;
+        EXPECT_FLOAT_EQ(bar->value, std::min(1.0f, before + 0.1f)) << frames;
         if (frames == 1) {
-            EXPECT_FLOAT_EQ(bar.value, 0.1f);
+            EXPECT_FLOAT_EQ(bar->value, 0.1f);
         }
     }
     ASSERT_TRUE(load->isDone());
