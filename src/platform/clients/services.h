@@ -87,7 +87,12 @@ public:
     const ServiceSettings& settings() const { return settings_; }
 
     // The sequence numbers asked of the game's ad manager, kept for the console.
-    void noteAdRequest(int sequence) { adRequests_.push_back(sequence); }
+    // Only the latest are kept, so a long session nobody asks grows nothing.
+    void noteAdRequest(int sequence) {
+        if (adRequests_.size() >= kKeptRecords) adRequests_.erase(adRequests_.begin());
+        adRequests_.push_back(sequence);
+    }
+    static constexpr size_t kKeptRecords = 256;
     std::vector<int> takeAdRequests() { return std::exchange(adRequests_, {}); }
 
 private:

@@ -264,6 +264,7 @@ bool SimulatedAds::putOnScreen_(AdKind k, std::function<void(ShowResult)> onEnd)
     if (onScreen_) return false; // one advert on screen at a time
     double length = isVideo(k) ? settings_.videoLength : settings_.interstitialLength;
     onScreen_ = OnScreen{k, isVideo(k), now_() + length, std::move(onEnd)};
+    if (shown_.size() >= Services::kKeptRecords) shown_.erase(shown_.begin());
     shown_.push_back(k);
     return true;
 }
