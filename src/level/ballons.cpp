@@ -6,7 +6,8 @@
 namespace garrison {
 
 void Ballons::onTriggerEnter(Object& other) {
-    if (other.tag() == "Terrain") engine().destroy(object());
+    if (other.tag() == "Terrain")
+        engine().destroy(object());
 }
 
 } // namespace garrison

@@ -24,7 +24,8 @@ void CountDown::update() {
         logProblem(*this, "countdown has no label; the seconds are not shown");
     }
     if (timeLeft <= 0) {
-        if (Object* t = Timer.get()) t->setActive(false);
+        if (Object* t = Timer.get())
+            t->setActive(false);
         else if (!toldNoTimer_) {
             toldNoTimer_ = true;
             logProblem(*this, "Timer is empty; nothing to switch off");

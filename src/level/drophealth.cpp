@@ -6,11 +6,15 @@
 
 namespace garrison {
 
-void drophealth::start() { invoke("Com", 10.0); }
+void drophealth::start() {
+    invoke("Com", 10.0);
+}
 
 void drophealth::Com() {
-    if (Object* box = Boxx.get()) box->setActive(false);
-    else logProblem(*this, "Boxx is empty; nothing to hide");
+    if (Object* box = Boxx.get())
+        box->setActive(false);
+    else
+        logProblem(*this, "Boxx is empty; nothing to hide");
 }
 
 void drophealth::describe(Describer<drophealth>& d) {

@@ -25,8 +25,10 @@ void EnemySpawner::Spawn() {
     int i = engine().random().range(0, static_cast<int>(spawnPoints.size()));
     Object* point = listEntry(*this, spawnPoints, static_cast<size_t>(i), "spawnPoints");
     Object* original = enemy.get();
-    if (!original) logProblem(*this, "enemy is empty; nothing spawned");
-    if (!point || !original) return;
+    if (!original)
+        logProblem(*this, "enemy is empty; nothing spawned");
+    if (!point || !original)
+        return;
     engine().instantiate(*original, point->position(), point->rotation());
 }
 

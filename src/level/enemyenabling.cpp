@@ -14,8 +14,10 @@ void Enemyenabling::start() {
 
 Routine Enemyenabling::Enemies() {
     co_await wait(215.0);
-    if (Object* box = PlayerBox.get()) box->setActive(true);
-    else logProblem(*this, "PlayerBox is empty; nothing to show");
+    if (Object* box = PlayerBox.get())
+        box->setActive(true);
+    else
+        logProblem(*this, "PlayerBox is empty; nothing to show");
 }
 
 void Enemyenabling::Openparticle() {

@@ -5,6 +5,8 @@
 
 namespace garrison {
 
-void EXp::awake() { engine().destroy(object(), 0.7); }
+void EXp::awake() {
+    engine().destroy(object(), 0.7);
+}
 
 } // namespace garrison

@@ -6,7 +6,8 @@
 namespace garrison {
 
 void MusicPlayer::start() {
-    if (AudioSource* source = audioSource.get()) source->loop = false;
+    if (AudioSource* source = audioSource.get())
+        source->loop = false;
 }
 
 void MusicPlayer::update() {
@@ -18,7 +19,8 @@ void MusicPlayer::update() {
         }
         return;
     }
-    if (source->isPlaying()) return;
+    if (source->isPlaying())
+        return;
     if (clips.empty()) {
         if (!toldNoClips_) {
             toldNoClips_ = true;

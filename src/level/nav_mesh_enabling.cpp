@@ -9,8 +9,10 @@
 namespace garrison {
 
 void NavMeshEnabling::show(ObjectRef& ref, bool on, const char* name) {
-    if (Object* o = ref.get()) o->setActive(on);
-    else logProblem(*this, std::string(name) + " is empty; skipped");
+    if (Object* o = ref.get())
+        o->setActive(on);
+    else
+        logProblem(*this, std::string(name) + " is empty; skipped");
 }
 
 void NavMeshEnabling::start() {

@@ -18,7 +18,9 @@ void ParticleEffects::onEnable() {
     }
 }
 
-void ParticleEffects::update() { startRoutine(Flicker()); }
+void ParticleEffects::update() {
+    startRoutine(Flicker());
+}
 
 // Hides one effect and shows the other, then starts the hidden one's system alone and the
 // shown one's with the systems it contains.
@@ -26,21 +28,30 @@ void ParticleEffects::swap(ObjectRef& hide, ObjectRef& show, const char* hideNam
                            const char* showName) {
     Object* off = hide.get();
     Object* on = show.get();
-    if (!off) logProblem(*this, std::string(hideName) + " is empty; skipped");
-    if (!on) logProblem(*this, std::string(showName) + " is empty; skipped");
-    if (off) off->setActive(false);
-    if (on) on->setActive(true);
+    if (!off)
+        logProblem(*this, std::string(hideName) + " is empty; skipped");
+    if (!on)
+        logProblem(*this, std::string(showName) + " is empty; skipped");
+    if (off)
+        off->setActive(false);
+    if (on)
+        on->setActive(true);
     auto play = [this](Object* o, bool withChildren, const char* name) {
-        if (!o) return;
-        if (auto* ps = o->get<ParticleSystem>()) ps->play(withChildren);
-        else logProblem(*this, std::string(name) + " " + o->name() + " carries no ParticleSystem; not started");
+        if (!o)
+            return;
+        if (auto* ps = o->get<ParticleSystem>())
+            ps->play(withChildren);
+        else
+            logProblem(*this, std::string(name) + " " + o->name() +
+                                  " carries no ParticleSystem; not started");
     };
     play(off, false, hideName);
     play(on, true, showName);
 }
 
 Routine ParticleEffects::Flicker() {
-    if (!canflicker) co_return;
+    if (!canflicker)
+        co_return;
     canflicker = false;
     inCycle_ = true;
     swap(part1, part2, "part1", "part2");

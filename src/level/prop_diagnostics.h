@@ -26,12 +26,14 @@ inline void logProblem(const Component& c, std::string_view what) {
 inline Object* listEntry(const Component& c, const std::vector<ObjectRef>& refs, size_t i,
                          std::string_view list) {
     if (i >= refs.size()) {
-        logProblem(c, std::string(list) + "[" + std::to_string(i) + "] is missing (the list holds " +
-                          std::to_string(refs.size()) + "); skipped");
+        logProblem(c, std::string(list) + "[" + std::to_string(i) +
+                          "] is missing (the list holds " + std::to_string(refs.size()) +
+                          "); skipped");
         return nullptr;
     }
     Object* o = refs[i].get();
-    if (!o) logProblem(c, std::string(list) + "[" + std::to_string(i) + "] is empty; skipped");
+    if (!o)
+        logProblem(c, std::string(list) + "[" + std::to_string(i) + "] is empty; skipped");
     return o;
 }
 

@@ -11,8 +11,9 @@ namespace garrison {
 void Spawning::start() {
     engine().log("Waitspawnner");
     if (enemy.size() < 2)
-        logProblem(*this, "enemy holds " + std::to_string(enemy.size()) +
-                              " templates but draws from 2; a draw of a missing one spawns nothing");
+        logProblem(*this,
+                   "enemy holds " + std::to_string(enemy.size()) +
+                       " templates but draws from 2; a draw of a missing one spawns nothing");
     startRoutine(Waitspawnner());
 }
 
@@ -25,10 +26,10 @@ Routine Spawning::Waitspawnner() {
         // always 0 or 1, whatever the list holds; the draw is made even when it cannot be
         // served, so a seeded session draws the same numbers with or without a full list
         rndomenemy = engine().random().range(0, 2);
-        Object* original =
-            listEntry(*this, enemy, static_cast<size_t>(rndomenemy), "enemy");
+        Object* original = listEntry(*this, enemy, static_cast<size_t>(rndomenemy), "enemy");
         Object* point = spwnpoint.get();
-        if (!point) logProblem(*this, "spwnpoint is empty; nothing spawned");
+        if (!point)
+            logProblem(*this, "spwnpoint is empty; nothing spawned");
         if (original && point) {
             engine().instantiate(*original, point->position(), point->rotation());
             engine().log("spawing");

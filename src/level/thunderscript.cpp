@@ -14,14 +14,18 @@ void thunderscript::onEnable() {
     if (inCycle_ && runningRoutines() == 0) {
         inCycle_ = false;
         canflicker = true;
-        if (auto* light = object().get<Light>()) light->setEnabled(false);
+        if (auto* light = object().get<Light>())
+            light->setEnabled(false);
     }
 }
 
-void thunderscript::update() { startRoutine(Flicker()); }
+void thunderscript::update() {
+    startRoutine(Flicker());
+}
 
 Routine thunderscript::Flicker() {
-    if (!canflicker) co_return;
+    if (!canflicker)
+        co_return;
     Light* light = object().get<Light>();
     if (!light) {
         if (!toldNoLight_) {
@@ -34,7 +38,8 @@ Routine thunderscript::Flicker() {
     inCycle_ = true;
     light->setEnabled(true);
     co_await wait(engine().random().range(0.1f, 0.4f));
-    if (auto* l = object().get<Light>()) l->setEnabled(false);
+    if (auto* l = object().get<Light>())
+        l->setEnabled(false);
     co_await wait(engine().random().range(0.1f, 5.0f));
     canflicker = true;
     inCycle_ = false;

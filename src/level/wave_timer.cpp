@@ -25,13 +25,15 @@ void WaveStageTimer<Stage>::start() {
     check(WaveNumber, row.stageEntries, "WaveNumber");
     check(WaveEnemy, row.enemyEntries, "WaveEnemy");
     check(EnemyScrpt, row.stageEntries, "EnemyScrpt");
-    if (!Staringtext) logProblem(*this, "Staringtext is empty; the announcement shows nothing");
+    if (!Staringtext)
+        logProblem(*this, "Staringtext is empty; the announcement shows nothing");
 }
 
 template <int Stage>
 void WaveStageTimer<Stage>::update() {
     // Counts on below zero after the announcement; only the latch keeps it from firing again.
-    if (targetTime != mirrored_) remaining_ = targetTime;
+    if (targetTime != mirrored_)
+        remaining_ = targetTime;
     remaining_ -= engine().time().delta;
     targetTime = mirrored_ = static_cast<float>(remaining_);
     // frame times such as 1/60 do not sum exactly in binary: a sum within a nanosecond of the
@@ -43,29 +45,39 @@ void WaveStageTimer<Stage>::update() {
 }
 
 template <int Stage>
-void WaveStageTimer<Stage>::show(const std::vector<ObjectRef>& list, int i, bool on, const char* name) {
-    if (Object* o = listEntry(*this, list, static_cast<size_t>(i), name)) o->setActive(on);
+void WaveStageTimer<Stage>::show(const std::vector<ObjectRef>& list, int i, bool on,
+                                 const char* name) {
+    if (Object* o = listEntry(*this, list, static_cast<size_t>(i), name))
+        o->setActive(on);
 }
 
 template <int Stage>
 Routine WaveStageTimer<Stage>::Yooo() {
     constexpr int k = Stage;
-    if (Object* s = Staringtext.get()) s->setActive(true);
+    if (Object* s = Staringtext.get())
+        s->setActive(true);
     // the earlier stages' groups are out of play while the wave is announced
-    for (int i = 0; i < k; ++i) show(WaveEnemy, i, false, "WaveEnemy");
+    for (int i = 0; i < k; ++i)
+        show(WaveEnemy, i, false, "WaveEnemy");
     co_await wait(15.0);
 
-    if (Object* s = Staringtext.get()) s->setActive(false);
-    for (int i = 0; i <= k; ++i) show(WaveEnemy, i, true, "WaveEnemy");
-    for (int i = row.clearFirst; i <= row.clearLast; ++i) show(WaveEnemy, i, false, "WaveEnemy");
+    if (Object* s = Staringtext.get())
+        s->setActive(false);
+    for (int i = 0; i <= k; ++i)
+        show(WaveEnemy, i, true, "WaveEnemy");
+    for (int i = row.clearFirst; i <= row.clearLast; ++i)
+        show(WaveEnemy, i, false, "WaveEnemy");
     show(WaveTimer, k, true, "WaveTimer");
     show(EnemyScrpt, k, true, "EnemyScrpt");
     show(WaveNumber, k, true, "WaveNumber");
     // Destroys land at the end of the frame, after this routine has finished, so the list may
     // name this timer's own object.
-    if (Object* o = listEntry(*this, WaveTimer, k - 1, "WaveTimer")) engine().destroy(*o);
-    if (Object* o = listEntry(*this, EnemyScrpt, k - 1, "EnemyScrpt")) engine().destroy(*o);
-    if (Object* o = listEntry(*this, WaveNumber, k - 1, "WaveNumber")) engine().destroy(*o);
+    if (Object* o = listEntry(*this, WaveTimer, k - 1, "WaveTimer"))
+        engine().destroy(*o);
+    if (Object* o = listEntry(*this, EnemyScrpt, k - 1, "EnemyScrpt"))
+        engine().destroy(*o);
+    if (Object* o = listEntry(*this, WaveNumber, k - 1, "WaveNumber"))
+        engine().destroy(*o);
 }
 
 template <int Stage>

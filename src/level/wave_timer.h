@@ -12,12 +12,12 @@
 namespace garrison {
 
 struct WaveStage {
-    int stage;               // the stage this timer opens (k)
-    float targetTime;        // construction default, seconds of game time
-    int clearFirst;          // enemy groups taken out of play again when the stage opens:
-    int clearLast;           // WaveEnemy[clearFirst..clearLast], none when clearFirst > clearLast
-    size_t enemyEntries;     // entries read from WaveEnemy
-    size_t stageEntries;     // entries read from WaveTimer, WaveNumber and EnemyScrpt
+    int stage;           // the stage this timer opens (k)
+    float targetTime;    // construction default, seconds of game time
+    int clearFirst;      // enemy groups taken out of play again when the stage opens:
+    int clearLast;       // WaveEnemy[clearFirst..clearLast], none when clearFirst > clearLast
+    size_t enemyEntries; // entries read from WaveEnemy
+    size_t stageEntries; // entries read from WaveTimer, WaveNumber and EnemyScrpt
 };
 
 inline constexpr WaveStage kWaveStages[] = {

@@ -70,7 +70,8 @@ TEST(CountDown, without_a_label_or_timer_it_says_so_once_and_keeps_counting) {
     w.open(R"({"name": "T", "objects": [{"name": "Clock", "components": [
               {"type": "CountDown", "timeLeft": 2}]}]})");
     w.until(5.5);
-    EXPECT_EQ(w.countLog("CountDown on Clock: countdown has no label; the seconds are not shown"), 1);
+    EXPECT_EQ(w.countLog("CountDown on Clock: countdown has no label; the seconds are not shown"),
+              1);
     EXPECT_EQ(w.countLog("CountDown on Clock: Timer is empty; nothing to switch off"), 1);
     EXPECT_EQ(w.field(w.get<CountDown>("Clock"), "timeLeft"), "-3");
 }

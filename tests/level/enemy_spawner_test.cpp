@@ -84,10 +84,14 @@ TEST_P(EnemySpawnerWithout, logs_and_spawns_nothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnemySpawnerWithout,
     ::testing::Values(
-        BadSpawner{"zero_period", R"(, "enemy": "Soldier", "spawnPoints": ["Point0"], "spawnTime": 0)",
-                   "EnemySpawner on Spawner: spawnTime is 0 seconds but must be above 0; nothing will spawn"},
-        BadSpawner{"negative_period", R"(, "enemy": "Soldier", "spawnPoints": ["Point0"], "spawnTime": -1.5)",
-                   "EnemySpawner on Spawner: spawnTime is -1.5 seconds but must be above 0; nothing will spawn"},
+        BadSpawner{"zero_period",
+                   R"(, "enemy": "Soldier", "spawnPoints": ["Point0"], "spawnTime": 0)",
+                   "EnemySpawner on Spawner: spawnTime is 0 seconds but must be above 0; nothing "
+                   "will spawn"},
+        BadSpawner{"negative_period",
+                   R"(, "enemy": "Soldier", "spawnPoints": ["Point0"], "spawnTime": -1.5)",
+                   "EnemySpawner on Spawner: spawnTime is -1.5 seconds but must be above 0; "
+                   "nothing will spawn"},
         BadSpawner{"spawn_points", R"(, "enemy": "Soldier", "spawnPoints": [])",
                    "EnemySpawner on Spawner: spawnPoints is empty; nothing spawned"},
         BadSpawner{"empty_point", R"(, "enemy": "Soldier", "spawnPoints": [null])",
@@ -105,7 +109,8 @@ TEST(EnemySpawner, a_destroyed_spawn_point_is_skipped_and_the_others_still_serve
     auto copies = w.copiesOf("Soldier");
     EXPECT_GT(copies.size(), 0u);
     EXPECT_LT(copies.size(), 40u);
-    for (Object* c : copies) EXPECT_EQ(c->position(), glm::dvec3(0, 0, 20));
+    for (Object* c : copies)
+        EXPECT_EQ(c->position(), glm::dvec3(0, 0, 20));
 }
 
 } // namespace

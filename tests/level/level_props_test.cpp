@@ -49,9 +49,10 @@ TEST(Enemyenabling, missing_partners_are_logged) {
         {"name": "A", "components": [{"type": "Enemyenabling", "part": "Plain"}]},
         {"name": "B", "components": [{"type": "Enemyenabling"}]}]})");
     w.until(216);
-    for (const char* line : {"Enemyenabling on A: part Plain carries no ParticleEffects; nothing switched on",
-                             "Enemyenabling on A: PlayerBox is empty; nothing to show",
-                             "Enemyenabling on B: part is empty; no particle effects to switch on"})
+    for (const char* line :
+         {"Enemyenabling on A: part Plain carries no ParticleEffects; nothing switched on",
+          "Enemyenabling on A: PlayerBox is empty; nothing to show",
+          "Enemyenabling on B: part is empty; no particle effects to switch on"})
         EXPECT_TRUE(w.logged(line)) << line;
 }
 
@@ -137,7 +138,8 @@ TEST(expolsion, pushes_its_own_body_and_is_gone_half_a_second_later) {
 
 TEST(expolsion, without_a_body_it_says_so_and_still_goes) {
     PropsWorld w;
-    w.open(R"({"name": "T", "objects": [{"name": "Blast", "components": [{"type": "expolsion"}]}]})");
+    w.open(
+        R"({"name": "T", "objects": [{"name": "Blast", "components": [{"type": "expolsion"}]}]})");
     EXPECT_TRUE(w.logged("expolsion on Blast: no Rigidbody on its object; nothing pushed"));
     w.until(0.5);
     EXPECT_FALSE(w.exists("Blast"));

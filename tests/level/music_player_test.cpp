@@ -40,7 +40,8 @@ TEST(MusicPlayer, one_clip_plays_over_and_over_with_the_loop_flag_off) {
 
 TEST(MusicPlayer, picks_the_next_clip_while_game_time_is_frozen_too) {
     PropsWorld w;
-    w.open(musicScene(R"([{"name": "a", "length": 1}, {"name": "b", "length": 1}, {"name": "c", "length": 1}])"));
+    w.open(musicScene(
+        R"([{"name": "a", "length": 1}, {"name": "b", "length": 1}, {"name": "c", "length": 1}])"));
     auto& source = w.get<AudioSource>("Music");
     w.engine->setTimeScale(0);
     Random replay(1); // the world's seed; nothing else in this scene draws
@@ -50,7 +51,8 @@ TEST(MusicPlayer, picks_the_next_clip_while_game_time_is_frozen_too) {
     expected += names[replay.range(0, 3)];
     heard += source.clip.name;
     for (int i = 0; i < 12; ++i) {
-        while (source.isPlaying()) w.run(kFrame);
+        while (source.isPlaying())
+            w.run(kFrame);
         w.run(kFrame);
         ASSERT_TRUE(source.isPlaying());
         expected += names[replay.range(0, 3)];

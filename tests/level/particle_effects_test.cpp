@@ -16,7 +16,9 @@ std::string effectsScene(const std::string& fields) {
            fields + "}]}]}";
 }
 
-bool playing(PropsWorld& w, const std::string& name) { return w.get<ParticleSystem>(name).isPlaying(); }
+bool playing(PropsWorld& w, const std::string& name) {
+    return w.get<ParticleSystem>(name).isPlaying();
+}
 
 TEST(ParticleEffects, shows_the_second_effect_for_100_seconds_then_the_first_every_200) {
     PropsWorld w;
@@ -110,8 +112,9 @@ TEST(ParticleEffects, missing_effects_are_logged_and_skipped) {
         {"name": "Bare"},
         {"name": "Effects", "components": [{"type": "ParticleEffects", "part2": "Bare"}]}]})");
     w.until(101);
-    for (const char* line : {"ParticleEffects on Effects: part1 is empty; skipped",
-                             "ParticleEffects on Effects: part2 Bare carries no ParticleSystem; not started"})
+    for (const char* line :
+         {"ParticleEffects on Effects: part1 is empty; skipped",
+          "ParticleEffects on Effects: part2 Bare carries no ParticleSystem; not started"})
         EXPECT_TRUE(w.logged(line)) << line;
     EXPECT_TRUE(w.logged("changeparticle"));
     EXPECT_FALSE(w.active("Bare"));

@@ -18,7 +18,9 @@ inline constexpr double kFrame = 1.0 / 64.0;
 
 // Finds objects by name or path in the loaded scenes, as the scene loader and the console do.
 struct EngineResolver : Resolver {
-    Object* resolve(std::string_view nameOrPath) const override { return engine().find(nameOrPath); }
+    Object* resolve(std::string_view nameOrPath) const override {
+        return engine().find(nameOrPath);
+    }
 };
 
 class PropsWorld : public World {
@@ -40,14 +42,16 @@ public:
     // a field by its registered name, private ones included, as the console prints it
     std::string field(Component& c, const std::string& name) {
         const FieldInfo* f = c.type().field(name);
-        if (!f) throw std::runtime_error("no field " + name);
+        if (!f)
+            throw std::runtime_error("no field " + name);
         return f->text(&c);
     }
     // copies made at run time of the template called `name`: "Name(1)", "Name(2)"...
     std::vector<Object*> copiesOf(const std::string& name) {
         std::vector<Object*> out;
         engine->currentScene()->forEach([&](Object& o) {
-            if (o.name().rfind(name + "(", 0) == 0 && !o.destroying()) out.push_back(&o);
+            if (o.name().rfind(name + "(", 0) == 0 && !o.destroying())
+                out.push_back(&o);
         });
         return out;
     }
@@ -55,7 +59,8 @@ public:
     void setFields(Component& c, const std::string& record) {
         EngineResolver r;
         Json fields = Json::parse(record);
-        for (auto& [key, value] : fields.items()) c.type().field(key)->read(&c, value, r);
+        for (auto& [key, value] : fields.items())
+            c.type().field(key)->read(&c, value, r);
     }
     // calls a registered operation without arguments, as a scheduled call or the console would
     void call(Component& c, const std::string& op) {
@@ -65,7 +70,8 @@ public:
     int countLog(const std::string& line) const {
         int n = 0;
         for (auto& l : log)
-            if (l == line) ++n;
+            if (l == line)
+                ++n;
         return n;
     }
     long framesRun = 0;

@@ -82,7 +82,8 @@ TEST(Spawning, with_one_template_a_draw_of_the_missing_one_spawns_nothing) {
     w.until(40.5);
     EXPECT_TRUE(w.logged("Spawning on Spawner: enemy holds 1 templates but draws from 2; a draw of "
                          "a missing one spawns nothing"));
-    int missing = w.countLog("Spawning on Spawner: enemy[1] is missing (the list holds 1); skipped");
+    int missing =
+        w.countLog("Spawning on Spawner: enemy[1] is missing (the list holds 1); skipped");
     EXPECT_GT(missing, 5);
     EXPECT_EQ(w.copiesOf("Zombie").size() + size_t(missing), 40u);
 }

@@ -22,7 +22,8 @@ std::vector<Spell> watch(PropsWorld& w, Light& light, double seconds) {
     while (w.now() < end) {
         w.run(kFrame);
         bool on = light.on();
-        if (spells.empty() || spells.back().on != on) spells.push_back({on, 0});
+        if (spells.empty() || spells.back().on != on)
+            spells.push_back({on, 0});
         spells.back().seconds += kFrame;
     }
     return spells;
@@ -55,7 +56,8 @@ TEST(thunderscript, frozen_time_keeps_the_light_as_it_is) {
     w.open(kStorm);
     auto& light = w.get<Light>("Lightning");
     for (bool wanted : {true, false}) {
-        while (light.on() != wanted) w.run(kFrame);
+        while (light.on() != wanted)
+            w.run(kFrame);
         w.engine->setTimeScale(0);
         auto spells = watch(w, light, 20);
         EXPECT_EQ(spells.size(), 1u) << "light " << wanted;
@@ -103,7 +105,8 @@ TEST(thunderscript, lightning_comes_back_after_its_object_was_hidden_mid_flash) 
 
 TEST(thunderscript, without_a_light_it_says_so_once) {
     PropsWorld w;
-    w.open(R"({"name": "T", "objects": [{"name": "Sky", "components": [{"type": "thunderscript"}]}]})");
+    w.open(
+        R"({"name": "T", "objects": [{"name": "Sky", "components": [{"type": "thunderscript"}]}]})");
     w.run(10);
     EXPECT_EQ(w.countLog("thunderscript on Sky: no Light on its object; no lightning"), 1);
     EXPECT_EQ(w.field(w.get<thunderscript>("Sky"), "canflicker"), "true");

@@ -24,7 +24,8 @@ std::string lists(int entries) {
     std::string s;
     for (const char* list : {"WaveTimer", "WaveNumber", "WaveEnemy", "EnemyScrpt"}) {
         s += std::string(", \"") + list + "\": [";
-        for (int i = 0; i < entries; ++i) s += (i ? ", \"" : "\"") + std::string(list) + std::to_string(i) + "\"";
+        for (int i = 0; i < entries; ++i)
+            s += (i ? ", \"" : "\"") + std::string(list) + std::to_string(i) + "\"";
         s += "]";
     }
     return s;
@@ -53,7 +54,8 @@ TEST_P(WaveTimerStages, announces_one_second_early_and_opens_its_stage_fifteen_s
     // armed in the first frame (t = 1/64), whose delta counts already
     w.until(c.announceAt - kFrame);
     EXPECT_FALSE(w.active("Staringtext"));
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(w.active("WaveEnemy" + std::to_string(i))) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(w.active("WaveEnemy" + std::to_string(i))) << i;
 
     w.until(c.announceAt);
     EXPECT_TRUE(w.active("Staringtext"));
@@ -67,7 +69,8 @@ TEST_P(WaveTimerStages, announces_one_second_early_and_opens_its_stage_fifteen_s
     w.until(c.announceAt + 15);
     EXPECT_FALSE(w.active("Staringtext"));
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(w.active("WaveEnemy" + std::to_string(i)), c.groupsWhenOpen[i]) << "open, group " << i;
+        EXPECT_EQ(w.active("WaveEnemy" + std::to_string(i)), c.groupsWhenOpen[i])
+            << "open, group " << i;
     for (const char* list : {"WaveTimer", "EnemyScrpt", "WaveNumber"}) {
         EXPECT_TRUE(w.active(list + std::to_string(k))) << list;
         EXPECT_FALSE(w.exists(list + std::to_string(k - 1))) << list << " of the stage before";
@@ -127,7 +130,8 @@ TEST_P(WaveTimerShortTime, announces_on_its_first_active_frame) {
     EXPECT_FALSE(w.active("WaveEnemy2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AtOrBelowOne, WaveTimerShortTime, ::testing::Values(1.0f, 0.5f, 0.0f, -3.0f));
+INSTANTIATE_TEST_SUITE_P(AtOrBelowOne, WaveTimerShortTime,
+                         ::testing::Values(1.0f, 0.5f, 0.0f, -3.0f));
 
 TEST(WaveTimer, announces_once_however_far_the_time_falls) {
     PropsWorld w;
@@ -206,7 +210,8 @@ TEST(WaveTimer, short_lists_and_empty_entries_are_logged_and_skipped) {
     EXPECT_FALSE(w.active("WaveEnemy0"));
     w.until(16);
     EXPECT_TRUE(w.active("WaveEnemy0"));
-    EXPECT_TRUE(w.logged("Timer_W4 on Clock: EnemyScrpt[4] is missing (the list holds 1); skipped"));
+    EXPECT_TRUE(
+        w.logged("Timer_W4 on Clock: EnemyScrpt[4] is missing (the list holds 1); skipped"));
     EXPECT_TRUE(w.exists("EnemyScrpt0")); // [3] is missing, so nothing of stage 3 is destroyed
 }
 
