@@ -22,6 +22,7 @@
 
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/interface.h"
+#include "app/desktop/pointer.h"
 #include "app/desktop/world_view.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
@@ -32,45 +33,7 @@ namespace garrison {
 namespace {
 
 constexpr double kMaxDelta = 0.1;          // seconds: a stall never becomes one huge step
-constexpr float kMouseAxisPerPixel = 0.1f; // "Mouse X" per pixel of horizontal motion
-constexpr float kWheelPerStep = 0.1f;      // "Mouse Scroll Wheel" per notch
 constexpr float kWalkSpeed = 4.0f;         // metres per second of game time
-
-// The left button as one finger: it goes down, moves, rests and lifts. The object under the
-// pointer when it went down is dragged for as long as the button stays down.
-struct Pointer {
-    bool held = false;
-    bool began = false;
-    bool ended = false;
-    glm::vec2 position{0.0f}; // pixels, top left origin (SDL's)
-    glm::vec2 moved{0.0f};    // pixels since the last frame, y down (SDL's)
-    float motionX = 0;        // horizontal motion of the mouse, pressed or not
-    float wheel = 0;          // notches, away from the player positive
-    ObjectRef over;
-
-    void fill(InputFrame& next, int height) {
-        if (held || ended) {
-            Touch t;
-            t.phase = began              ? Touch::Phase::Began
-                      : ended            ? Touch::Phase::Ended
-                      : moved != glm::vec2(0.0f) ? Touch::Phase::Moved
-                                         : Touch::Phase::Stationary;
-            t.position = {position.x, static_cast<float>(height) - position.y};
-            t.deltaPosition = {moved.x, -moved.y};
-            next.touches.push_back(t);
-        }
-        next.mouseX += motionX * kMouseAxisPerPixel;
-        next.scrollWheel += wheel * kWheelPerStep;
-        if (held && !ended && over) next.dragged = over.get();
-        if (ended) {
-            held = false;
-            over.reset();
-        }
-        began = ended = false;
-        moved = glm::vec2(0.0f);
-        motionX = wheel = 0;
-    }
-};
 
 // Keys for the kit's player: walking, firing, reloading and changing weapons.
 struct PlayerKeys {
@@ -273,6 +236,13 @@ int runDesktop(const DesktopOptions& options) {
                 ImGui_ImplSDL2_ProcessEvent(&ev);
                 switch (ev.type) {
                 case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT:
+                    // a button or key held while the window lost the focus never reports its release
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        pointer.release();
+                        keys = PlayerKeys{};
+                    }
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     bool down = ev.type == SDL_KEYDOWN;
@@ -292,24 +262,17 @@ int runDesktop(const DesktopOptions& options) {
                 }
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_RIGHT && !io.WantCaptureMouse) keys.fire = true;
-                    if (ev.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse && !pointer.held) {
-                        pointer.held = pointer.began = true;
-                        pointer.position = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
-                        pointer.over = world->pick(ev.button.x, ev.button.y);
-                    }
+                    if (ev.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse)
+                        pointer.press({ev.button.x, ev.button.y}, world->pick(ev.button.x, ev.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT && pointer.held) pointer.ended = true;
+                    if (ev.button.button == SDL_BUTTON_LEFT) pointer.release();
                     break;
                 case SDL_MOUSEMOTION:
-                    pointer.motionX += static_cast<float>(ev.motion.xrel);
-                    if (pointer.held) {
-                        pointer.moved += glm::vec2(static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel));
-                        pointer.position = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
-                    }
+                    pointer.motion({ev.motion.x, ev.motion.y}, {ev.motion.xrel, ev.motion.yrel});
                     break;
                 case SDL_MOUSEWHEEL:
-                    if (!io.WantCaptureMouse) pointer.wheel += static_cast<float>(ev.wheel.y);
+                    if (!io.WantCaptureMouse) pointer.wheel(static_cast<float>(ev.wheel.y));
                     break;
                 default: break;
                 }

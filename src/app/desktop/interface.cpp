@@ -71,6 +71,7 @@ void Interface::drawObject_(Engine& engine, Object& o) {
         if (disabled) ImGui::BeginDisabled();
         if (ImGui::Button(label)) engine.input().next().taps.push_back(&o);
         if (disabled) ImGui::EndDisabled();
+        controls_.push_back({&o, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
     } else if (text && !isCaption(o)) {
         ImGui::TextUnformatted(text->text.c_str());
     }
@@ -115,6 +116,7 @@ void Interface::drawPanel_(Engine& engine, Object& panel, ImVec2 position) {
 
 void Interface::draw(Engine& engine, int width, int /*height*/) {
     // Panels flow left to right and wrap, in scene order; each takes the size it had last frame.
+    controls_.clear();
     if (engine.currentScene() != scene_) {
         sizes_.clear();
         scene_ = engine.currentScene();

@@ -8,6 +8,8 @@
 
 #include <imgui.h>
 
+#include "platform/core/ref.h"
+
 namespace garrison {
 
 class Engine;
@@ -19,6 +21,13 @@ public:
     // Between ImGui::NewFrame and ImGui::Render.
     void draw(Engine& engine, int width, int height);
 
+    // Where the last draw put each button, in screen pixels, for tests that click them.
+    struct Control {
+        ObjectRef object;
+        ImVec2 min, max;
+    };
+    const std::vector<Control>& controls() const { return controls_; }
+
 private:
     void drawPanel_(Engine& engine, Object& panel, ImVec2 position);
     void drawObject_(Engine& engine, Object& o);
@@ -28,6 +37,7 @@ private:
     // each panel window's size in the previous frame, for the layout (keys are never followed)
     std::vector<std::pair<const Object*, ImVec2>> sizes_;
     const Scene* scene_ = nullptr; // the scene those sizes belong to
+    std::vector<Control> controls_;
 };
 
 } // namespace garrison

@@ -1,0 +1,258 @@
+// The window's interface and input without a window: Dear ImGui runs on its own (no renderer),
+// the engine is the test world, and the mouse is set by hand.
+#ifdef GARRISON_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+
+#include "app/desktop/ad_overlay.h"
+#include "app/desktop/interface.h"
+#include "app/desktop/pointer.h"
+#include "platform/audio/audio.h"
+#include "platform/clients/services.h"
+#include "tests/support/fixture.h"
+
+namespace garrison {
+namespace {
+
+using testing::World;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// An ImGui context with a built font and nothing to draw on.
+class Gui {
+public:
+    Gui() : context_(ImGui::CreateContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    ~Gui() { ImGui::DestroyContext(context_); }
+    template <class F>
+    void frame(F&& draw) {
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+    }
+    void mouse(ImVec2 at, bool down) {
+        ImGui::GetIO().MousePos = at;
+        ImGui::GetIO().MouseDown[0] = down;
+    }
+
+private:
+    ImGuiContext* context_;
+};
+
+class InterfaceTest : public ::testing::Test {
+protected:
+    void draw() { gui.frame([&] { ui.draw(*world.engine, kWidth, kHeight); }); }
+    const Interface::Control* control(const std::string& name) {
+        for (auto& c : ui.controls())
+            if (Object* o = c.object.get(); o && o->name() == name) return &c;
+        return nullptr;
+    }
+    // Presses and releases the left button over a drawn button, as a person clicks it.
+    void click(const std::string& name) {
+        const Interface::Control* c = control(name);
+        ASSERT_NE(c, nullptr) << name << " is not drawn";
+        ImVec2 at((c->min.x + c->max.x) * 0.5f, (c->min.y + c->max.y) * 0.5f);
+        gui.mouse(at, false);
+        draw();
+        gui.mouse(at, true);
+        draw();
+        gui.mouse(at, false);
+        draw();
+    }
+    World world;
+    Gui gui;
+    Interface ui;
+};
+
+const char* kMenu = R"({ "name": "Menu", "objects": [
+  { "name": "Music", "components": [ { "type": "AudioSource", "clip": { "name": "theme", "length": 30 } } ] },
+  { "name": "Canvas", "children": [
+    { "name": "MainPanel", "children": [
+      { "name": "PlayButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ],
+        "children": [ { "name": "Caption", "components": [ { "type": "Text", "text": "PLAY" } ] } ] },
+      { "name": "LockedButton", "components": [
+          { "type": "Button", "onClick": "AudioSource.Play", "interactable": false },
+          { "type": "Text", "text": "Locked" } ] },
+      { "name": "Tucked", "active": false, "children": [
+        { "name": "TuckedButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ] } ] } ] },
+    { "name": "GaragePanel", "active": false, "children": [
+      { "name": "BuyButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ] } ] } ] },
+  { "name": "Elsewhere", "children": [
+    { "name": "Loose", "children": [
+      { "name": "LooseButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ] } ] } ] } ] })";
+
+TEST_F(InterfaceTest, clicked_button_taps_its_object_and_its_operation_runs_next_frame) {
+    world.open(kMenu);
+    world.frames(1);
+    draw();
+    draw(); // auto-sized windows take their size in the second frame
+    struct Case {
+        const char* button;
+        bool plays;
+    } cases[] = {{"PlayButton", true}, {"LockedButton", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto& music = world.get<AudioSource>("Music");
+        music.stop();
+        click(c.button);
+        auto& taps = world.engine->input().next().taps;
+        bool tapped = !taps.empty() && taps.back().get() == &world.obj(c.button);
+        EXPECT_EQ(tapped, c.plays);
+        EXPECT_FALSE(music.isPlaying()) << "the click acts in the next frame, not during the draw";
+        world.frames(1);
+        EXPECT_EQ(music.isPlaying(), c.plays);
+    }
+}
+
+TEST_F(InterfaceTest, only_shown_controls_of_canvas_panels_are_drawn) {
+    world.open(kMenu);
+    draw();
+    EXPECT_NE(control("PlayButton"), nullptr);
+    EXPECT_NE(control("LockedButton"), nullptr);
+    EXPECT_EQ(control("TuckedButton"), nullptr) << "inside a hidden object";
+    EXPECT_EQ(control("BuyButton"), nullptr) << "its panel is hidden";
+    EXPECT_EQ(control("LooseButton"), nullptr) << "not under a Canvas";
+
+    world.obj("GaragePanel").setActive(true);
+    world.obj("MainPanel").setActive(false);
+    draw();
+    EXPECT_NE(control("BuyButton"), nullptr);
+    EXPECT_EQ(control("PlayButton"), nullptr);
+}
+
+// --- the pointer ------------------------------------------------------------------------------
+
+struct Sample {
+    int touches = 0;
+    Touch::Phase phase = Touch::Phase::Stationary;
+    glm::vec2 position{0.0f}, delta{0.0f};
+    float mouseX = 0, wheel = 0;
+    Object* dragged = nullptr;
+};
+
+Sample take(Pointer& p, int height) {
+    InputFrame f;
+    p.fill(f, height);
+    Sample s;
+    s.touches = static_cast<int>(f.touches.size());
+    if (!f.touches.empty()) {
+        s.phase = f.touches[0].phase;
+        s.position = f.touches[0].position;
+        s.delta = f.touches[0].deltaPosition;
+    }
+    s.mouseX = f.mouseX;
+    s.wheel = f.scrollWheel;
+    s.dragged = f.dragged.get();
+    return s;
+}
+
+TEST(PointerTest, left_button_is_one_finger_with_y_up) {
+    Pointer p;
+    p.press({100, 50}, nullptr);
+    Sample s = take(p, 600);
+    EXPECT_EQ(s.touches, 1);
+    EXPECT_EQ(s.phase, Touch::Phase::Began);
+    EXPECT_EQ(s.position, glm::vec2(100, 550));
+
+    p.motion({105, 47}, {5, -3});
+    p.motion({107, 47}, {2, 0});
+    s = take(p, 600);
+    EXPECT_EQ(s.phase, Touch::Phase::Moved);
+    EXPECT_EQ(s.delta, glm::vec2(7, 3)) << "moving up the screen is a positive y";
+    EXPECT_EQ(s.position, glm::vec2(107, 553));
+    EXPECT_FLOAT_EQ(s.mouseX, 7 * kMouseAxisPerPixel);
+
+    s = take(p, 600);
+    EXPECT_EQ(s.phase, Touch::Phase::Stationary);
+    EXPECT_EQ(s.delta, glm::vec2(0, 0));
+    EXPECT_EQ(s.mouseX, 0);
+
+    p.release();
+    s = take(p, 600);
+    EXPECT_EQ(s.touches, 1);
+    EXPECT_EQ(s.phase, Touch::Phase::Ended);
+    EXPECT_EQ(take(p, 600).touches, 0);
+}
+
+TEST(PointerTest, quick_click_still_begins_then_ends) {
+    Pointer p;
+    p.press({10, 10}, nullptr);
+    p.release();
+    EXPECT_EQ(take(p, 100).phase, Touch::Phase::Began);
+    Sample s = take(p, 100);
+    EXPECT_EQ(s.touches, 1);
+    EXPECT_EQ(s.phase, Touch::Phase::Ended);
+    EXPECT_EQ(take(p, 100).touches, 0);
+}
+
+TEST(PointerTest, mouse_without_button_gives_axes_and_no_touch) {
+    Pointer p;
+    p.motion({30, 0}, {-12, 4});
+    p.wheel(2);
+    Sample s = take(p, 100);
+    EXPECT_EQ(s.touches, 0);
+    EXPECT_FLOAT_EQ(s.mouseX, -12 * kMouseAxisPerPixel);
+    EXPECT_FLOAT_EQ(s.wheel, 2 * kWheelPerStep);
+    s = take(p, 100);
+    EXPECT_EQ(s.mouseX, 0);
+    EXPECT_EQ(s.wheel, 0);
+}
+
+TEST(PointerTest, object_under_the_press_is_dragged_while_held_and_never_once_gone) {
+    World world;
+    world.open(R"({ "name": "G", "objects": [ { "name": "Gun" }, { "name": "Crate" } ] })");
+    Pointer p;
+    p.press({0, 0}, &world.obj("Gun"));
+    EXPECT_EQ(take(p, 100).dragged, &world.obj("Gun"));
+    p.motion({40, 0}, {40, 0}); // sliding off the model keeps dragging it, as a finger does
+    EXPECT_EQ(take(p, 100).dragged, &world.obj("Gun"));
+    p.release();
+    EXPECT_EQ(take(p, 100).dragged, nullptr);
+
+    p.press({0, 0}, &world.obj("Crate"));
+    world.engine->destroy(world.obj("Crate"));
+    world.frames(1);
+    EXPECT_EQ(take(p, 100).dragged, nullptr);
+}
+
+// --- adverts ----------------------------------------------------------------------------------
+
+TEST(AdOverlayTest, escape_skips_a_video_and_otherwise_reaches_the_game) {
+    World world;
+    world.open(R"({ "name": "A", "objects": [] })");
+    AdOverlay overlay;
+    EXPECT_FALSE(overlay.escape(*world.engine)) << "no advert: Escape is the game's";
+
+    VideoAdClient& videos = Services::of(*world.engine).videoAds();
+    world.frames(60); // the video service loads its placements by itself
+    ASSERT_TRUE(videos.isReady(std::nullopt));
+    std::optional<ShowResult> result;
+    ShowOptions options;
+    options.resultCallback = [&](ShowResult r) { result = r; };
+    videos.show(std::nullopt, options);
+    ASSERT_TRUE(Services::of(*world.engine).ads().playing());
+
+    EXPECT_TRUE(overlay.escape(*world.engine));
+    world.frames(1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, ShowResult::Skipped);
+    EXPECT_FALSE(Services::of(*world.engine).ads().playing());
+    EXPECT_FALSE(overlay.escape(*world.engine));
+}
+
+} // namespace
+} // namespace garrison
+
+#endif // GARRISON_DESKTOP
