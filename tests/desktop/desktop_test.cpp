@@ -28,7 +28,8 @@ struct Outcome {
 
 // Runs a shell line (every word built here, nothing from outside) with stderr kept.
 Outcome sh(const std::string& line) {
-    fs::path err = fs::temp_directory_path() / ("garrison-desktop-" + std::to_string(::getpid()) + ".err");
+    fs::path err =
+        fs::temp_directory_path() / ("garrison-desktop-" + std::to_string(::getpid()) + ".err");
     int raw = std::system((line + " 2>" + err.string()).c_str());
     Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -40,7 +41,9 @@ Outcome sh(const std::string& line) {
     return r;
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 // The build writes ON into this file when the executable has the window compiled in.
 bool windowBuilt() {
@@ -51,15 +54,18 @@ bool windowBuilt() {
 
 #define SKIP_WITHOUT_WINDOW()                                                                      \
     do {                                                                                           \
-        if (!windowBuilt()) GTEST_SKIP() << "this build has no desktop window";                   \
-        if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";                             \
+        if (!windowBuilt())                                                                        \
+            GTEST_SKIP() << "this build has no desktop window";                                    \
+        if (!haveXvfb())                                                                           \
+            GTEST_SKIP() << "xvfb-run is not installed";                                           \
     } while (0)
 
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("garrison-desktop-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("garrison-desktop-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -70,8 +76,10 @@ protected:
     // D-Bus (through SDL) leave a few allocations at exit from libraries already unloaded, which
     // no suppression can name; leak checking stays on for everything run headless.
     Outcome play(const std::string& args, const std::string& env = "") {
-        return sh("cd " GARRISON_SOURCE_DIR " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                  env + " xvfb-run -a -s '-screen 0 1600x1000x24' " GARRISON_BINARY " play " + args);
+        return sh("cd " GARRISON_SOURCE_DIR
+                  " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                  env + " xvfb-run -a -s '-screen 0 1600x1000x24' " GARRISON_BINARY " play " +
+                  args);
     }
     fs::path dir;
 };
@@ -85,7 +93,8 @@ TEST_F(Desktop, screenshot_is_the_window_and_shows_a_picture) {
         int width, height;
     } cases[] = {
         {"default size, the splash", "--frames 30", defaults.width, defaults.height},
-        {"another size, the main menu after the splash's two seconds", "--frames 150 --width 800 --height 600", 800, 600},
+        {"another size, the main menu after the splash's two seconds",
+         "--frames 150 --width 800 --height 600", 800, 600},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +125,8 @@ TEST_F(Desktop, bad_scene_file_is_an_error_naming_it_and_no_picture) {
     std::ofstream(dir / "content/scenes/Broken.json")
         << R"({ "name": "Broken", "objects": [ { "name": "A", "components": [ { "type": "NoSuchThing" } ] } ] })";
     fs::path png = dir / "shot.png";
-    Outcome r = play("--profile :memory: --screenshot " + png.string(), "GARRISON_CONTENT=" + (dir / "content").string());
+    Outcome r = play("--profile :memory: --screenshot " + png.string(),
+                     "GARRISON_CONTENT=" + (dir / "content").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Broken.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("NoSuchThing"), std::string::npos) << r.err;
@@ -126,8 +136,10 @@ TEST_F(Desktop, bad_scene_file_is_an_error_naming_it_and_no_picture) {
 TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {
     // status 3 tells `make play` to fall back to the headless demo
     fs::path profile = dir / "profile.db";
-    Outcome r = sh("cd " GARRISON_SOURCE_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-               "XDG_RUNTIME_DIR=/nonexistent " GARRISON_BINARY " play --profile " + profile.string());
+    Outcome r =
+        sh("cd " GARRISON_SOURCE_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+           "XDG_RUNTIME_DIR=/nonexistent " GARRISON_BINARY " play --profile " +
+           profile.string());
     EXPECT_EQ(r.status, garrison::kDesktopNoWindow) << r.err;
     EXPECT_FALSE(fs::exists(profile));
 }

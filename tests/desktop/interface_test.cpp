@@ -53,10 +53,13 @@ private:
 
 class InterfaceTest : public ::testing::Test {
 protected:
-    void draw() { gui.frame([&] { ui.draw(*world.engine, kWidth, kHeight); }); }
+    void draw() {
+        gui.frame([&] { ui.draw(*world.engine, kWidth, kHeight); });
+    }
     const Interface::Control* control(const std::string& name) {
         for (auto& c : ui.controls())
-            if (Object* o = c.object.get(); o && o->name() == name) return &c;
+            if (Object* o = c.object.get(); o && o->name() == name)
+                return &c;
         return nullptr;
     }
     // Presses and releases the left button over a drawn button, as a person clicks it.

@@ -17,11 +17,16 @@ bool isVideo(AdKind k) {
 
 const char* network(AdKind k) {
     switch (k) {
-    case AdKind::AdmobInterstitial: return "AdMob interstitial";
-    case AdKind::ChartboostInterstitial: return "Chartboost interstitial";
-    case AdKind::ChartboostRewarded: return "Chartboost rewarded video";
-    case AdKind::OrvanVideo: return "Orvan video";
-    case AdKind::OrvanRewarded: return "Orvan rewarded video";
+    case AdKind::AdmobInterstitial:
+        return "AdMob interstitial";
+    case AdKind::ChartboostInterstitial:
+        return "Chartboost interstitial";
+    case AdKind::ChartboostRewarded:
+        return "Chartboost rewarded video";
+    case AdKind::OrvanVideo:
+        return "Orvan video";
+    case AdKind::OrvanRewarded:
+        return "Orvan rewarded video";
     }
     return "advert";
 }
@@ -32,13 +37,26 @@ void drawBanner(const BannerState& b, int width, int height) {
     float W = static_cast<float>(width), H = static_cast<float>(height);
     float x = (W - w) * 0.5f, y = 0.0f;
     switch (b.position) {
-    case BannerPosition::Top: break;
-    case BannerPosition::Bottom: y = H - h; break;
-    case BannerPosition::TopLeft: x = 0; break;
-    case BannerPosition::TopRight: x = W - w; break;
-    case BannerPosition::BottomLeft: x = 0, y = H - h; break;
-    case BannerPosition::BottomRight: x = W - w, y = H - h; break;
-    case BannerPosition::Center: y = (H - h) * 0.5f; break;
+    case BannerPosition::Top:
+        break;
+    case BannerPosition::Bottom:
+        y = H - h;
+        break;
+    case BannerPosition::TopLeft:
+        x = 0;
+        break;
+    case BannerPosition::TopRight:
+        x = W - w;
+        break;
+    case BannerPosition::BottomLeft:
+        x = 0, y = H - h;
+        break;
+    case BannerPosition::BottomRight:
+        x = W - w, y = H - h;
+        break;
+    case BannerPosition::Center:
+        y = (H - h) * 0.5f;
+        break;
     }
     ImDrawList* d = ImGui::GetForegroundDrawList();
     d->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(0x9B, 0x30, 0xFF, 230));
@@ -52,7 +70,8 @@ void drawBanner(const BannerState& b, int width, int height) {
 bool AdOverlay::escape(Engine& engine) {
     SimulatedAds& ads = Services::of(engine).ads();
     auto kind = ads.playing();
-    if (!kind) return false;
+    if (!kind)
+        return false;
     ads.end(isVideo(*kind) ? ShowResult::Skipped : ShowResult::Finished);
     return true;
 }
@@ -60,19 +79,25 @@ bool AdOverlay::escape(Engine& engine) {
 void AdOverlay::draw(Engine& engine, int width, int height) {
     Services& services = Services::of(engine);
     SimulatedAds& ads = services.ads();
-    if (auto banner = ads.banner(); banner && banner->shown) drawBanner(*banner, width, height);
+    if (auto banner = ads.banner(); banner && banner->shown)
+        drawBanner(*banner, width, height);
 
     auto kind = ads.playing();
     double now = engine.time().unscaledTime;
-    if (kind != showing_) startedAt_ = now;
+    if (kind != showing_)
+        startedAt_ = now;
     showing_ = kind;
     const char* id = "Advert##overlay";
     bool open = ImGui::IsPopupOpen(id);
-    if (!kind && !open) return;
-    if (kind && !open) ImGui::OpenPopup(id);
-    ImGui::SetNextWindowPos(ImVec2(width * 0.5f, height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (!kind && !open)
+        return;
+    if (kind && !open)
+        ImGui::OpenPopup(id);
+    ImGui::SetNextWindowPos(ImVec2(width * 0.5f, height * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(std::min(520.0f, width * 0.9f), 0.0f), ImGuiCond_Always);
-    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
+    if (!ImGui::BeginPopupModal(id, nullptr,
+                                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
         return;
     if (!kind) { // ended by the network (its time was up) or the console
         ImGui::CloseCurrentPopup();
@@ -91,18 +116,24 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
     ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f), left);
     ImGui::Spacing();
     if (video) {
-        ImGui::TextWrapped("Watch to the end for the reward, or skip it. Finish now and Fail stand in for "
-                           "the network, for trying the game's answers.");
-        if (ImGui::Button("Skip")) ads.end(ShowResult::Skipped);
+        ImGui::TextWrapped(
+            "Watch to the end for the reward, or skip it. Finish now and Fail stand in for "
+            "the network, for trying the game's answers.");
+        if (ImGui::Button("Skip"))
+            ads.end(ShowResult::Skipped);
         ImGui::SameLine();
-        if (ImGui::Button("Finish now")) ads.end(ShowResult::Finished);
+        if (ImGui::Button("Finish now"))
+            ads.end(ShowResult::Finished);
         ImGui::SameLine();
-        if (ImGui::Button("Fail")) ads.end(ShowResult::Failed);
+        if (ImGui::Button("Fail"))
+            ads.end(ShowResult::Failed);
     } else {
         ImGui::TextWrapped("It closes by itself when its time is up.");
-        if (ImGui::Button("Close")) ads.end(ShowResult::Finished);
+        if (ImGui::Button("Close"))
+            ads.end(ShowResult::Finished);
     }
-    if (!ads.playing()) ImGui::CloseCurrentPopup(); // ended by one of the buttons
+    if (!ads.playing())
+        ImGui::CloseCurrentPopup(); // ended by one of the buttons
     ImGui::EndPopup();
 }
 

@@ -32,8 +32,8 @@ namespace garrison {
 
 namespace {
 
-constexpr double kMaxDelta = 0.1;          // seconds: a stall never becomes one huge step
-constexpr float kWalkSpeed = 4.0f;         // metres per second of game time
+constexpr double kMaxDelta = 0.1;  // seconds: a stall never becomes one huge step
+constexpr float kWalkSpeed = 4.0f; // metres per second of game time
 
 // Keys for the kit's player: walking, firing, reloading and changing weapons.
 struct PlayerKeys {
@@ -49,9 +49,11 @@ void drivePlayer(Engine& engine, PlayerKeys& keys, double delta) {
     keys.fire = keys.reload = false;
     keys.weaponSlot = -1;
     const TypeInfo* playerType = typeInfoOf<PlayerVitals>();
-    if (!playerType || engine.timeScale() <= 0) return;
+    if (!playerType || engine.timeScale() <= 0)
+        return;
     auto* player = static_cast<PlayerVitals*>(engine.findOne(*playerType, true));
-    if (!player || player->dead()) return;
+    if (!player || player->dead())
+        return;
     Object& body = player->object();
     glm::dvec3 forward = body.rotation() * glm::dvec3(0, 0, 1);
     forward.y = 0;
@@ -60,30 +62,34 @@ void drivePlayer(Engine& engine, PlayerKeys& keys, double delta) {
         glm::dvec3 right(forward.z, 0, -forward.x); // +Z turns towards +X: right of forward
         glm::dvec3 step = forward * double((k.forward ? 1 : 0) - (k.back ? 1 : 0)) +
                           right * double((k.right ? 1 : 0) - (k.left ? 1 : 0));
-        if (glm::length(step) > 0) body.setPosition(body.position() + glm::normalize(step) * (kWalkSpeed * delta));
+        if (glm::length(step) > 0)
+            body.setPosition(body.position() + glm::normalize(step) * (kWalkSpeed * delta));
     }
     const TypeInfo* rackType = typeInfoOf<WeaponRack>();
     auto* rack = rackType ? static_cast<WeaponRack*>(engine.findOne(*rackType, true)) : nullptr;
-    if (!rack) return;
-    if (k.weaponSlot >= 0) rack->switchTo(k.weaponSlot);
+    if (!rack)
+        return;
+    if (k.weaponSlot >= 0)
+        rack->switchTo(k.weaponSlot);
     if (RackWeapon* w = rack->current()) {
-        if (k.reload) w->reload();
-        if (k.fire) w->fire();
+        if (k.reload)
+            w->reload();
+        if (k.fire)
+            w->fire();
     }
 }
 
 bool savePng(const std::string& path, int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // the window is opaque: colour only, no alpha
+    size_t row = static_cast<size_t>(width) * 3;
+    std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL's rows run bottom up, PNG's top down
-    size_t row = static_cast<size_t>(width) * 4;
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + static_cast<size_t>(height - 1 - y) * row, row, flipped.data() + y * row);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255; // the window is opaque
-    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+    stbi_flip_vertically_on_write(1);
+    return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), static_cast<int>(row)) !=
+           0;
 }
 
 // Everything SDL and ImGui need, released in the right order however runDesktop leaves.
@@ -92,11 +98,16 @@ struct Window {
     SDL_GLContext context = nullptr;
     bool imgui = false, sdlBackend = false, glBackend = false;
     ~Window() {
-        if (glBackend) ImGui_ImplOpenGL3_Shutdown();
-        if (sdlBackend) ImGui_ImplSDL2_Shutdown();
-        if (imgui) ImGui::DestroyContext();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
+        if (glBackend)
+            ImGui_ImplOpenGL3_Shutdown();
+        if (sdlBackend)
+            ImGui_ImplSDL2_Shutdown();
+        if (imgui)
+            ImGui::DestroyContext();
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
         SDL_Quit();
     }
 };
@@ -111,7 +122,8 @@ bool openWindow(Window& w, const DesktopOptions& o) {
     // Without a display SDL falls back to drivers that draw nowhere; nobody would see the game,
     // so that counts as no window unless someone asked for such a driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    bool invisible =
+        driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
     if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
         std::fputs("garrison play: no display to open a window on\n", stderr);
         return false;
@@ -122,8 +134,10 @@ bool openWindow(Window& w, const DesktopOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (o.screenshotPath.empty()) flags |= SDL_WINDOW_RESIZABLE;
-    w.window = SDL_CreateWindow("Garrison", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (o.screenshotPath.empty())
+        flags |= SDL_WINDOW_RESIZABLE;
+    w.window = SDL_CreateWindow("Garrison", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                o.height, flags);
     if (!w.window) {
         std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
         return false;
@@ -157,9 +171,13 @@ void setUpImGui(Window& w) {
     style.WindowRounding = 6.0f;
     style.FrameRounding = 4.0f;
     style.Colors[ImGuiCol_WindowBg].w = 0.86f;
+    // every panel alike: which one was clicked last means nothing to the player
+    style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive];
     const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::filesystem::exists(font)) io.Fonts->AddFontFromFileTTF(font, 18.0f);
-    else io.FontGlobalScale = 1.4f; // ImGui's own font, enlarged
+    if (std::filesystem::exists(font))
+        io.Fonts->AddFontFromFileTTF(font, 18.0f);
+    else
+        io.FontGlobalScale = 1.4f; // ImGui's own font, enlarged
     w.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     w.glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
 }
@@ -169,7 +187,8 @@ void setUpImGui(Window& w) {
 int runDesktop(const DesktopOptions& options) {
     const bool screenshot = !options.screenshotPath.empty();
     Window w;
-    if (!openWindow(w, options)) return kDesktopNoWindow;
+    if (!openWindow(w, options))
+        return kDesktopNoWindow;
     setUpImGui(w);
     if (!w.sdlBackend || !w.glBackend) {
         std::fputs("garrison play: Dear ImGui cannot draw in this window\n", stderr);
@@ -220,7 +239,8 @@ int runDesktop(const DesktopOptions& options) {
     };
 
     SDL_DisplayMode mode{};
-    int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    int refresh =
+        SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool cursorShown = true;
@@ -235,9 +255,12 @@ int runDesktop(const DesktopOptions& options) {
             while (SDL_PollEvent(&ev)) {
                 ImGui_ImplSDL2_ProcessEvent(&ev);
                 switch (ev.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_WINDOWEVENT:
-                    // a button or key held while the window lost the focus never reports its release
+                    // a button or key held while the window lost the focus never reports its
+                    // release
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         pointer.release();
                         keys = PlayerKeys{};
@@ -249,63 +272,82 @@ int runDesktop(const DesktopOptions& options) {
                     SDL_Keycode key = ev.key.keysym.sym;
                     if (key == SDLK_ESCAPE && down && !ev.key.repeat && !adverts.escape(*engine))
                         next.keysDown[static_cast<size_t>(Key::Escape)] = true;
-                    if (key == SDLK_w || key == SDLK_UP) keys.forward = down;
-                    if (key == SDLK_s || key == SDLK_DOWN) keys.back = down;
-                    if (key == SDLK_a || key == SDLK_LEFT) keys.left = down;
-                    if (key == SDLK_d || key == SDLK_RIGHT) keys.right = down;
+                    if (key == SDLK_w || key == SDLK_UP)
+                        keys.forward = down;
+                    if (key == SDLK_s || key == SDLK_DOWN)
+                        keys.back = down;
+                    if (key == SDLK_a || key == SDLK_LEFT)
+                        keys.left = down;
+                    if (key == SDLK_d || key == SDLK_RIGHT)
+                        keys.right = down;
                     if (down && !ev.key.repeat) {
-                        if (key == SDLK_SPACE) keys.fire = true;
-                        if (key == SDLK_r) keys.reload = true;
-                        if (key >= SDLK_0 && key <= SDLK_9) keys.weaponSlot = static_cast<int>(key - SDLK_0);
+                        if (key == SDLK_SPACE)
+                            keys.fire = true;
+                        if (key == SDLK_r)
+                            keys.reload = true;
+                        if (key >= SDLK_0 && key <= SDLK_9)
+                            keys.weaponSlot = static_cast<int>(key - SDLK_0);
                     }
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_RIGHT && !io.WantCaptureMouse) keys.fire = true;
+                    if (ev.button.button == SDL_BUTTON_RIGHT && !io.WantCaptureMouse)
+                        keys.fire = true;
                     if (ev.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse)
-                        pointer.press({ev.button.x, ev.button.y}, world->pick(ev.button.x, ev.button.y));
+                        pointer.press({ev.button.x, ev.button.y},
+                                      world->pick(ev.button.x, ev.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT) pointer.release();
+                    if (ev.button.button == SDL_BUTTON_LEFT)
+                        pointer.release();
                     break;
                 case SDL_MOUSEMOTION:
                     pointer.motion({ev.motion.x, ev.motion.y}, {ev.motion.xrel, ev.motion.yrel});
                     break;
                 case SDL_MOUSEWHEEL:
-                    if (!io.WantCaptureMouse) pointer.wheel(static_cast<float>(ev.wheel.y));
+                    if (!io.WantCaptureMouse)
+                        pointer.wheel(static_cast<float>(ev.wheel.y));
                     break;
-                default: break;
+                default:
+                    break;
                 }
             }
-            if (!running) break;
+            if (!running)
+                break;
             SDL_GL_GetDrawableSize(w.window, &drawWidth, &drawHeight);
             pointer.fill(next, drawHeight);
 
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = screenshot ? 1.0 / 60.0
-                                   : std::min(static_cast<double>(now - last) / static_cast<double>(ticksPerSecond), kMaxDelta);
+                                   : std::min(static_cast<double>(now - last) /
+                                                  static_cast<double>(ticksPerSecond),
+                                              kMaxDelta);
             last = now;
             engine->runFrame(dt);
             ++framesRun;
 
             if (screenshot && framesRun >= options.frames) {
                 if (!savePng(options.screenshotPath, drawWidth, drawHeight)) {
-                    std::fprintf(stderr, "%s: cannot write the screenshot\n", options.screenshotPath.c_str());
+                    std::fprintf(stderr, "%s: cannot write the screenshot\n",
+                                 options.screenshotPath.c_str());
                     status = kDesktopError;
                 }
                 break;
             }
             SDL_GL_SwapWindow(w.window);
-            if (engine->quitting()) break;
+            if (engine->quitting())
+                break;
             if (engine->cursorVisible() != cursorShown) {
                 cursorShown = engine->cursorVisible();
                 SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
             }
             if (!screenshot) {
                 // without a working swap interval, keep to the display's rate anyway
-                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(ticksPerSecond);
+                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                               static_cast<double>(ticksPerSecond);
                 double frame = 1.0 / refresh;
-                if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+                if (spent < frame)
+                    SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
             }
         }
     } catch (const std::exception& e) {

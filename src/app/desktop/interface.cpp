@@ -15,13 +15,16 @@ constexpr float kMargin = 12.0f;
 constexpr float kGap = 10.0f;
 constexpr float kTextWidth = 420.0f; // labels wrap here
 
-const Text* textOf(const Object& o) { return o.get<Text>(); }
+const Text* textOf(const Object& o) {
+    return o.get<Text>();
+}
 
 // A button without a label of its own shows the first shown label among its children, as a
 // button with a caption object does.
 const Object* captionOf(const Object& button) {
     for (const Object* c : button.children())
-        if (c->shown() && c->get<Text>() && !c->get<Button>()) return c;
+        if (c->shown() && c->get<Text>() && !c->get<Button>())
+            return c;
     return nullptr;
 }
 
@@ -35,16 +38,20 @@ bool drawable(const Object& o) {
 }
 
 bool anythingShown(const Object& o) {
-    if (!o.shown()) return false;
-    if (drawable(o)) return true;
-    return std::any_of(o.children().begin(), o.children().end(), [](const Object* c) { return anythingShown(*c); });
+    if (!o.shown())
+        return false;
+    if (drawable(o))
+        return true;
+    return std::any_of(o.children().begin(), o.children().end(),
+                       [](const Object* c) { return anythingShown(*c); });
 }
 
 } // namespace
 
 ImVec2 Interface::lastSize_(const Object* panel) const {
     for (auto& [key, size] : sizes_)
-        if (key == panel) return size;
+        if (key == panel)
+            return size;
     return {220.0f, 60.0f};
 }
 
@@ -58,19 +65,24 @@ void Interface::rememberSize_(const Object* panel, ImVec2 size) {
 }
 
 void Interface::drawObject_(Engine& engine, Object& o) {
-    if (!o.shown()) return;
+    if (!o.shown())
+        return;
     ImGui::PushID(&o);
     const Text* text = textOf(o);
     if (const Button* button = o.get<Button>()) {
         const Object* caption = text ? nullptr : captionOf(o);
-        const char* label = text ? text->text.c_str()
+        const char* label = text      ? text->text.c_str()
                             : caption ? caption->get<Text>()->text.c_str()
                                       : o.name().c_str();
-        if (!*label) label = o.name().c_str();
+        if (!*label)
+            label = o.name().c_str();
         bool disabled = !button->interactable || !button->enabled();
-        if (disabled) ImGui::BeginDisabled();
-        if (ImGui::Button(label)) engine.input().next().taps.push_back(&o);
-        if (disabled) ImGui::EndDisabled();
+        if (disabled)
+            ImGui::BeginDisabled();
+        if (ImGui::Button(label))
+            engine.input().next().taps.push_back(&o);
+        if (disabled)
+            ImGui::EndDisabled();
         controls_.push_back({&o, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
     } else if (text && !isCaption(o)) {
         ImGui::TextUnformatted(text->text.c_str());
@@ -80,17 +92,20 @@ void Interface::drawObject_(Engine& engine, Object& o) {
         float fraction = range != 0.0f ? (slider->value - slider->minValue) / range : 0.0f;
         char overlay[32];
         std::snprintf(overlay, sizeof overlay, "%g", static_cast<double>(slider->value));
-        ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(kTextWidth * 0.6f, 0.0f), overlay);
+        ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(kTextWidth * 0.6f, 0.0f),
+                           overlay);
     }
     if (const Rect* rect = o.get<Rect>()) {
         // a bar of the rectangle's size in interface units, kept within the window
-        ImVec2 size(std::clamp(rect->width, 0.0f, kTextWidth * 1.5f), std::clamp(rect->height, 2.0f, 40.0f));
+        ImVec2 size(std::clamp(rect->width, 0.0f, kTextWidth * 1.5f),
+                    std::clamp(rect->height, 2.0f, 40.0f));
         ImVec2 at = ImGui::GetCursorScreenPos();
         ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
                                                   IM_COL32(200, 60, 50, 255), 2.0f);
         ImGui::Dummy(ImVec2(std::max(size.x, 1.0f), size.y));
     }
-    for (Object* c : o.children()) drawObject_(engine, *c);
+    for (Object* c : o.children())
+        drawObject_(engine, *c);
     ImGui::PopID();
 }
 
@@ -102,9 +117,9 @@ void Interface::drawPanel_(Engine& engine, Object& panel, ImVec2 position) {
     const ImGuiStyle& style = ImGui::GetStyle();
     float titleWidth = ImGui::CalcTextSize(panel.name().c_str()).x + 2.0f * style.WindowPadding.x;
     ImGui::SetNextWindowSizeConstraints(ImVec2(titleWidth, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoFocusOnAppearing;
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin(title, nullptr, flags)) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kTextWidth);
         drawObject_(engine, panel);
@@ -123,7 +138,8 @@ void Interface::draw(Engine& engine, int width, int /*height*/) {
     }
     float x = kMargin, y = kMargin, rowHeight = 0.0f;
     auto place = [&](Object& panel) {
-        if (!anythingShown(panel)) return;
+        if (!anythingShown(panel))
+            return;
         ImVec2 size = lastSize_(&panel);
         if (x > kMargin && x + size.x > static_cast<float>(width) - kMargin) {
             x = kMargin;
@@ -137,9 +153,11 @@ void Interface::draw(Engine& engine, int width, int /*height*/) {
     auto canvases = [&](const Scene& scene) {
         for (Object* root : scene.roots())
             if (root->name() == "Canvas" && root->shown())
-                for (Object* panel : root->children()) place(*panel);
+                for (Object* panel : root->children())
+                    place(*panel);
     };
-    if (Scene* s = engine.currentScene()) canvases(*s);
+    if (Scene* s = engine.currentScene())
+        canvases(*s);
     canvases(engine.persistentScene());
 }
 

@@ -17,17 +17,20 @@ class Pointer {
 public:
     // Positions in window pixels from the top left, as SDL gives them.
     void press(glm::vec2 at, Object* over) {
-        if (held_) return;
+        if (held_)
+            return;
         held_ = began_ = true;
         position_ = at;
         over_ = over;
     }
     void release() {
-        if (held_) ended_ = true;
+        if (held_)
+            ended_ = true;
     }
     void motion(glm::vec2 to, glm::vec2 by) {
         motionX_ += by.x;
-        if (!held_) return;
+        if (!held_)
+            return;
         moved_ += by;
         position_ = to;
     }
@@ -50,7 +53,8 @@ public:
         next.mouseX += motionX_ * kMouseAxisPerPixel;
         next.scrollWheel += wheel_ * kWheelPerStep;
         if (held_ && !ended_) {
-            if (Object* o = over_.get()) next.dragged = o;
+            if (Object* o = over_.get())
+                next.dragged = o;
         }
         // A press and its release in the same frame still show as a touch that began; it
         // ends in the frame after.

@@ -77,10 +77,11 @@ void cubeVertices(std::vector<float>& out) {
         glm::vec3 a = std::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         glm::vec3 b = glm::cross(normal, a);
         glm::vec3 c = normal * 0.5f;
-        glm::vec3 corners[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f,
-                                c - a * 0.5f + b * 0.5f};
+        glm::vec3 corners[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f,
+                                c + a * 0.5f + b * 0.5f, c - a * 0.5f + b * 0.5f};
         for (int i : {0, 1, 2, 0, 2, 3}) {
-            out.insert(out.end(), {corners[i].x, corners[i].y, corners[i].z, normal.x, normal.y, normal.z});
+            out.insert(out.end(),
+                       {corners[i].x, corners[i].y, corners[i].z, normal.x, normal.y, normal.z});
         }
     }
 }
@@ -104,11 +105,14 @@ GLuint makeVao(GLuint& vbo, const std::vector<float>& data) {
 
 glm::vec3 worldScale(const Object& o) {
     glm::dvec3 s = o.local().scale;
-    for (const Object* p = o.parent(); p; p = p->parent()) s *= p->local().scale;
+    for (const Object* p = o.parent(); p; p = p->parent())
+        s *= p->local().scale;
     return glm::abs(glm::vec3(s));
 }
 
-bool carries(const Object& o, const TypeInfo* type) { return type && o.get(*type); }
+bool carries(const Object& o, const TypeInfo* type) {
+    return type && o.get(*type);
+}
 
 } // namespace
 
@@ -123,7 +127,8 @@ WorldView::WorldView() {
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("the 3D view's shaders do not link");
+    if (!ok)
+        throw std::runtime_error("the 3D view's shaders do not link");
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uModel_ = glGetUniformLocation(program_, "uModel");
     uColour_ = glGetUniformLocation(program_, "uColour");
@@ -171,7 +176,8 @@ void WorldView::findKinds_(Engine& engine) {
 void WorldView::placeCamera_(Engine& engine) {
     viewer_ = nullptr;
     for (Kind k : {kPlayer, kOrbitView}) {
-        if (!kinds_[k]) continue;
+        if (!kinds_[k])
+            continue;
         if (Component* c = engine.findOne(*kinds_[k], true)) {
             viewer_ = &c->object();
             break;
@@ -206,14 +212,15 @@ void WorldView::placeCamera_(Engine& engine) {
     eye_ = eye;
 }
 
-void WorldView::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size, const glm::mat4& turn,
-                        const glm::vec4& colour) {
+void WorldView::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size,
+                        const glm::mat4& turn, const glm::vec4& colour) {
     Box b;
     b.object = &o;
     b.model = glm::translate(glm::mat4(1.0f), centre) * turn * glm::scale(glm::mat4(1.0f), size);
     // extents of the turned box, for picking
     glm::vec3 half(0.0f);
-    for (int i = 0; i < 3; ++i) half += glm::abs(glm::vec3(turn[i])) * (size[i] * 0.5f);
+    for (int i = 0; i < 3; ++i)
+        half += glm::abs(glm::vec3(turn[i])) * (size[i] * 0.5f);
     b.lo = centre - half;
     b.hi = centre + half;
     b.colour = colour;
@@ -221,13 +228,18 @@ void WorldView::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& siz
 }
 
 void WorldView::collectObject_(Object& o) {
-    if (!o.shown() || &o == viewer_) return;
-    auto* collider = kinds_[kCollider] ? static_cast<Collider*>(o.get(*kinds_[kCollider])) : nullptr;
-    auto* kitEnemy = kinds_[kKitEnemy] ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr;
+    if (!o.shown() || &o == viewer_)
+        return;
+    auto* collider =
+        kinds_[kCollider] ? static_cast<Collider*>(o.get(*kinds_[kCollider])) : nullptr;
+    auto* kitEnemy =
+        kinds_[kKitEnemy] ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr;
     bool gameEnemy = carries(o, kinds_[kGameEnemy]);
     bool gunModel = carries(o, kinds_[kGunModel]);
-    if (!collider && !kitEnemy && !gameEnemy && !gunModel) return;
-    if (collider && !collider->enabled()) collider = nullptr;
+    if (!collider && !kitEnemy && !gameEnemy && !gunModel)
+        return;
+    if (collider && !collider->enabled())
+        collider = nullptr;
 
     glm::vec3 pos(o.position());
     glm::vec3 scale = worldScale(o);
@@ -254,9 +266,10 @@ void WorldView::collectObject_(Object& o) {
     if (collider) {
         // colliders are never turned by rotation
         glm::vec3 centre = pos + glm::vec3(collider->center);
-        glm::vec3 size = collider->shape == Collider::Shape::sphere
-                             ? glm::vec3(2.0f * std::abs(static_cast<float>(collider->size.x) * scale.x))
-                             : glm::abs(glm::vec3(collider->size) * glm::vec3(o.local().scale));
+        glm::vec3 size =
+            collider->shape == Collider::Shape::sphere
+                ? glm::vec3(2.0f * std::abs(static_cast<float>(collider->size.x) * scale.x))
+                : glm::abs(glm::vec3(collider->size) * glm::vec3(o.local().scale));
         addBox_(o, centre, size, glm::mat4(1.0f), colour);
         return;
     }
@@ -268,12 +281,14 @@ void WorldView::collectObject_(Object& o) {
 void WorldView::collect_(Engine& engine) {
     boxes_.clear();
     auto visit = [this](Object& o) { collectObject_(o); };
-    if (Scene* s = engine.currentScene()) s->forEach(visit);
+    if (Scene* s = engine.currentScene())
+        s->forEach(visit);
     engine.persistentScene().forEach(visit);
 }
 
 void WorldView::draw(Engine& engine, int width, int height) {
-    if (!kindsFound_) findKinds_(engine);
+    if (!kindsFound_)
+        findKinds_(engine);
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     placeCamera_(engine);
@@ -309,13 +324,15 @@ void WorldView::draw(Engine& engine, int width, int height) {
 
     glBindVertexArray(cubeVao_);
     for (const Box& b : boxes_)
-        if (b.colour.a >= 1.0f) drawCube(b.model, b.colour, 1.0f);
+        if (b.colour.a >= 1.0f)
+            drawCube(b.model, b.colour, 1.0f);
     // see-through boxes last, without writing depth, so what is behind them still shows
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Box& b : boxes_)
-        if (b.colour.a < 1.0f) drawCube(b.model, b.colour, 1.0f);
+        if (b.colour.a < 1.0f)
+            drawCube(b.model, b.colour, 1.0f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -336,7 +353,8 @@ Object* WorldView::pick(int x, int y) const {
     float bestT = std::numeric_limits<float>::max();
     for (const Box& b : boxes_) {
         Object* o = b.object.get();
-        if (!o || !o->shown()) continue;
+        if (!o || !o->shown())
+            continue;
         // slab test against the box's world-aligned extents
         float t0 = 0.0f, t1 = 1.0f;
         bool hit = true;
@@ -346,7 +364,8 @@ Object* WorldView::pick(int x, int y) const {
                 continue;
             }
             float a = (b.lo[i] - from[i]) / dir[i], c = (b.hi[i] - from[i]) / dir[i];
-            if (a > c) std::swap(a, c);
+            if (a > c)
+                std::swap(a, c);
             t0 = std::max(t0, a);
             t1 = std::min(t1, c);
             hit = t0 <= t1;

@@ -31,9 +31,9 @@ public:
 private:
     struct Box {
         ObjectRef object;
-        glm::vec3 lo, hi;  // world-aligned extents (for picking), metres
-        glm::mat4 model;   // the unit cube [-0.5, 0.5]^3 placed in the world
-        glm::vec4 colour;  // alpha < 1 draws it see-through (triggers)
+        glm::vec3 lo, hi; // world-aligned extents (for picking), metres
+        glm::mat4 model;  // the unit cube [-0.5, 0.5]^3 placed in the world
+        glm::vec4 colour; // alpha < 1 draws it see-through (triggers)
     };
     enum Kind { kCollider, kKitEnemy, kPlayer, kOrbitView, kGunModel, kGameEnemy, kKinds };
 
