@@ -17,9 +17,16 @@ struct Codec<std::shared_ptr<AsyncLoad>> {
     static void read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&) {
         throw ValueError("", "a scene load cannot be set");
     }
-    static std::string text(const std::shared_ptr<AsyncLoad>& v) { return v ? v->target() : "none"; }
-    static Json json(const std::shared_ptr<AsyncLoad>& v) { return v ? Json(v->target()) : Json(nullptr); }
-    static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s, const Remap&) { d = s; }
+    static std::string text(const std::shared_ptr<AsyncLoad>& v) {
+        return v ? v->target() : "none";
+    }
+    static Json json(const std::shared_ptr<AsyncLoad>& v) {
+        return v ? Json(v->target()) : Json(nullptr);
+    }
+    static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s,
+                     const Remap&) {
+        d = s;
+    }
 };
 
 namespace {
@@ -28,7 +35,8 @@ namespace {
 const std::string& gunKey(int n) {
     static const std::array<std::string, MainMenu::gunCount> keys = [] {
         std::array<std::string, MainMenu::gunCount> k;
-        for (int i = 0; i < MainMenu::gunCount; ++i) k[static_cast<size_t>(i)] = "Gun" + std::to_string(i);
+        for (int i = 0; i < MainMenu::gunCount; ++i)
+            k[static_cast<size_t>(i)] = "Gun" + std::to_string(i);
         return k;
     }();
     return keys[static_cast<size_t>(n)];
@@ -37,7 +45,8 @@ const std::string& gunKey(int n) {
 const std::string coinsKey = "coins";
 
 void setShown(const ObjectRef& ref, bool on) {
-    if (Object* o = ref.get()) o->setActive(on);
+    if (Object* o = ref.get())
+        o->setActive(on);
 }
 
 bool isShown(const ObjectRef& ref) {
@@ -48,7 +57,8 @@ bool isShown(const ObjectRef& ref) {
 // Writes a number into a label, reusing the label's storage.
 void showNumber(const Ref<Text>& label, int value) {
     Text* t = label.get();
-    if (!t) return;
+    if (!t)
+        return;
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     t->text.assign(buf, res.ptr);
@@ -56,12 +66,14 @@ void showNumber(const Ref<Text>& label, int value) {
 
 // Entry n shown, every other entry hidden.
 void showOnly(const std::vector<ObjectRef>& list, int n) {
-    for (size_t i = 0; i < list.size(); ++i) setShown(list[i], static_cast<int>(i) == n);
+    for (size_t i = 0; i < list.size(); ++i)
+        setShown(list[i], static_cast<int>(i) == n);
 }
 
 // A run without an ad manager simply shows no ad.
 void requestAds(int sequence) {
-    if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(sequence);
+    if (AdManager* ads = AdManager::Instance())
+        ads->ShowSequence(sequence);
 }
 
 } // namespace
@@ -74,7 +86,9 @@ MainMenu* MainMenu::Instance() {
     return instance.get();
 }
 
-void MainMenu::awake() { engine().setCursorVisible(true); }
+void MainMenu::awake() {
+    engine().setCursorVisible(true);
+}
 
 void MainMenu::start() {
     setShown(Loading, false);
@@ -92,19 +106,23 @@ void MainMenu::update() {
     showNumber(RemainingCoins, Coins);
     showNumber(CurentCash, Coins);
 
-    if (engine().input().keyDown(Key::Escape) && isShown(GaragePanel)) leaveGarage();
+    if (engine().input().keyDown(Key::Escape) && isShown(GaragePanel))
+        leaveGarage();
 
-    if (GunNumber >= 0 && GunNumber < gunCount) showGunDisplay(GunNumber);
+    if (GunNumber >= 0 && GunNumber < gunCount)
+        showGunDisplay(GunNumber);
 
     if (async) {
-        if (Slider* bar = ProgressBar.get()) bar->setValue(async->progress() + 0.1f);
+        if (Slider* bar = ProgressBar.get())
+            bar->setValue(async->progress() + 0.1f);
     }
 }
 
 void MainMenu::showGunDisplay(int n) {
     showOnly(Gun, n);
     showOnly(HighlightGun, n);
-    if (static_cast<size_t>(n) < GunPrices.size()) showNumber(GunPriceTxt, GunPrices[static_cast<size_t>(n)]);
+    if (static_cast<size_t>(n) < GunPrices.size())
+        showNumber(GunPriceTxt, GunPrices[static_cast<size_t>(n)]);
     showOnly(GunInfo, n);
     bool owned = n == 0 || engine().profile().getInt(gunKey(n)) == 1;
     setShown(BuyButton, !owned);
@@ -130,7 +148,8 @@ void MainMenu::leaveGarage() {
     setShown(GaragePanel, false);
     setShown(GarageTD, false);
     setShown(MainPanel, true);
-    if (engine().profile().getString("NoAds") != "true") requestAds(0);
+    if (engine().profile().getString("NoAds") != "true")
+        requestAds(0);
 }
 
 void MainMenu::Back() {
@@ -142,21 +161,27 @@ void MainMenu::Back() {
     }
 }
 
-void MainMenu::MoreGames() { engine().openLink(MoreLink); }
-void MainMenu::Rate() { engine().openLink(RateLink); }
+void MainMenu::MoreGames() {
+    engine().openLink(MoreLink);
+}
+void MainMenu::Rate() {
+    engine().openLink(RateLink);
+}
 
 void MainMenu::SoundOff() {
     engine().profile().setInt("Sound", 0);
     setShown(soundOffButton, false);
     setShown(soundOnButton, true);
-    if (AudioSource* a = _audio.get()) a->volume = 1.0f;
+    if (AudioSource* a = _audio.get())
+        a->volume = 1.0f;
 }
 
 void MainMenu::SoundOn() {
     engine().profile().setInt("Sound", 1);
     setShown(soundOffButton, true);
     setShown(soundOnButton, false);
-    if (AudioSource* a = _audio.get()) a->volume = 0.0f;
+    if (AudioSource* a = _audio.get())
+        a->volume = 0.0f;
 }
 
 void MainMenu::MusicOff() {
@@ -173,11 +198,17 @@ void MainMenu::MusicOn() {
     engine().setListenerVolume(0.0f);
 }
 
-void MainMenu::Error404() { setShown(ErrorPanel, true); }
-void MainMenu::ErrorOk() { setShown(ErrorPanel, false); }
+void MainMenu::Error404() {
+    setShown(ErrorPanel, true);
+}
+void MainMenu::ErrorOk() {
+    setShown(ErrorPanel, false);
+}
 
 // The profile is written through on every store, so there is nothing to save first.
-void MainMenu::ExitYes() { engine().quit(); }
+void MainMenu::ExitYes() {
+    engine().quit();
+}
 
 void MainMenu::showpopup() {
     setShown(UpdatePopup, true);
@@ -230,8 +261,9 @@ void MainMenu::RewardCoins() {
     const int stored = profile.getInt(coinsKey);
     // a balance at the top of the range stays there rather than wrapping to a debt
     const int reward = 1000;
-    profile.setInt(coinsKey, stored > std::numeric_limits<int>::max() - reward ? std::numeric_limits<int>::max()
-                                                                                : stored + reward);
+    profile.setInt(coinsKey, stored > std::numeric_limits<int>::max() - reward
+                                 ? std::numeric_limits<int>::max()
+                                 : stored + reward);
 }
 
 void MainMenu::Skip() {
@@ -239,7 +271,9 @@ void MainMenu::Skip() {
     setShown(InsuffCoinsPanel, false);
 }
 
-void MainMenu::PurchasedOk() { setShown(PurchasedPanel, false); }
+void MainMenu::PurchasedOk() {
+    setShown(PurchasedPanel, false);
+}
 
 void MainMenu::LoadWarZone() {
     engine().profile().setInt("SelectedGun", GunNumber);
@@ -247,7 +281,8 @@ void MainMenu::LoadWarZone() {
     setShown(GaragePanel, false);
     setShown(GarageTD, false);
     // one load at a time: a second press while the level loads must not start another
-    if (async && !async->failed()) return;
+    if (async && !async->failed())
+        return;
     startRoutine(LoadALevel("VovOvo"));
 }
 

@@ -7,21 +7,28 @@
 
 namespace garrison {
 
-GARRISON_ENUM(Touch::Phase, {"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4});
+GARRISON_ENUM(Touch::Phase, {"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3},
+              {"Canceled", 4});
 
-// A touch sample reads and prints as {"phase": "Moved", "position": [x, y], "deltaPosition": [dx, dy]}.
+// A touch sample reads and prints as {"phase": "Moved", "position": [x, y], "deltaPosition": [dx,
+// dy]}.
 template <>
 struct Codec<Touch> {
     static constexpr const char* name() { return "a touch"; }
     static void read(Touch& v, const Json& j, const Resolver& r) {
-        if (!j.is_object()) throw ValueError("", "expected a touch record, got " + describeJson(j));
+        if (!j.is_object())
+            throw ValueError("", "expected a touch record, got " + describeJson(j));
         Touch out;
         for (auto& [key, value] : j.items()) {
             try {
-                if (key == "phase") Codec<Touch::Phase>::read(out.phase, value, r);
-                else if (key == "position") readVec(out.position, value);
-                else if (key == "deltaPosition") readVec(out.deltaPosition, value);
-                else throw ValueError("", "unknown field \"" + key + "\"");
+                if (key == "phase")
+                    Codec<Touch::Phase>::read(out.phase, value, r);
+                else if (key == "position")
+                    readVec(out.position, value);
+                else if (key == "deltaPosition")
+                    readVec(out.deltaPosition, value);
+                else
+                    throw ValueError("", "unknown field \"" + key + "\"");
             } catch (ValueError& e) {
                 throw ValueError("/" + key + e.where, e.what());
             }
@@ -45,10 +52,14 @@ private:
 };
 
 float NEWMNU::ClampAngle(float angle, float min, float max) {
-    if (angle < -360) angle += 360;
-    if (angle > 360) angle -= 360;
-    if (angle < min) return min;
-    if (angle > max) return max;
+    if (angle < -360)
+        angle += 360;
+    if (angle > 360)
+        angle -= 360;
+    if (angle < min)
+        return min;
+    if (angle > max)
+        return max;
     return angle;
 }
 
@@ -59,11 +70,14 @@ void NEWMNU::start() {
     newDistance = distance;
 }
 
-void NEWMNU::update() { orbit = engine().input().touchCount() == 1; }
+void NEWMNU::update() {
+    orbit = engine().input().touchCount() == 1;
+}
 
 void NEWMNU::lateUpdate() {
     Object* centre = target.get();
-    if (!centre) return;
+    if (!centre)
+        return;
     Input& input = engine().input();
 
     if (canOrbit && orbit) {
@@ -90,7 +104,8 @@ void NEWMNU::lateUpdate() {
     distance += (newDistance - distance) * dt;
 
     object().setRotation(rotation);
-    object().setPosition(centre->position() + rotation * glm::dvec3(0.0, 0.0, -static_cast<double>(distance)));
+    object().setPosition(centre->position() +
+                         rotation * glm::dvec3(0.0, 0.0, -static_cast<double>(distance)));
 }
 
 void NEWMNU::describe(Describer<NEWMNU>& d) {

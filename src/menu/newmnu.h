@@ -9,20 +9,20 @@ namespace garrison {
 
 class NEWMNU : public Component {
 public:
-    ObjectRef target;            // the object whose position is orbited
-    float zoomMultiplier = 8;    // goal-distance change per unit of the scroll wheel
-    float xSpeed = 120;          // goal-yaw change per pixel of horizontal drag, times 0.02
-    float ySpeed = 120;          // goal-pitch change per pixel of vertical drag, times 0.02
-    float yMinLimit = -20;       // lowest pitch
-    float yMaxLimit = 80;        // highest pitch
-    float distanceMin = 0.5f;    // nearest goal distance
-    float distanceMax = 15;      // farthest goal distance
-    bool canOrbit = false;       // orbiting allowed; true from the first activation
-    float distance = 5;          // current distance from the target
-    float x = 0;                 // current yaw
-    float y = 0;                 // current pitch
-    float velX = 0;              // goal yaw (an angle, not a rate)
-    float velY = 0;              // goal pitch
+    ObjectRef target;         // the object whose position is orbited
+    float zoomMultiplier = 8; // goal-distance change per unit of the scroll wheel
+    float xSpeed = 120;       // goal-yaw change per pixel of horizontal drag, times 0.02
+    float ySpeed = 120;       // goal-pitch change per pixel of vertical drag, times 0.02
+    float yMinLimit = -20;    // lowest pitch
+    float yMaxLimit = 80;     // highest pitch
+    float distanceMin = 0.5f; // nearest goal distance
+    float distanceMax = 15;   // farthest goal distance
+    bool canOrbit = false;    // orbiting allowed; true from the first activation
+    float distance = 5;       // current distance from the target
+    float x = 0;              // current yaw
+    float y = 0;              // current pitch
+    float velX = 0;           // goal yaw (an angle, not a rate)
+    float velY = 0;           // goal pitch
 
     void MouseOverRectTransform(bool isOver) { canOrbit = isOver; }
     void SetValues(float xVal, float yVal) {

@@ -17,9 +17,10 @@ TEST(ClampAngle, takes_off_one_turn_then_limits) {
     struct Case {
         float angle, expected;
     };
-    const Case cases[] = {{-370, -10}, {430, 70}, {720, 80}, {-400, -20}, {50, 50}, {-20, -20}, {80, 80},
-                          {200, 80}, {-30, -20}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(NEWMNU::ClampAngle(c.angle, -20, 80), c.expected) << c.angle;
+    const Case cases[] = {{-370, -10}, {430, 70}, {720, 80}, {-400, -20}, {50, 50},
+                          {-20, -20},  {80, 80},  {200, 80}, {-30, -20}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(NEWMNU::ClampAngle(c.angle, -20, 80), c.expected) << c.angle;
 }
 
 class OrbitView : public ::testing::Test {
@@ -112,10 +113,12 @@ TEST_F(OrbitView, zoom_limit_comes_before_the_wheel) {
     w.frames(1); // start: the goal distance is the distance
     w.engine->input().next().scrollWheel = -1;
     w.frames(1, 0.5);
-    EXPECT_FLOAT_EQ(w.engine->registry().find("NEWMNU")->field("newDistance")->json(view).get<float>(), 23);
+    EXPECT_FLOAT_EQ(
+        w.engine->registry().find("NEWMNU")->field("newDistance")->json(view).get<float>(), 23);
     EXPECT_FLOAT_EQ(view->distance, 15 + 8 * 0.5f);
     w.frames(1, 0.5); // no wheel: the goal is limited to 15 again
-    EXPECT_FLOAT_EQ(w.engine->registry().find("NEWMNU")->field("newDistance")->json(view).get<float>(), 15);
+    EXPECT_FLOAT_EQ(
+        w.engine->registry().find("NEWMNU")->field("newDistance")->json(view).get<float>(), 15);
     EXPECT_FLOAT_EQ(view->distance, 19 + (15 - 19) * 0.5f);
 }
 
@@ -142,7 +145,8 @@ TEST(GunRotation, dragging_turns_the_model_by_the_axis_in_degrees) {
     w.engine->input().next().dragged = &w.obj("Gun0");
     w.frames(1);
     EXPECT_NEAR(eulerFromRotation(w.obj("Gun0").rotation()).y, -8.726646, 1e-5);
-    EXPECT_EQ(formatNumber(static_cast<float>(eulerFromRotation(w.obj("Gun0").rotation()).y)), "-8.726646");
+    EXPECT_EQ(formatNumber(static_cast<float>(eulerFromRotation(w.obj("Gun0").rotation()).y)),
+              "-8.726646");
 }
 
 } // namespace

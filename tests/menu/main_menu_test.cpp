@@ -16,7 +16,8 @@ struct MenuWorld {
         w.engine->openScene(1);
         w.frames(1);
         menu = MainMenu::Instance();
-        if (!menu) throw std::runtime_error("no menu in the menu scene");
+        if (!menu)
+            throw std::runtime_error("no menu in the menu scene");
     }
     // a click on a control, in the next frame
     void press(const std::string& control) {
@@ -54,7 +55,8 @@ TEST_F(Menu, opens_on_the_main_screen_with_gun_zero_selected) {
 TEST(MenuAfterSplash, a_click_in_the_first_frame_opens_the_garage) {
     testing::World w(GARRISON_SOURCE_DIR "/content");
     w.engine->openScene(0);
-    while (w.engine->currentSceneIndex() != 1 && w.engine->time().frame < 300) w.frames(1);
+    while (w.engine->currentSceneIndex() != 1 && w.engine->time().frame < 300)
+        w.frames(1);
     ASSERT_EQ(w.engine->currentSceneIndex(), 1);
     w.engine->input().next().taps.push_back(&w.obj("GarageButton"));
     w.frames(1);
@@ -81,7 +83,8 @@ TEST_F(Menu, fresh_profile_garage_shows_select_for_gun_zero_and_buy_for_the_rest
 TEST_F(Menu, prices_rise_with_the_gun_number_from_a_free_gun_zero) {
     ASSERT_EQ(menu->GunPrices.size(), 13u);
     EXPECT_EQ(price(0), 0);
-    for (int n = 1; n < 13; ++n) EXPECT_GT(price(n), price(n - 1)) << n;
+    for (int n = 1; n < 13; ++n)
+        EXPECT_GT(price(n), price(n - 1)) << n;
 }
 
 TEST_F(Menu, display_follows_the_selection) {
@@ -109,7 +112,8 @@ TEST(MenuBuy, exact_balance_buys_and_a_short_one_stores_nothing) {
     struct Case {
         int gun, overPrice;
         bool bought;
-    } const cases[] = {{4, 0, true}, {4, -1, false}, {12, 0, true}, {1, 250, true}, {7, -700, false}};
+    } const cases[] = {
+        {4, 0, true}, {4, -1, false}, {12, 0, true}, {1, 250, true}, {7, -700, false}};
     for (const Case& c : cases) {
         MenuWorld m;
         const std::string key = "Gun" + std::to_string(c.gun);
@@ -212,8 +216,10 @@ TEST_F(Menu, back_and_escape_leave_the_garage_the_same_way) {
     for (bool byEscape : {false, true}) {
         press("GarageButton");
         ASSERT_TRUE(shown("GaragePanel"));
-        if (byEscape) escape();
-        else press("BackButton");
+        if (byEscape)
+            escape();
+        else
+            press("BackButton");
         EXPECT_FALSE(shown("GaragePanel")) << byEscape;
         EXPECT_FALSE(shown("GarageTD")) << byEscape;
         EXPECT_TRUE(shown("MainPanel")) << byEscape;
@@ -313,7 +319,8 @@ TEST_F(Menu, entering_the_war_zone_stores_the_selection_and_follows_the_load) {
         float before = load->progress();
         w.frames(1);
         ++frames;
-        if (!bar) break;
+        if (!bar)
+            break;
         // the frame's step reads the progress the load had reached when the frame began
         EXPECT_FLOAT_EQ(bar->value, std::min(1.0f, before + 0.1f)) << frames;
         if (frames == 1) {
@@ -370,7 +377,8 @@ TEST(MenuInstance, is_none_without_a_menu_and_never_a_stale_one) {
     testing::World w;
     w.open(R"({"name": "Level", "objects": [{"name": "Nothing"}]})");
     EXPECT_EQ(MainMenu::Instance(), nullptr);
-    w.open(R"({"name": "Menu", "objects": [{"name": "Menu", "components": [{"type": "MainMenu"}]}]})");
+    w.open(
+        R"({"name": "Menu", "objects": [{"name": "Menu", "components": [{"type": "MainMenu"}]}]})");
     MainMenu* menu = MainMenu::Instance();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(MainMenu::instance.get(), menu);
