@@ -18,6 +18,8 @@ public:
     // Escape while an advert is on screen closes it (a video counts as skipped) and does not
     // reach the game. Returns true when it did.
     bool escape(Engine& engine);
+    // An advert covered the screen in the last frame drawn.
+    bool onScreen() const { return showing_.has_value(); }
 
 private:
     std::optional<AdKind> showing_; // the advert of the last frame, to time it

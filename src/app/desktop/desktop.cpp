@@ -225,7 +225,15 @@ int runDesktop(const DesktopOptions& options) {
 
     Pointer pointer;
     PlayerKeys keys;
-    engine->addFrameHook([&](const FrameTime& t) { drivePlayer(*engine, keys, t.delta); });
+    // an advert covers the whole screen, as on a phone: the player cannot act behind it
+    engine->addFrameHook([&](const FrameTime& t) {
+        if (!adverts.onScreen()) {
+            drivePlayer(*engine, keys, t.delta);
+            return;
+        }
+        keys.fire = keys.reload = false;
+        keys.weaponSlot = -1;
+    });
     int drawWidth = options.width, drawHeight = options.height;
     engine->onDraw = [&] {
         ImGui_ImplOpenGL3_NewFrame();
