@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include "platform/physics/collider.h"
 #include "platform/profile/profile_store.h"
@@ -580,6 +582,11 @@ bool Engine::openLink(std::string_view url) {
         log("cannot open the link: xdg-open is not available");
         return false;
     }
+    // the opener exits on its own; wait for it off the main thread so it leaves no zombie
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 
