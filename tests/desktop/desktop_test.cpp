@@ -75,11 +75,14 @@ protected:
     // window so nothing of the window is clipped. Under the sanitizers, the OpenGL driver and
     // D-Bus (through SDL) leave a few allocations at exit from libraries already unloaded, which
     // no suppression can name; leak checking stays on for everything run headless.
+    // ctest runs the cases side by side: each searches for a free display from a number of its
+    // own, so two servers never race for the same one.
     Outcome play(const std::string& args, const std::string& env = "") {
+        std::string display = std::to_string(100 + ::getpid() % 5000);
         return sh("cd " GARRISON_SOURCE_DIR
                   " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                  env + " xvfb-run -a -s '-screen 0 1600x1000x24' " GARRISON_BINARY " play " +
-                  args);
+                  env + " xvfb-run -a -n " + display + " -s '-screen 0 1600x1000x24' " +
+                  GARRISON_BINARY " play " + args);
     }
     fs::path dir;
 };
