@@ -334,7 +334,8 @@ int runDesktop(const DesktopOptions& options) {
             engine->runFrame(dt);
             ++framesRun;
 
-            if (screenshot && framesRun >= options.frames) {
+            // a game that quits early still leaves the picture of its last frame
+            if (screenshot && (framesRun >= options.frames || engine->quitting())) {
                 if (!savePng(options.screenshotPath, drawWidth, drawHeight)) {
                     std::fprintf(stderr, "%s: cannot write the screenshot\n",
                                  options.screenshotPath.c_str());
