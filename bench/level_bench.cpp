@@ -28,12 +28,15 @@ struct LevelFrame {
         e.openScene(e.buildIndexOf("VovOvo"));
         // the state once the last wave timer has fired: every group in play, stage 4's objects on,
         // the earlier stages' timer, script and number objects gone
-        for (int k = 0; k < 5; ++k) e.find("WaveEnemy" + std::to_string(k))->setActive(true);
+        for (int k = 0; k < 5; ++k)
+            e.find("WaveEnemy" + std::to_string(k))->setActive(true);
         for (int k = 0; k < 4; ++k)
             for (const char* o : {"WaveTimer", "EnemyScrpt", "WaveNumber"})
-                if (Object* x = e.find(o + std::to_string(k))) e.destroy(*x);
+                if (Object* x = e.find(o + std::to_string(k)))
+                    e.destroy(*x);
         for (const char* o : {"WaveTimer4", "EnemyScrpt4", "WaveNumber4"})
-            if (Object* x = e.find(o)) x->setActive(true);
+            if (Object* x = e.find(o))
+                x->setActive(true);
         e.runFrame(1.0 / 60);
         static_cast<PlayerVitals*>(e.findOne(*typeInfoOf<PlayerVitals>(), false))->setGodMode(true);
 
@@ -41,7 +44,8 @@ struct LevelFrame {
         for (int i = 0; i < enemies; ++i) {
             double a = i * 2.399963; // golden angle: an even ring without clumps
             double r = i % 2 ? 1.5 : 400.0 + (i % 97);
-            Object* copy = e.instantiate(*soldier, {r * std::sin(a), 0, r * std::cos(a)}, soldier->rotation());
+            Object* copy =
+                e.instantiate(*soldier, {r * std::sin(a), 0, r * std::cos(a)}, soldier->rotation());
             copy->get<KitEnemy>()->attackInterval = 0.5f;
         }
         e.runFrame(1.0 / 60); // their first activations
@@ -52,11 +56,12 @@ struct LevelFrame {
 void BM_LevelFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     LevelFrame level(n);
-    for (auto _ : state) level.engine->runFrame(1.0 / 60);
+    for (auto _ : state)
+        level.engine->runFrame(1.0 / 60);
     state.counters["enemies"] = n;
     // CPU time per enemy, so the growth from 100 to 10,000 reads at a glance
-    state.counters["per_enemy"] =
-        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_enemy"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -14,35 +14,47 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 template <class T>
 T& theOne(Engine& e, const char* typeName) {
     auto* c = static_cast<T*>(e.findOne(*typeInfoOf<T>(), false));
-    if (!c) throw ConsoleError(std::string("no ") + typeName + " in the loaded scenes");
+    if (!c)
+        throw ConsoleError(std::string("no ") + typeName + " in the loaded scenes");
     return *c;
 }
 
-PlayerVitals& player(Engine& e) { return theOne<PlayerVitals>(e, "PlayerVitals"); }
-WeaponRack& rack(Engine& e) { return theOne<WeaponRack>(e, "WeaponRack"); }
+PlayerVitals& player(Engine& e) {
+    return theOne<PlayerVitals>(e, "PlayerVitals");
+}
+WeaponRack& rack(Engine& e) {
+    return theOne<WeaponRack>(e, "WeaponRack");
+}
 
 RackWeapon& inHand(Engine& e) {
     WeaponRack& r = rack(e);
     RackWeapon* w = r.current();
-    if (!w) throw ConsoleError("no weapon in hand (slot " + std::to_string(r.currentWeapon) + " is empty)");
+    if (!w)
+        throw ConsoleError("no weapon in hand (slot " + std::to_string(r.currentWeapon) +
+                           " is empty)");
     return *w;
 }
 
 Object& named(Engine& e, std::string_view name) {
     if (!name.empty() && name[0] == '@') {
         const TypeInfo* t = e.registry().find(name.substr(1));
-        if (!t) throw ConsoleError("unknown component type " + inQuotes(name.substr(1)));
+        if (!t)
+            throw ConsoleError("unknown component type " + inQuotes(name.substr(1)));
         Component* c = e.findOne(*t, false);
-        if (!c) throw ConsoleError("no " + t->name + " in the loaded scenes");
+        if (!c)
+            throw ConsoleError("no " + t->name + " in the loaded scenes");
         return c->object();
     }
     Object* o = e.find(name);
-    if (!o || o->destroying()) throw ConsoleError("no object " + inQuotes(name) + " in the loaded scenes");
+    if (!o || o->destroying())
+        throw ConsoleError("no object " + inQuotes(name) + " in the loaded scenes");
     return *o;
 }
 
@@ -62,7 +74,9 @@ float amountArg(const std::string& s) {
     return static_cast<float>(v);
 }
 
-std::string boolText(bool b) { return b ? "true" : "false"; }
+std::string boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 // An enemy's life as the weapon sees it, whichever kind it is.
 bool isEnemy(const Object& o) {
@@ -84,12 +98,14 @@ const Sub kSubs[] = {
      [](ConsoleContext& c, const Args& a) { player(c.engine).damage(amountArg(a[1])); }},
     {"god", 1, "kit god on|off", "ignore damage to the player (for long sessions)",
      [](ConsoleContext& c, const Args& a) {
-         if (a[1] != "on" && a[1] != "off") throw ConsoleError("usage: kit god on|off");
+         if (a[1] != "on" && a[1] != "off")
+             throw ConsoleError("usage: kit god on|off");
          player(c.engine).setGodMode(a[1] == "on");
      }},
     {"fire", 0, "kit fire", "a fire attempt with the current weapon, along the player's facing",
      [](ConsoleContext& c, const Args&) {
-         if (Object* hit = inHand(c.engine).fire()) c.engine.log("hit " + hit->name());
+         if (Object* hit = inHand(c.engine).fire())
+             c.engine.log("hit " + hit->name());
      }},
     {"empty", 0, "kit empty", "empty the current weapon's magazine and reserve",
      [](ConsoleContext& c, const Args&) {
@@ -105,20 +121,25 @@ const Sub kSubs[] = {
      [](ConsoleContext& c, const Args& a) {
          WeaponRack& r = rack(c.engine);
          int slot = slotArg(a[1]);
-         if (!r.slot(slot)) throw ConsoleError("no weapon in slot " + a[1]);
-         if (!r.switchTo(slot)) c.engine.log("kit: slot " + a[1] + " is not owned; still holding slot " +
-                                             std::to_string(r.currentWeapon));
+         if (!r.slot(slot))
+             throw ConsoleError("no weapon in slot " + a[1]);
+         if (!r.switchTo(slot))
+             c.engine.log("kit: slot " + a[1] + " is not owned; still holding slot " +
+                          std::to_string(r.currentWeapon));
      }},
     {"owned", 1, "kit owned SLOT", "true when the weapon of that slot is owned",
      [](ConsoleContext& c, const Args& a) {
          RackWeapon* w = rack(c.engine).slot(slotArg(a[1]));
-         if (!w) throw ConsoleError("no weapon in slot " + a[1]);
+         if (!w)
+             throw ConsoleError("no weapon in slot " + a[1]);
          c.answer(boolText(w->owned));
      }},
     {"first", 0, "kit first", "the weapon rack's first-weapon index",
      [](ConsoleContext& c, const Args&) { c.answer(std::to_string(rack(c.engine).firstWeapon)); }},
     {"current", 0, "kit current", "the weapon rack's current weapon index",
-     [](ConsoleContext& c, const Args&) { c.answer(std::to_string(rack(c.engine).currentWeapon)); }},
+     [](ConsoleContext& c, const Args&) {
+         c.answer(std::to_string(rack(c.engine).currentWeapon));
+     }},
     {"popup", 0, "kit popup", "the player's health-popup flag",
      [](ConsoleContext& c, const Args&) { c.answer(boolText(player(c.engine).healthPopup)); }},
     {"outofammo", 0, "kit outofammo", "the current weapon's out-of-ammo flag",
@@ -128,21 +149,28 @@ const Sub kSubs[] = {
          Object& target = named(c.engine, a[1]);
          player(c.engine).lookAt(target.position());
          Object* hit = inHand(c.engine).fire();
-         if (hit) c.engine.log("hit " + hit->name());
+         if (hit)
+             c.engine.log("hit " + hit->name());
      }},
-    {"kill", 1, "kit kill NAME", "hit NAME with the current weapon until it dies (no ammunition used)",
+    {"kill", 1, "kit kill NAME",
+     "hit NAME with the current weapon until it dies (no ammunition used)",
      [](ConsoleContext& c, const Args& a) {
          Object& target = named(c.engine, a[1]);
-         if (!isEnemy(target)) throw ConsoleError(inQuotes(a[1]) + " is not an enemy");
+         if (!isEnemy(target))
+             throw ConsoleError(inQuotes(a[1]) + " is not an enemy");
          RackWeapon& w = inHand(c.engine);
-         if (!(w.damage > 0)) throw ConsoleError("the weapon in hand does no damage");
+         if (!(w.damage > 0))
+             throw ConsoleError("the weapon in hand does no damage");
          ObjectRef ref = &target;
          // a dying enemy of the game is removed at the end of the frame: stop once it is going
          for (int i = 0; i < 1'000'000; ++i) {
              Object* o = ref.get();
-             if (!o || o->destroying()) return;
-             if (auto* k = o->get<KitEnemy>(); k && k->dead()) return;
-             if (!w.hit(*o)) return;
+             if (!o || o->destroying())
+                 return;
+             if (auto* k = o->get<KitEnemy>(); k && k->dead())
+                 return;
+             if (!w.hit(*o))
+                 return;
          }
          throw ConsoleError(inQuotes(a[1]) + " did not die");
      }},
@@ -159,14 +187,18 @@ CommandFamily kitCommands() {
         f.helpLines.push_back(line + s.help);
     }
     f.run = [](ConsoleContext& c, const Args& a) {
-        if (a.empty()) throw ConsoleError("usage: kit COMMAND (garrison run --help lists them)");
+        if (a.empty())
+            throw ConsoleError("usage: kit COMMAND (garrison run --help lists them)");
         for (const Sub& s : kSubs) {
-            if (a[0] != s.word) continue;
-            if (static_cast<int>(a.size()) - 1 != s.args) throw ConsoleError(std::string("usage: ") + s.usage);
+            if (a[0] != s.word)
+                continue;
+            if (static_cast<int>(a.size()) - 1 != s.args)
+                throw ConsoleError(std::string("usage: ") + s.usage);
             s.run(c, a);
             return;
         }
-        throw ConsoleError("unknown command \"kit " + a[0] + "\" (garrison run --help lists the commands)");
+        throw ConsoleError("unknown command \"kit " + a[0] +
+                           "\" (garrison run --help lists the commands)");
     };
     return f;
 }

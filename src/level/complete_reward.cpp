@@ -37,9 +37,13 @@ void CompleteReward::resetCounters() {
     TotalReward = 0;
 }
 
-int32_t CompleteReward::SetHighScore() { return engine().profile().getInt("KILLS"); }
+int32_t CompleteReward::SetHighScore() {
+    return engine().profile().getInt("KILLS");
+}
 
-void CompleteReward::awake() { instance = this; }
+void CompleteReward::awake() {
+    instance = this;
+}
 
 void CompleteReward::start() {
     Engine& e = engine();
@@ -48,8 +52,10 @@ void CompleteReward::start() {
     headkillB = kills / divisor;
     MissiOnreward = kills + 20 * headkillB;
     auto write = [&](Ref<Text>& label, const char* name, int32_t value) {
-        if (Text* t = label.get()) t->text = std::to_string(value);
-        else e.log("CompleteReward on " + object().name() + ": no " + name + " label");
+        if (Text* t = label.get())
+            t->text = std::to_string(value);
+        else
+            e.log("CompleteReward on " + object().name() + ": no " + name + " label");
     };
     write(killsText, "killsText", kills);
     write(headkillBText, "headkillBText", headkillB);

@@ -16,9 +16,11 @@ void EnemyDamage::describe(Describer<EnemyDamage>& d) {
 void EnemyDamage::ApplyDamage(float damage) {
     // The object goes at the end of the frame; further hits in that frame (a burst, two
     // weapons) must not count it again nor leave a second body.
-    if (dead_) return;
+    if (dead_)
+        return;
     hitpoints -= damage;
-    if (hitpoints > 0) return;
+    if (hitpoints > 0)
+        return;
     dead_ = true;
     CompleteReward::kills += 1;
     Engine& e = engine();
@@ -30,8 +32,10 @@ void EnemyDamage::ApplyDamage(float damage) {
         e.log("EnemyDamage on " + self.name() + ": no deadbody to leave");
     }
     e.destroy(self);
-    if (Object* b = BallonsDestroy.get()) b->setActive(false);
-    if (WaveController* w = WaveController::Instance()) w->enemyKilled();
+    if (Object* b = BallonsDestroy.get())
+        b->setActive(false);
+    if (WaveController* w = WaveController::Instance())
+        w->enemyKilled();
 }
 
 } // namespace garrison

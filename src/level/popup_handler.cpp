@@ -22,7 +22,8 @@ const PopUpHandler::Outcome kOutcomes[] = {
 } // namespace
 
 const PopUpHandler::Outcome* PopUpHandler::outcome(int action) {
-    if (action < 1 || action > 5) return nullptr;
+    if (action < 1 || action > 5)
+        return nullptr;
     return &kOutcomes[action - 1];
 }
 
@@ -37,13 +38,20 @@ void PopUpHandler::describe(Describer<PopUpHandler>& d) {
 
 void PopUpHandler::showPopUp(int action) {
     const Outcome* row = outcome(action);
-    if (!row || gameScreen != row->screen || popupType != row->type) return;
-    if (Object* o = popupObject.get()) o->setActive(true);
-    else engine().log("PopUpHandler on " + object().name() + ": no popupObject to show");
-    if (Text* t = PopUpHeading.get()) t->text = row->heading;
-    else engine().log("PopUpHandler on " + object().name() + ": no PopUpHeading label");
-    if (Text* t = PopUpDesc.get()) t->text = row->description;
-    else engine().log("PopUpHandler on " + object().name() + ": no PopUpDesc label");
+    if (!row || gameScreen != row->screen || popupType != row->type)
+        return;
+    if (Object* o = popupObject.get())
+        o->setActive(true);
+    else
+        engine().log("PopUpHandler on " + object().name() + ": no popupObject to show");
+    if (Text* t = PopUpHeading.get())
+        t->text = row->heading;
+    else
+        engine().log("PopUpHandler on " + object().name() + ": no PopUpHeading label");
+    if (Text* t = PopUpDesc.get())
+        t->text = row->description;
+    else
+        engine().log("PopUpHandler on " + object().name() + ": no PopUpDesc label");
 }
 
 } // namespace garrison

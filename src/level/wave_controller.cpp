@@ -22,17 +22,23 @@ namespace {
 // Garage gun number to the kit's weapon slot. Slots 0 and 2 belong to no gun.
 constexpr std::array<int, 13> kGunSlot = {6, 3, 5, 1, 7, 4, 8, 9, 10, 11, 12, 13, 14};
 
-bool noAds() { return engine().profile().getString("NoAds") == "true"; }
+bool noAds() {
+    return engine().profile().getString("NoAds") == "true";
+}
 
 void requestAds(int sequence) {
-    if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(sequence);
+    if (AdManager* ads = AdManager::Instance())
+        ads->ShowSequence(sequence);
 }
 
 void show(ObjectRef& o, bool on) {
-    if (Object* x = o.get()) x->setActive(on);
+    if (Object* x = o.get())
+        x->setActive(on);
 }
 
-PopUpHandler* findPopUpHandler() { return engine().findOne<PopUpHandler>(); }
+PopUpHandler* findPopUpHandler() {
+    return engine().findOne<PopUpHandler>();
+}
 
 } // namespace
 
@@ -80,7 +86,8 @@ void WaveController::describe(Describer<WaveController>& d) {
 }
 
 WaveController* WaveController::Instance() {
-    if (WaveController* w = instance.get(); w && !w->object().destroying()) return w;
+    if (WaveController* w = instance.get(); w && !w->object().destroying())
+        return w;
     instance = garrison::engine().findOne<WaveController>();
     return instance.get();
 }
@@ -91,8 +98,10 @@ void WaveController::awake() {
     Engine& e = engine();
     // objects are not shown yet while a scene is being created, so search inactive ones too
     fpsPlayer = static_cast<PlayerVitals*>(e.findOne(*typeInfoOf<PlayerVitals>(), false));
-    if (auto* rack = static_cast<WeaponRack*>(e.findOne(*typeInfoOf<WeaponRack>(), false))) weapon = rack;
-    if (!fpsPlayer) e.log("WaveController: the level has no PlayerVitals; health and death are not shown");
+    if (auto* rack = static_cast<WeaponRack*>(e.findOne(*typeInfoOf<WeaponRack>(), false)))
+        weapon = rack;
+    if (!fpsPlayer)
+        e.log("WaveController: the level has no PlayerVitals; health and death are not shown");
     WeaponRack* rack = weapon.get();
     if (!rack) {
         e.log("WaveController: the level has no WeaponRack; the loadout is skipped");
@@ -100,8 +109,10 @@ void WaveController::awake() {
     }
     ProfileStore& p = e.profile();
     for (size_t gun = 0; gun < kGunSlot.size(); ++gun) {
-        if (p.getInt("Gun" + std::to_string(gun)) != 1) continue;
-        if (RackWeapon* w = rack->slot(kGunSlot[gun])) w->owned = true;
+        if (p.getInt("Gun" + std::to_string(gun)) != 1)
+            continue;
+        if (RackWeapon* w = rack->slot(kGunSlot[gun]))
+            w->owned = true;
         else
             e.log("WaveController: gun " + std::to_string(gun) + " is owned but weapon slot " +
                   std::to_string(kGunSlot[gun]) + " holds no weapon");
@@ -120,7 +131,8 @@ void WaveController::start() {
     IsGameStart = false;
     CompleteReward::resetCounters();
     setVolumeFromSound_();
-    if (!finalWave) engine().log("WaveController: no finalWave; the level cannot be won");
+    if (!finalWave)
+        engine().log("WaveController: no finalWave; the level cannot be won");
 }
 
 void WaveController::setVolumeFromSound_() {
@@ -131,7 +143,8 @@ void WaveController::update() {
     Engine& e = engine();
     // Leaving: the scene switches after this frame. Re-freezing time under a popup now would
     // carry a frozen game-time scale into the next scene.
-    if (leaving_) return;
+    if (leaving_)
+        return;
     if (firstFrame_) {
         firstFrame_ = false;
         if (autoStart) {
@@ -159,12 +172,14 @@ void WaveController::update() {
         t->text = std::to_string(Coins);
         shownCoins_ = Coins;
     }
-    if (Rect* bar = healthBar.get(); bar && player) bar->setSize(player->hitPoints * 1.61f, 11.9f);
+    if (Rect* bar = healthBar.get(); bar && player)
+        bar->setSize(player->hitPoints * 1.61f, 11.9f);
 
     // 5: Escape (the device Back key) pauses once play has begun
     if (e.input().keyDown(Key::Escape) && IsGameStart) {
         isPause = true;
-        if (!noAds()) requestAds(0);
+        if (!noAds())
+            requestAds(0);
     }
 
     // 6: game over wins over the pause
@@ -173,7 +188,8 @@ void WaveController::update() {
             e.setListenerVolume(0);
             show(gamePanel, false);
             show(failPanel, true);
-            if (!noAds()) requestAds(0);
+            if (!noAds())
+                requestAds(0);
             e.setTimeScale(0);
             abAds = 2;
         }
@@ -200,16 +216,21 @@ void WaveController::update() {
 
 // --- controls ----------------------------------------------------------------------------------
 
-void WaveController::StartLevel() { show(gameControls, true); }
+void WaveController::StartLevel() {
+    show(gameControls, true);
+}
 
-void WaveController::GameStart() { IsGameStart = true; }
+void WaveController::GameStart() {
+    IsGameStart = true;
+}
 
 void WaveController::Pause() {
     show(pausePanel, true);
     show(gamePanel, false);
     engine().setListenerVolume(0);
     engine().setTimeScale(0);
-    if (!noAds()) requestAds(2);
+    if (!noAds())
+        requestAds(2);
 }
 
 void WaveController::Resume() {
@@ -236,7 +257,8 @@ void WaveController::Restart() {
         e.loadSceneFile(s->file()); // opened from a file, not from the build list
         leaving_ = true;
     }
-    if (!noAds()) requestAds(2);
+    if (!noAds())
+        requestAds(2);
     e.setTimeScale(1);
 }
 
@@ -253,25 +275,33 @@ void WaveController::showGameOverPopUp(int id) {
     showGameOverUI();
 }
 
-void WaveController::showGameOverUI() { invoke("LevelFailed", 2.0); }
+void WaveController::showGameOverUI() {
+    invoke("LevelFailed", 2.0);
+}
 
 void WaveController::LevelFailed() {
-    if (PopUpHandler* handler = findPopUpHandler()) handler->object().setActive(false);
+    if (PopUpHandler* handler = findPopUpHandler())
+        handler->object().setActive(false);
     isGameOver = true;
 }
 
-void WaveController::enemyKilled() { checkForWin_(); }
+void WaveController::enemyKilled() {
+    checkForWin_();
+}
 
 void WaveController::checkForWin_() {
-    if (won_ || !finalSeen_ || isGameOver) return;
+    if (won_ || !finalSeen_ || isGameOver)
+        return;
     Engine& e = engine();
     for (Component* c : e.all(*typeInfoOf<KitEnemy>())) {
         auto* k = static_cast<KitEnemy*>(c);
-        if (!k->dead() && k->object().shown() && !k->object().destroying()) return;
+        if (!k->dead() && k->object().shown() && !k->object().destroying())
+            return;
     }
     for (Component* c : e.all(*typeInfoOf<EnemyDamage>())) {
         auto* k = static_cast<EnemyDamage*>(c);
-        if (!k->dead() && k->object().shown() && !k->object().destroying()) return;
+        if (!k->dead() && k->object().shown() && !k->object().destroying())
+            return;
     }
     won_ = true;
     e.log("level complete");
@@ -285,12 +315,16 @@ void WaveController::checkForWin_() {
 }
 
 void WaveController::LevelComplete() {
-    if (!won_) return;
-    if (PopUpHandler* handler = findPopUpHandler()) handler->object().setActive(false);
+    if (!won_)
+        return;
+    if (PopUpHandler* handler = findPopUpHandler())
+        handler->object().setActive(false);
     IsGameStart = false; // play is over: Escape no longer pauses
     show(gamePanel, false);
-    if (rewardPanel) show(rewardPanel, true);
-    else engine().log("WaveController: no rewardPanel to show the reward summary on");
+    if (rewardPanel)
+        show(rewardPanel, true);
+    else
+        engine().log("WaveController: no rewardPanel to show the reward summary on");
     engine().setTimeScale(0);
 }
 
@@ -316,7 +350,8 @@ void WaveController::addAmmos() {
 }
 
 void WaveController::cancelamo() {
-    if (RackWeapon* w = weapon ? weapon->current() : nullptr) w->outOfAmmo = false;
+    if (RackWeapon* w = weapon ? weapon->current() : nullptr)
+        w->outOfAmmo = false;
     show(buyAmmoPopUp, false);
     engine().setTimeScale(1);
 }
@@ -324,10 +359,12 @@ void WaveController::cancelamo() {
 void WaveController::healPlayer() {
     ProfileStore& p = engine().profile();
     int packs = p.getInt("PlayerHealth");
-    if (packs <= 0) return;
+    if (packs <= 0)
+        return;
     // from the stored count: the frame's copy is stale before the first frame or after a store
     p.setInt("PlayerHealth", packs - 1);
-    if (PlayerVitals* player = fpsPlayer.get()) player->hitPoints = 100;
+    if (PlayerVitals* player = fpsPlayer.get())
+        player->hitPoints = 100;
 }
 
 void WaveController::freehealth() {

@@ -32,11 +32,12 @@ int divisorFor(uint64_t seed) {
 
 TEST(CompleteReward, figures_for_the_seeded_divisor) {
     uint64_t seedFor[5] = {};
-    for (uint64_t s = 1; s < 100 && (!seedFor[3] || !seedFor[4]); ++s) seedFor[divisorFor(s)] = s;
+    for (uint64_t s = 1; s < 100 && (!seedFor[3] || !seedFor[4]); ++s)
+        seedFor[divisorFor(s)] = s;
     ASSERT_TRUE(seedFor[3] && seedFor[4]);
     const Figures rows[] = {
-        {0, 3, "0", "0", "0"},   {0, 4, "0", "0", "0"},   {1, 3, "0", "1", "2"},
-        {1, 4, "0", "1", "2"},   {3, 3, "1", "23", "27"}, {3, 4, "0", "3", "6"},
+        {0, 3, "0", "0", "0"},    {0, 4, "0", "0", "0"},    {1, 3, "0", "1", "2"},
+        {1, 4, "0", "1", "2"},    {3, 3, "1", "23", "27"},  {3, 4, "0", "3", "6"},
         {10, 3, "3", "70", "83"}, {10, 4, "2", "50", "62"},
     };
     for (const Figures& f : rows) {

@@ -1,8 +1,8 @@
 #pragma once
 // A small level for the level's tests: the controller with every screen it drives, the kit
 // player with a 15-slot rack (slots 0 and 6 owned, as the real level sets them up), the outcome
-// popup, the reward summary, a marker for the last stage and an ad manager. Enemies and other objects come in
-// through `extra`.
+// popup, the reward summary, a marker for the last stage and an ad manager. Enemies and other
+// objects come in through `extra`.
 #include <string>
 
 #include "level/complete_reward.h"
@@ -27,20 +27,25 @@ inline std::string miniLevel(const LevelOptions& o = {}) {
     for (int i = 0; i < 15; ++i) {
         std::string n = "weapons" + std::to_string(i);
         weapons += (i ? ", \"" : "\"") + n + "\"";
-        slots += std::string(i ? "," : "") + R"({"name": ")" + n + R"(", "components": [{"type": "RackWeapon")" +
+        slots += std::string(i ? "," : "") + R"({"name": ")" + n +
+                 R"(", "components": [{"type": "RackWeapon")" +
                  (i == 0 || i == 6 ? R"(, "owned": true)" : "") + "}]}";
     }
     return R"({"name": "Level", "objects": [)" + o.extra + R"(
-      {"name": "LevelController", "components": [{"type": "WaveController", )" + o.controllerFields + R"(
+      {"name": "LevelController", "components": [{"type": "WaveController", )" +
+           o.controllerFields + R"(
         "gamePanel": "gamePanel", "pausePanel": "pausePanel", "failPanel": "failPanel",
         "WatchADHealth": "WatchADHealth", "buyAmmoPopUp": "buyAmmoPopUp", "healthBar": "healthBar",
         "RemainingCoins": "RemainingCoins", "gameControls": "gameControls", "weapon": "WeaponRack",
         "playerheal": "playerheal", "finalWave": "finalWave", "rewardPanel": "rewardPanel"}]},
       {"name": "Player", "position": [0, 1.6, 0], "components": [{"type": "PlayerVitals" )" +
-           (o.playerFields.empty() ? "" : ", " + o.playerFields.substr(0, o.playerFields.size() - 1)) + R"(}],
+           (o.playerFields.empty() ? ""
+                                   : ", " + o.playerFields.substr(0, o.playerFields.size() - 1)) +
+           R"(}],
        "children": [{"name": "WeaponRack", "components": [{"type": "WeaponRack", "firstWeapon": )" +
            std::to_string(o.firstWeapon) + R"(, "weapons": [)" + weapons + R"(]}],
-                     "children": [)" + slots + R"(]}]},
+                     "children": [)" +
+           slots + R"(]}]},
       {"name": "Canvas", "children": [
         {"name": "gamePanel", "children": [
           {"name": "RemainingCoins", "components": [{"type": "Text"}]},

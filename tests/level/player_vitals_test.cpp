@@ -10,7 +10,9 @@ namespace {
 struct DeathCounter {
     std::function<void()> saved = PlayerVitals::onDeath;
     int deaths = 0;
-    DeathCounter() { PlayerVitals::onDeath = [this] { ++deaths; }; }
+    DeathCounter() {
+        PlayerVitals::onDeath = [this] { ++deaths; };
+    }
     ~DeathCounter() { PlayerVitals::onDeath = saved; }
 };
 
@@ -56,7 +58,7 @@ TEST(PlayerVitals, dies_once_below_1_and_its_frame_steps_stop) {
     w.frames(5);
     EXPECT_EQ(dc.deaths, 1);
     EXPECT_FALSE(p.healthPopup); // dead: no more low-health flag
-    p.hitPoints = 110;            // a refill still lifts the hit points
+    p.hitPoints = 110;           // a refill still lifts the hit points
     w.frames(1);
     EXPECT_EQ(p.hitPoints, 110.0f);
     EXPECT_EQ(dc.deaths, 1);

@@ -31,10 +31,10 @@ TEST(PopUpHandler, shows_only_the_outcome_it_is_configured_for) {
         {GS::levelFailed, PT::EnemyEscape, 3, true, "Failed!"},
         {GS::levelFailed, PT::playerDetected, 4, true, "Failed!"},
         {GS::levelFailed, PT::hostageKilled, 5, true, "Failed!"},
-        {GS::levelComplete, PT::EnemyDied, 4, false, "-"},  // wrong screen and type for 4
-        {GS::levelFailed, PT::EnemyDied, 1, false, "-"},    // right type, wrong screen
-        {GS::levelFailed, PT::publicDied, 3, false, "-"},   // right screen, wrong type
-        {GS::levelComplete, PT::EnemyDied, 0, false, "-"},  // no such action
+        {GS::levelComplete, PT::EnemyDied, 4, false, "-"}, // wrong screen and type for 4
+        {GS::levelFailed, PT::EnemyDied, 1, false, "-"},   // right type, wrong screen
+        {GS::levelFailed, PT::publicDied, 3, false, "-"},  // right screen, wrong type
+        {GS::levelComplete, PT::EnemyDied, 0, false, "-"}, // no such action
         {GS::levelComplete, PT::EnemyDied, 6, false, "-"},
         {GS::levelComplete, PT::EnemyDied, -1, false, "-"},
         {GS::none, PT::none, 0, false, "-"},
@@ -49,8 +49,10 @@ TEST(PopUpHandler, shows_only_the_outcome_it_is_configured_for) {
         h.showPopUp(r.action);
         EXPECT_EQ(w.obj("popupObject").activeSelf(), r.shows);
         EXPECT_EQ(w.get<Text>("PopUpHeading").text, r.heading);
-        if (r.shows) EXPECT_EQ(w.get<Text>("PopUpDesc").text, PopUpHandler::outcome(r.action)->description);
-        else EXPECT_EQ(w.get<Text>("PopUpDesc").text, "-");
+        if (r.shows)
+            EXPECT_EQ(w.get<Text>("PopUpDesc").text, PopUpHandler::outcome(r.action)->description);
+        else
+            EXPECT_EQ(w.get<Text>("PopUpDesc").text, "-");
     }
 }
 

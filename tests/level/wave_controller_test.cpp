@@ -22,11 +22,13 @@ class Loadout : public ::testing::TestWithParam<LoadoutCase> {};
 TEST_P(Loadout, owned_slots_and_first_weapon_follow_the_profile) {
     const LoadoutCase& c = GetParam();
     Level w({.firstWeapon = 2}, [&](ProfileStore& p) {
-        for (auto& [k, v] : c.keys) p.setInt(k, v);
+        for (auto& [k, v] : c.keys)
+            p.setInt(k, v);
     });
     std::vector<int> owned;
     for (int s = 0; s < 15; ++s)
-        if (w.rack().slot(s)->owned) owned.push_back(s);
+        if (w.rack().slot(s)->owned)
+            owned.push_back(s);
     EXPECT_EQ(owned, c.owned);
     EXPECT_EQ(w.rack().firstWeapon, c.first);
     w.frames(1);
@@ -38,16 +40,38 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, Loadout,
     ::testing::Values(
         LoadoutCase{"fresh_profile_takes_gun_0s_slot", {}, {0, 6}, 6, 6},
-        LoadoutCase{"gun_4_bought_and_selected", {{"Gun4", 1}, {"SelectedGun", 4}}, {0, 6, 7}, 7, 7},
-        LoadoutCase{"gun_9_marks_slot_11_gun_3_slot_1", {{"Gun9", 1}, {"Gun3", 1}}, {0, 1, 6, 11}, 6, 6},
-        LoadoutCase{"every_gun_owned", {{"Gun0", 1}, {"Gun1", 1}, {"Gun2", 1}, {"Gun3", 1}, {"Gun4", 1},
-                                        {"Gun5", 1}, {"Gun6", 1}, {"Gun7", 1}, {"Gun8", 1}, {"Gun9", 1},
-                                        {"Gun10", 1}, {"Gun11", 1}, {"Gun12", 1}, {"SelectedGun", 12}},
-                    {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 14, 14},
+        LoadoutCase{
+            "gun_4_bought_and_selected", {{"Gun4", 1}, {"SelectedGun", 4}}, {0, 6, 7}, 7, 7},
+        LoadoutCase{
+            "gun_9_marks_slot_11_gun_3_slot_1", {{"Gun9", 1}, {"Gun3", 1}}, {0, 1, 6, 11}, 6, 6},
+        LoadoutCase{"every_gun_owned",
+                    {{"Gun0", 1},
+                     {"Gun1", 1},
+                     {"Gun2", 1},
+                     {"Gun3", 1},
+                     {"Gun4", 1},
+                     {"Gun5", 1},
+                     {"Gun6", 1},
+                     {"Gun7", 1},
+                     {"Gun8", 1},
+                     {"Gun9", 1},
+                     {"Gun10", 1},
+                     {"Gun11", 1},
+                     {"Gun12", 1},
+                     {"SelectedGun", 12}},
+                    {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+                    14,
+                    14},
         LoadoutCase{"a_key_of_2_is_not_owned", {{"Gun5", 2}, {"SelectedGun", 5}}, {0, 6}, 4, 0},
-        LoadoutCase{"selected_gun_13_keeps_the_configured_first", {{"SelectedGun", 13}}, {0, 6}, 2, 0},
-        LoadoutCase{"selected_gun_negative_keeps_the_configured_first", {{"SelectedGun", -1}}, {0, 6}, 2, 0},
-        LoadoutCase{"selected_but_not_bought_falls_back_to_slot_0", {{"SelectedGun", 4}}, {0, 6}, 7, 0}),
+        LoadoutCase{
+            "selected_gun_13_keeps_the_configured_first", {{"SelectedGun", 13}}, {0, 6}, 2, 0},
+        LoadoutCase{"selected_gun_negative_keeps_the_configured_first",
+                    {{"SelectedGun", -1}},
+                    {0, 6},
+                    2,
+                    0},
+        LoadoutCase{
+            "selected_but_not_bought_falls_back_to_slot_0", {{"SelectedGun", 4}}, {0, 6}, 7, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaveController, a_rack_short_of_slots_is_logged_not_read_past) {
@@ -66,8 +90,10 @@ TEST(WaveController, a_rack_short_of_slots_is_logged_not_read_past) {
 
 TEST(WaveController, a_level_without_player_or_rack_runs_and_says_so) {
     World w;
-    w.open(R"({"name": "L", "objects": [{"name": "LevelController", "components": [{"type": "WaveController"}]}]})");
-    EXPECT_TRUE(w.logged("WaveController: the level has no PlayerVitals; health and death are not shown"));
+    w.open(
+        R"({"name": "L", "objects": [{"name": "LevelController", "components": [{"type": "WaveController"}]}]})");
+    EXPECT_TRUE(
+        w.logged("WaveController: the level has no PlayerVitals; health and death are not shown"));
     EXPECT_TRUE(w.logged("WaveController: the level has no WeaponRack; the loadout is skipped"));
     w.frames(3);
     auto& c = w.get<WaveController>("LevelController");
@@ -120,7 +146,8 @@ TEST(WaveController, level_start_resets_what_the_last_level_left) {
     WaveController::IsGameStart = true;
     CompleteReward::kills = 7;
     CompleteReward::TotalReward = 99;
-    Level w({.controllerFields = R"("autoStart": false,)"}, [](ProfileStore& p) { p.setInt("Sound", 1); });
+    Level w({.controllerFields = R"("autoStart": false,)"},
+            [](ProfileStore& p) { p.setInt("Sound", 1); });
     w.engine->setListenerVolume(1);
     w.frames(1);
     EXPECT_FALSE(WaveController::isPause);
@@ -282,7 +309,8 @@ TEST(WaveController, failure_kinds_2_3_5_show_their_texts) {
         w.controller().showGameOverPopUp(r.id);
         EXPECT_EQ(w.text("PopUpHeading"), "Failed!");
         EXPECT_EQ(w.text("PopUpDesc"), r.desc);
-        EXPECT_EQ(w.get<PopUpHandler>("PopUp").popupType, static_cast<PopUpHandler::PopUpType>(r.id));
+        EXPECT_EQ(w.get<PopUpHandler>("PopUp").popupType,
+                  static_cast<PopUpHandler::PopUpType>(r.id));
     }
 }
 
@@ -465,7 +493,8 @@ TEST(WaveController, last_enemy_after_the_last_stage_opens_wins_the_level) {
     EXPECT_TRUE(w.controller().levelWon());
     EXPECT_TRUE(w.shown("popupObject"));
     EXPECT_EQ(w.text("PopUpHeading"), "Congratulations!!");
-    EXPECT_EQ(w.text("PopUpDesc"), "Well Done. keep up the good work and improve your shooting skills.");
+    EXPECT_EQ(w.text("PopUpDesc"),
+              "Well Done. keep up the good work and improve your shooting skills.");
     EXPECT_FALSE(w.shown("rewardPanel"));
     w.frames(121);
     EXPECT_TRUE(w.shown("rewardPanel"));
@@ -545,7 +574,8 @@ TEST(WaveController, restart_reloads_the_level_afresh_and_menu_leaves_it) {
         WaveController::Instance()->Restart();
         EXPECT_EQ(w.ads(), std::string(noAds) == "true" ? std::vector<int>{} : std::vector<int>{2});
         EXPECT_EQ(w.engine->timeScale(), 1.0f);
-        w.profile().setInt("Gun4", 1); // bought meanwhile: the reloaded level equips from the profile
+        w.profile().setInt("Gun4",
+                           1); // bought meanwhile: the reloaded level equips from the profile
         w.frames(1);
         EXPECT_EQ(w.engine->currentScene()->name(), "VovOvo");
         EXPECT_EQ(w.get<PlayerVitals>("Player").hitPoints, 100.0f);
@@ -580,7 +610,8 @@ TEST(WaveController, leaving_from_under_a_popup_does_not_freeze_the_next_scene) 
         w.frames(1);
         ASSERT_EQ(w.engine->timeScale(), 0.0f); // the health popup holds the fail screen frozen
         // the button's click comes before the frame's steps, which must not freeze time again
-        w.engine->input().next().taps.emplace_back(&w.obj(restart ? "Canvas/failPanel/RestartButton" : "Canvas/failPanel/MenuButton"));
+        w.engine->input().next().taps.emplace_back(
+            &w.obj(restart ? "Canvas/failPanel/RestartButton" : "Canvas/failPanel/MenuButton"));
         w.frames(1);
         EXPECT_EQ(w.engine->currentScene()->name(), restart ? "VovOvo" : "MainMenu");
         w.frames(1);

@@ -18,13 +18,16 @@ namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-glm::dvec3 forwardOf(const Object& o) { return o.rotation() * glm::dvec3(0.0, 0.0, 1.0); }
+glm::dvec3 forwardOf(const Object& o) {
+    return o.rotation() * glm::dvec3(0.0, 0.0, 1.0);
+}
 
 // The player a weapon belongs to: the nearest container carrying PlayerVitals, else the level's
 // one player. Shots leave from the player's eye along its facing.
 const Object* shooterOf(const Object& weaponObject) {
     for (const Object* o = &weaponObject; o; o = o->parent())
-        if (o->get<PlayerVitals>()) return o;
+        if (o->get<PlayerVitals>())
+            return o;
     if (auto* p = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), true)))
         return &p->object();
     return &weaponObject;
@@ -32,11 +35,12 @@ const Object* shooterOf(const Object& weaponObject) {
 
 // Distance along the ray at which it passes within `radius` of `centre`, or a negative value for
 // a miss (behind the muzzle, beyond `range`, or wide of the target).
-double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range, const glm::dvec3& centre,
-              double radius) {
+double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range,
+              const glm::dvec3& centre, double radius) {
     glm::dvec3 to = centre - origin;
     double along = glm::dot(to, dir);
-    if (along < 0 || along > range) return -1;
+    if (along < 0 || along > range)
+        return -1;
     glm::dvec3 off = to - along * dir;
     return glm::dot(off, off) <= radius * radius ? along : -1;
 }
@@ -54,10 +58,13 @@ void PlayerVitals::describe(Describer<PlayerVitals>& d) {
         .op("damage", &PlayerVitals::damage);
 }
 
-void PlayerVitals::start() { healthPopup = false; }
+void PlayerVitals::start() {
+    healthPopup = false;
+}
 
 void PlayerVitals::update() {
-    if (dead_) return;
+    if (dead_)
+        return;
     Input& in = engine().input();
     if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
         // one finger turns the view: right turns right, up looks up
@@ -71,26 +78,32 @@ void PlayerVitals::update() {
         die_();
         return;
     }
-    if (hitPoints < 20) healthPopup = true;
+    if (hitPoints < 20)
+        healthPopup = true;
 }
 
 void PlayerVitals::damage(float amount) {
-    if (dead_ || god_ || amount <= 0) return;
+    if (dead_ || god_ || amount <= 0)
+        return;
     hitPoints -= amount;
-    if (hitPoints < 1) die_();
+    if (hitPoints < 1)
+        die_();
 }
 
 void PlayerVitals::die_() {
-    if (dead_) return;
+    if (dead_)
+        return;
     dead_ = true;
     engine().log("player died");
-    if (onDeath) onDeath();
+    if (onDeath)
+        onDeath();
 }
 
 void PlayerVitals::lookAt(const glm::dvec3& point) {
     glm::dvec3 to = point - object().position();
     double flat = std::sqrt(to.x * to.x + to.z * to.z);
-    if (flat == 0 && to.y == 0) return;
+    if (flat == 0 && to.y == 0)
+        return;
     double yaw = std::atan2(to.x, to.z) * kDegrees;
     double pitch = -std::atan2(to.y, flat) * kDegrees; // positive pitch looks down
     object().setRotation(rotationFromEuler({pitch, yaw, 0.0}));
@@ -108,20 +121,25 @@ void WeaponRack::describe(Describer<WeaponRack>& d) {
 }
 
 void WeaponRack::Fire() {
-    if (RackWeapon* w = current()) w->fire();
+    if (RackWeapon* w = current())
+        w->fire();
 }
 
 void WeaponRack::Reload() {
-    if (RackWeapon* w = current()) w->reload();
+    if (RackWeapon* w = current())
+        w->reload();
 }
 
 RackWeapon* WeaponRack::slot(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= weapons.size()) return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= weapons.size())
+        return nullptr;
     Object* o = weapons[static_cast<size_t>(index)].get();
     return o ? o->get<RackWeapon>() : nullptr;
 }
 
-RackWeapon* WeaponRack::current() const { return slot(currentWeapon); }
+RackWeapon* WeaponRack::current() const {
+    return slot(currentWeapon);
+}
 
 void WeaponRack::start() {
     RackWeapon* first = slot(firstWeapon);
@@ -130,7 +148,8 @@ void WeaponRack::start() {
         return;
     }
     if (!slot(0)) {
-        engine().log("WeaponRack on " + object().name() + ": slot 0 holds no weapon; nothing equipped");
+        engine().log("WeaponRack on " + object().name() +
+                     ": slot 0 holds no weapon; nothing equipped");
         return;
     }
     equip_(0);
@@ -138,7 +157,8 @@ void WeaponRack::start() {
 
 bool WeaponRack::switchTo(int index) {
     RackWeapon* w = slot(index);
-    if (!w || !w->owned) return false;
+    if (!w || !w->owned)
+        return false;
     equip_(index);
     return true;
 }
@@ -148,7 +168,8 @@ void WeaponRack::equip_(int index) {
     // only the weapon in hand is shown
     Object* inHand = weapons[static_cast<size_t>(index)].get();
     for (auto& ref : weapons)
-        if (Object* o = ref.get(); o && o != inHand) o->setActive(false);
+        if (Object* o = ref.get(); o && o != inHand)
+            o->setActive(false);
     inHand->setActive(true);
 }
 
@@ -167,7 +188,8 @@ void RackWeapon::describe(Describer<RackWeapon>& d) {
 
 void RackWeapon::reload() {
     int room = magazineSize - magazine;
-    if (room <= 0 || ammo <= 0) return;
+    if (room <= 0 || ammo <= 0)
+        return;
     int moved = std::min(room, ammo);
     magazine += moved;
     ammo -= moved;
@@ -178,7 +200,8 @@ Object* RackWeapon::fire() {
         outOfAmmo = true;
         return nullptr;
     }
-    if (magazine <= 0) reload();
+    if (magazine <= 0)
+        reload();
     --magazine;
 
     const Object* shooter = shooterOf(object());
@@ -196,20 +219,23 @@ Object* RackWeapon::fire() {
     for (Component* c : engine().all(*typeInfoOf<KitEnemy>())) {
         auto* e = static_cast<KitEnemy*>(c);
         Object& o = e->object();
-        if (!o.shown() || o.destroying() || e->dead()) continue; // shots pass through bodies
+        if (!o.shown() || o.destroying() || e->dead())
+            continue; // shots pass through bodies
         consider(o, o.position(), e->hitRadius);
     }
     // the game's own enemies are anything solid on the enemy layer
     for (Component* c : engine().all(*typeInfoOf<Collider>())) {
         auto* col = static_cast<Collider*>(c);
         Object& o = col->object();
-        if (o.layer() != kEnemyLayer || !o.shown() || o.destroying() || o.get<KitEnemy>()) continue;
+        if (o.layer() != kEnemyLayer || !o.shown() || o.destroying() || o.get<KitEnemy>())
+            continue;
         double radius = col->shape == Collider::Shape::sphere
                             ? col->size.x
                             : 0.5 * std::max({col->size.x, col->size.y, col->size.z});
         consider(o, o.position() + col->center, radius);
     }
-    if (best) hit(*best);
+    if (best)
+        hit(*best);
     return best;
 }
 
@@ -219,7 +245,8 @@ bool RackWeapon::hit(Object& target) const {
         e->takeDamage(damage);
         took = true;
     }
-    if (target.layer() == kEnemyLayer && onEnemyHit && onEnemyHit(target, damage)) took = true;
+    if (target.layer() == kEnemyLayer && onEnemyHit && onEnemyHit(target, damage))
+        took = true;
     return took;
 }
 
@@ -246,11 +273,14 @@ void KitEnemy::start() {
 }
 
 void KitEnemy::update() {
-    if (hitPoints <= 0) return;
+    if (hitPoints <= 0)
+        return;
     PlayerVitals* player = player_.get();
-    if (!player || player->dead()) return;
+    if (!player || player->dead())
+        return;
     double dt = engine().time().delta;
-    if (dt <= 0) return;
+    if (dt <= 0)
+        return;
 
     Object& self = object();
     glm::dvec3 at = self.position();
@@ -274,23 +304,30 @@ void KitEnemy::update() {
 }
 
 void KitEnemy::takeDamage(float amount) {
-    if (hitPoints <= 0) return; // each enemy dies once
+    if (hitPoints <= 0)
+        return; // each enemy dies once
     hitPoints -= amount;
-    if (hitPoints <= 0) die_();
+    if (hitPoints <= 0)
+        die_();
 }
 
 void KitEnemy::die_() {
-    if (diedOnce_) return;
+    if (diedOnce_)
+        return;
     diedOnce_ = true;
     ++killCount;
     engine().log(object().name() + " died");
-    if (onKill) onKill(*this);
-    if (removeBody) invoke("RemoveBody", std::max(0.0f, stayTime));
+    if (onKill)
+        onKill(*this);
+    if (removeBody)
+        invoke("RemoveBody", std::max(0.0f, stayTime));
 }
 
 void KitEnemy::RemoveBody() {
-    if (!diedOnce_ || object().destroying()) return;
-    if (onBodyRemoved) onBodyRemoved(*this);
+    if (!diedOnce_ || object().destroying())
+        return;
+    if (onBodyRemoved)
+        onBodyRemoved(*this);
     engine().destroy(object());
 }
 

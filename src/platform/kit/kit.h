@@ -74,11 +74,11 @@ private:
 class RackWeapon : public Component {
 public:
     bool owned = false;
-    int ammo = 60;         // reserve, outside the magazine
-    int magazine = 30;     // rounds loaded
+    int ammo = 60;     // reserve, outside the magazine
+    int magazine = 30; // rounds loaded
     int magazineSize = 30;
-    float damage = 25;     // per hit
-    float range = 100;     // metres
+    float damage = 25;      // per hit
+    float range = 100;      // metres
     bool outOfAmmo = false; // raised by a fire attempt with nothing left
 
     // A hit on an object of the enemy layer that the game handles (its own enemies). Returns
@@ -105,12 +105,12 @@ public:
     float hitPoints = 100;
     int killCount = 0;
     bool removeBody = false;
-    float stayTime = 5;      // seconds the body stays before it is removed
-    float speed = 2;         // metres per second
-    float attackDamage = 5;  // per attack
-    float attackRange = 2;   // metres
+    float stayTime = 5;          // seconds the body stays before it is removed
+    float speed = 2;             // metres per second
+    float attackDamage = 5;      // per attack
+    float attackRange = 2;       // metres
     float attackInterval = 1.5f; // seconds between attacks
-    float hitRadius = 0.6f;  // metres: how wide a target it is for shots
+    float hitRadius = 0.6f;      // metres: how wide a target it is for shots
 
     // Called once per death, after its own kill count went up. The level counts the kill.
     static std::function<void(KitEnemy&)> onKill;
