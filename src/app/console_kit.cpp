@@ -7,6 +7,7 @@
 #include "app/console_commands.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
+#include "platform/physics/collider.h"
 
 namespace garrison {
 
@@ -83,6 +84,15 @@ bool isEnemy(const Object& o) {
     return o.get<KitEnemy>() || (o.layer() == RackWeapon::kEnemyLayer && RackWeapon::onEnemyHit);
 }
 
+// Where a shot at `o` aims: a kit enemy's body, a collider's centre, else the object itself.
+glm::dvec3 aimPoint(const Object& o) {
+    if (auto* k = o.get<KitEnemy>())
+        return k->aimPoint();
+    if (auto* col = o.get<Collider>())
+        return o.position() + col->center;
+    return o.position();
+}
+
 struct Sub {
     const char* word;
     int args; // exact number of words after the sub-command
@@ -147,7 +157,7 @@ const Sub kSubs[] = {
     {"shoot", 1, "kit shoot NAME", "aim at NAME and fire the current weapon once",
      [](ConsoleContext& c, const Args& a) {
          Object& target = named(c.engine, a[1]);
-         player(c.engine).lookAt(target.position());
+         player(c.engine).lookAt(aimPoint(target));
          Object* hit = inHand(c.engine).fire();
          if (hit)
              c.engine.log("hit " + hit->name());

@@ -53,10 +53,10 @@ TEST(RackWeapon, reload_tops_up_from_the_reserve) {
 }
 
 const char* kRange = R"(
-    {"name": "Near", "layer": 13, "position": [0, 1.6, 10], "components": [{"type": "KitEnemy", "speed": 0}]},
-    {"name": "Behind", "layer": 13, "position": [0, 1.6, 30], "components": [{"type": "KitEnemy", "speed": 0}]},
-    {"name": "Aside", "layer": 13, "position": [5, 1.6, 5], "components": [{"type": "KitEnemy", "speed": 0}]},
-    {"name": "Far", "layer": 13, "position": [0, 1.6, -150], "components": [{"type": "KitEnemy", "speed": 0}]},
+    {"name": "Near", "layer": 13, "position": [0, 0, 10], "components": [{"type": "KitEnemy", "speed": 0}]},
+    {"name": "Behind", "layer": 13, "position": [0, 0, 30], "components": [{"type": "KitEnemy", "speed": 0}]},
+    {"name": "Aside", "layer": 13, "position": [5, 0, 5], "components": [{"type": "KitEnemy", "speed": 0}]},
+    {"name": "Far", "layer": 13, "position": [0, 0, -150], "components": [{"type": "KitEnemy", "speed": 0}]},
     {"name": "Sentry", "layer": 13, "position": [-8, 1.6, 0], "components": [{"type": "EnemyDamage"},
         {"type": "Collider", "shape": "sphere", "size": [0.5, 0.5, 0.5]}]},)";
 
@@ -70,7 +70,7 @@ TEST(RackWeapon, a_shot_hits_the_nearest_enemy_along_the_view_within_range) {
     gun.fire();
     EXPECT_TRUE(w.get<KitEnemy>("Near").dead());
     EXPECT_EQ(gun.fire(), &w.obj("Behind")); // shots pass through bodies
-    w.player().lookAt(w.obj("Far").position());
+    w.player().lookAt(w.get<KitEnemy>("Far").aimPoint());
     EXPECT_EQ(gun.fire(), nullptr); // 150 m: out of the default 100
     gun.range = 200;
     EXPECT_EQ(gun.fire(), &w.obj("Far"));

@@ -221,7 +221,7 @@ Object* RackWeapon::fire() {
         Object& o = e->object();
         if (!o.shown() || o.destroying() || e->dead())
             continue; // shots pass through bodies
-        consider(o, o.position(), e->hitRadius);
+        consider(o, e->aimPoint(), e->hitRadius);
     }
     // the game's own enemies are anything solid on the enemy layer
     for (Component* c : engine().all(*typeInfoOf<Collider>())) {
@@ -262,6 +262,7 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
         .field("attackRange", &KitEnemy::attackRange)
         .field("attackInterval", &KitEnemy::attackInterval)
         .field("hitRadius", &KitEnemy::hitRadius)
+        .field("hitHeight", &KitEnemy::hitHeight)
         .op("takeDamage", &KitEnemy::takeDamage)
         .op("RemoveBody", &KitEnemy::RemoveBody);
 }

@@ -110,7 +110,8 @@ public:
     float attackDamage = 5;      // per attack
     float attackRange = 2;       // metres
     float attackInterval = 1.5f; // seconds between attacks
-    float hitRadius = 0.6f;      // metres: how wide a target it is for shots
+    float hitRadius = 0.8f;      // metres round its body's centre that a shot must pass within
+    float hitHeight = 1;         // metres from its position (the feet) up to its body's centre
 
     // Called once per death, after its own kill count went up. The level counts the kill.
     static std::function<void(KitEnemy&)> onKill;
@@ -119,6 +120,8 @@ public:
 
     void takeDamage(float amount);
     bool dead() const { return hitPoints <= 0; }
+    // Where shots aim: the centre of its body.
+    glm::dvec3 aimPoint() const { return object().position() + glm::dvec3(0.0, hitHeight, 0.0); }
 
     void start() override;
     void update() override;
