@@ -240,6 +240,15 @@ int runDesktop(const DesktopOptions& options) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
+        if (world->throughPlayer()) {
+            // where a shot goes: the kit fires along the player's facing, the picture's centre
+            ImDrawList* d = ImGui::GetBackgroundDrawList();
+            ImVec2 c(drawWidth * 0.5f, drawHeight * 0.5f);
+            d->AddLine(ImVec2(c.x - 9, c.y), ImVec2(c.x + 10, c.y), IM_COL32(255, 255, 255, 200),
+                       2.0f);
+            d->AddLine(ImVec2(c.x, c.y - 9), ImVec2(c.x, c.y + 10), IM_COL32(255, 255, 255, 200),
+                       2.0f);
+        }
         interface.draw(*engine, drawWidth, drawHeight);
         adverts.draw(*engine, drawWidth, drawHeight);
         ImGui::Render();

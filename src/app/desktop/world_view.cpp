@@ -175,11 +175,13 @@ void WorldView::findKinds_(Engine& engine) {
 
 void WorldView::placeCamera_(Engine& engine) {
     viewer_ = nullptr;
+    throughPlayer_ = false;
     for (Kind k : {kPlayer, kOrbitView}) {
         if (!kinds_[k])
             continue;
         if (Component* c = engine.findOne(*kinds_[k], true)) {
             viewer_ = &c->object();
+            throughPlayer_ = k == kPlayer;
             break;
         }
     }

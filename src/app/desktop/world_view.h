@@ -25,6 +25,8 @@ public:
 
     // Draws the loaded scenes into a viewport of width x height pixels.
     void draw(Engine& engine, int width, int height);
+    // The last draw looked through the kit's player (the level), not a viewpoint or overview.
+    bool throughPlayer() const { return throughPlayer_; }
     // The nearest thing drawn under the pixel (x, y from the top left) by the last draw.
     Object* pick(int x, int y) const;
 
@@ -56,6 +58,7 @@ private:
     glm::mat4 viewProj_{1.0f};
     glm::vec3 eye_{0.0f};
     const Object* viewer_ = nullptr; // not drawn: the camera sits inside it
+    bool throughPlayer_ = false;
     int width_ = 1, height_ = 1;
 };
 
