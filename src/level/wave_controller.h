@@ -31,10 +31,9 @@ public:
     int playerhealing = 0;
 
     // Our own additions for the level's flow (see docs/level.md).
-    bool autoStart = true;  // the first frame calls StartLevel and GameStart
-    ObjectRef finalWave;    // shown once the last stage is open
-    ObjectRef rewardPanel;  // the reward summary screen, shown after a won level
-    float outcomeDelay = 2; // game seconds from an outcome popup to its screen
+    bool autoStart = true; // the first frame calls StartLevel and GameStart
+    ObjectRef finalWave;   // shown once the last stage is open
+    ObjectRef rewardPanel; // the reward summary screen, shown after a won level
 
     // The stored controller, or the one found in the loaded scenes when that is empty or gone.
     static WaveController* Instance();
