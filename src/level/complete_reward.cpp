@@ -66,10 +66,7 @@ void CompleteReward::start() {
 void CompleteReward::update() {
     TotalReward = kills + headkillB + MultikillBonus + MissiOnreward;
     if (Text* t = TotalRewardText.get()) {
-        if (TotalReward != shownTotal_ || t->text.empty()) {
-            t->text = std::to_string(TotalReward);
-            shownTotal_ = TotalReward;
-        }
+        t->text = std::to_string(TotalReward);
     } else if (!warnedTotal_) {
         warnedTotal_ = true;
         engine().log("CompleteReward on " + object().name() + ": no TotalRewardText label");

@@ -33,7 +33,6 @@ public:
     static void describe(Describer<CompleteReward>& d);
 
 private:
-    int shownTotal_ = -1;
     bool warnedTotal_ = false;
 };
 

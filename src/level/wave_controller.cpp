@@ -168,10 +168,9 @@ void WaveController::update() {
     // 3-4: coins and the health bar
     ProfileStore& p = e.profile();
     Coins = p.getInt("coins");
-    if (Text* t = RemainingCoins.get(); t && (Coins != shownCoins_ || t->text.empty())) {
+    // short numbers fit std::string's inline buffer: rewriting the labels allocates nothing
+    if (Text* t = RemainingCoins.get())
         t->text = std::to_string(Coins);
-        shownCoins_ = Coins;
-    }
     if (Rect* bar = healthBar.get(); bar && player)
         bar->setSize(player->hitPoints * 1.61f, 11.9f);
 
@@ -202,9 +201,9 @@ void WaveController::update() {
 
     // 7: stored health packs
     playerhealing = p.getInt("PlayerHealth");
-    if (Text* t = playerheal.get(); t && (playerhealing != shownPacks_ || t->text.empty())) {
-        t->text = "x " + std::to_string(playerhealing);
-        shownPacks_ = playerhealing;
+    if (Text* t = playerheal.get()) {
+        t->text = "x ";
+        t->text += std::to_string(playerhealing);
     }
 
     // the last stage has just opened: it may already be clear

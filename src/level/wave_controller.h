@@ -79,9 +79,6 @@ private:
     bool finalSeen_ = false;
     bool won_ = false;
     bool leaving_ = false; // Menu or Restart asked for another scene this frame
-    // the labels are rewritten only when their figures change, so a frame formats nothing new
-    int shownCoins_ = -1;
-    int shownPacks_ = -1;
 };
 
 } // namespace garrison

@@ -121,6 +121,12 @@ TEST(WaveController, health_bar_coins_and_packs_follow_every_frame) {
     EXPECT_EQ(w.text("RemainingCoins"), "1234");
     EXPECT_EQ(w.text("playerheal"), "x 3");
     EXPECT_EQ(w.controller().playerhealing, 3);
+    // the display is written every frame, not only when a figure changes
+    w.get<Text>("RemainingCoins").text = "9999";
+    w.get<Text>("playerheal").text = "x 9";
+    w.frames(1);
+    EXPECT_EQ(w.text("RemainingCoins"), "1234");
+    EXPECT_EQ(w.text("playerheal"), "x 3");
 }
 
 TEST(WaveController, first_frame_shows_the_controls_and_starts_play) {
