@@ -17,6 +17,7 @@
 // way with a `static void describe(Describer<Record>&)`.
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -128,10 +129,11 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             throw ValueError("", describeJson(j) + " is out of range");
         }
         if (j.is_number_float()) {
+            // range first: casting a double outside the target's range is undefined
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<std::int64_t>(d)) &&
-                d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                d <= static_cast<double>(std::numeric_limits<T>::max())) {
+            const double end = std::ldexp(1.0, std::numeric_limits<T>::digits); // 2^31 for int
+            const double lo = std::is_signed_v<T> ? -end : 0.0;
+            if (d >= lo && d < end && d == static_cast<double>(static_cast<T>(d))) {
                 v = static_cast<T>(d);
                 return;
             }
@@ -148,7 +150,10 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* name() { return "a number"; }
     static void read(T& v, const Json& j, const Resolver&) {
         if (!j.is_number()) throw ValueError("", "expected a number, got " + describeJson(j));
-        v = static_cast<T>(j.get<double>());
+        double d = j.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            throw ValueError("", describeJson(j) + " is out of range");
+        v = static_cast<T>(d);
     }
     static std::string text(const T& v) { return formatNumber(v); }
     static Json json(const T& v) { return Json::parse(formatNumber(v)); }
@@ -183,8 +188,13 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             throw ValueError("", "unknown name \"" + s + "\" (expected one of " + known + ")");
         }
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
+            // a number is taken only when it is one of the named values
+            for (auto& [n, value] : EnumNames<E>::values)
+                if (j == value) {
+                    v = static_cast<E>(value);
+                    return;
+                }
+            throw ValueError("", describeJson(j) + " is not a value of this enumeration");
         }
         throw ValueError("", "expected an enumeration name, got " + describeJson(j));
     }
@@ -426,6 +436,8 @@ private:
     template <class R, class... A, class F, size_t... I>
     static std::optional<std::string> invoke_(F&& f, std::span<const Json> args, const Resolver& r,
                                               std::index_sequence<I...>) {
+        (void)args; // unused by operations without arguments
+        (void)r;
         std::tuple<std::remove_cvref_t<A>...> values{};
         (readArg_<I>(std::get<I>(values), args[I], r), ...);
         (void)args; // unused by operations without arguments
