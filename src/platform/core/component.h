@@ -64,8 +64,10 @@ private:
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;
+    bool awoken_ = false; // its creation step ran; only then can it be enabled
     bool started_ = false;
     bool queuedStart_ = false;
+    bool queuedDestroy_ = false;
     bool destroyed_ = false;
     uint32_t invokeEpoch_ = 0; // bumped by cancelInvoke; stale scheduled calls are skipped
     std::vector<uint64_t> routines_;

@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/ui.h"
 
 extern char** environ;
 
@@ -58,19 +59,8 @@ Engine::Engine(EngineConfig config, Registry& registry)
 
 Engine::~Engine() {
     // tear down scenes while the engine is still current: components may reach it
-    if (current_) {
-        current_->tearingDown_ = true;
-        std::vector<Object*> roots = current_->roots();
-        for (Object* r : roots) destroy(*r);
-    }
-    {
-        persistent_->tearingDown_ = true;
-        std::vector<Object*> roots = persistent_->roots();
-        for (Object* r : roots) destroy(*r);
-    }
-    finishDestroys_();
-    current_.reset();
-    persistent_.reset();
+    if (current_) unloadScene_(current_);
+    unloadScene_(persistent_);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -160,24 +150,27 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
     }
     op->file_ = sceneFile_(op->buildIndex_);
     op->loader_ = std::make_unique<SceneLoader>(op->file_, op->buildIndex_, registry_);
+    if (async_ && !async_->done_) async_->failed_ = true; // the newer load replaces it
     async_ = op;
     return op;
 }
 
 void Engine::stepAsync_() {
     if (!async_ || async_->done_ || async_->failed_ || !async_->loader_) return;
+    auto op = async_;
+    if (op->loader_->ready()) {
+        // ready at the end of the previous frame: every component saw 0.9 for one frame
+        switchTo_(std::move(op->loader_), op->buildIndex_);
+        op->done_ = true;
+        return;
+    }
     try {
-        bool ready = async_->loader_->step();
-        async_->progress_ = std::min(0.9f, async_->loader_->progress() * 0.9f);
-        if (ready) {
-            auto op = async_;
-            switchTo_(std::move(op->loader_), op->buildIndex_);
-            op->done_ = true;
-            op->progress_ = 0.9f;
-        }
+        bool ready = op->loader_->step();
+        op->progress_ = ready ? 0.9f : std::min(0.9f, op->loader_->progress() * 0.9f);
     } catch (const SceneError& e) {
         log(e.what());
-        async_->failed_ = true;
+        op->failed_ = true;
+        op->loader_.reset();
     }
 }
 
@@ -208,28 +201,61 @@ void Engine::dontDestroyOnLoad(Object& o) {
 void Engine::switchTo_(std::unique_ptr<SceneLoader> loader, int buildIndex) {
     std::unique_ptr<Scene> next = loader->take();
     (void)buildIndex;
-    if (current_) {
-        current_->tearingDown_ = true;
-        std::vector<Object*> roots = current_->roots();
-        for (Object* r : roots) destroy(*r);
-        finishDestroys_();
-        current_.reset();
-    }
+    if (current_) unloadScene_(current_);
     current_ = std::move(next);
-    // every object exists before any creation step runs, so creation steps can find each other
     std::vector<Component*> made;
     current_->forEach([&](Object& o) {
         o.attached_ = true;
         for (auto& c : o.components_) made.push_back(c.get());
     });
-    for (Component* c : made) attach_(*c);
-    // taken before the creation steps: one that marks its object to survive loads moves it to
-    // the persistent scene, and that object must still be shown
-    std::vector<Object*> roots = current_->roots();
-    for (Component* c : made)
-        if (!c->destroyed_) c->awake();
-    for (Object* r : roots) r->refreshShown(true);
+    for (Object* r : current_->roots()) r->settleShown_(true);
+    bringUp_(made);
     finishDestroys_(); // duplicates that removed themselves at creation
+}
+
+// Every object of a new batch exists and knows whether it is shown before any creation step
+// runs, so creation steps can find each other, start routines and mark their objects to survive
+// loads; the enable steps follow once every creation step of the batch has run.
+void Engine::bringUp_(const std::vector<Component*>& made) {
+    for (Component* c : made) attach_(*c);
+    for (Component* c : made) {
+        if (c->destroyed_) continue;
+        c->awoken_ = true;
+        c->awake();
+    }
+    for (Component* c : made)
+        if (!c->destroyed_ && c->enabled_ && !c->live_ && c->object_->shown_ && !c->object_->destroying_)
+            componentBecameLive_(*c);
+}
+
+void Engine::unloadScene_(std::unique_ptr<Scene>& scene) {
+    Scene* s = scene.get();
+    s->tearingDown_ = true;
+    // destroy steps may make new objects in the scene that is going; they go too
+    for (int pass = 0; pass < 16; ++pass) {
+        bool any = false;
+        std::vector<Object*> roots = s->roots();
+        for (Object* r : roots)
+            if (!r->destroying_) {
+                destroy(*r);
+                any = true;
+            }
+        if (!any) break;
+        finishDestroys_();
+    }
+    // whatever is still there leaves without further steps: nothing may point into it afterwards
+    s->forEach([](Object& o) {
+        o.destroying_ = true;
+        for (auto& c : o.components_)
+            if (!c->destroyed_) {
+                c->stopRoutines();
+                c->destroyed_ = true;
+                c->live_ = false;
+            }
+    });
+    std::erase_if(destroyQueue_, [s](Object* o) { return o->scene_ == s; });
+    forgetDestroyed_();
+    scene.reset();
 }
 
 // --- objects ----------------------------------------------------------------------------------
@@ -299,10 +325,8 @@ Object* Engine::instantiate(const Object& original, const glm::dvec3& position, 
         }
         dst->attached_ = true;
     }
-    for (Component* c : made) attach_(*c);
-    for (Component* c : made)
-        if (!c->destroyed_) c->awake();
-    root->refreshShown(true);
+    root->settleShown_(true);
+    bringUp_(made);
     return root;
 }
 
@@ -327,64 +351,82 @@ void Engine::destroy(Object& o, double delay) {
 }
 
 void Engine::destroy(Component& c) {
-    if (c.destroyed_) return;
-    componentDestroyQueue_.push_back(&c);
+    if (c.destroyed_ || c.queuedDestroy_) return;
+    c.queuedDestroy_ = true;
+    componentDestroyQueue_.emplace_back(&c);
+}
+
+void Engine::forgetDestroyed_() {
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
+    std::erase_if(startQueue_, gone);
+    for (auto& list : byType_) std::erase_if(list, gone);
 }
 
 void Engine::finishDestroys_() {
-    for (int round = 0; round < 8 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        auto components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+    // destroy steps may destroy more; those go in the next round of the same end of frame
+    constexpr int kRounds = 64;
+    int round = 0;
+    for (; round < kRounds && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        destroyBatch_.swap(destroyQueue_);
+        componentBatch_.swap(componentDestroyQueue_);
 
-        std::vector<Object*> doomed;
-        std::vector<Object*> doomedRoots;
-        for (Object* root : objects) {
+        doomed_.clear();
+        doomedRoots_.clear();
+        for (Object* root : destroyBatch_) {
             if (root->parent() && root->parent()->destroying_ &&
-                std::find(objects.begin(), objects.end(), root->parent()) != objects.end())
+                std::find(destroyBatch_.begin(), destroyBatch_.end(), root->parent()) != destroyBatch_.end())
                 continue; // goes with its parent
-            doomedRoots.push_back(root);
+            doomedRoots_.push_back(root);
             // hide first: every live component gets its disable step, routines are dropped
             bool wasShown = root->shown_;
             root->activeSelf_ = false;
             if (wasShown) root->refreshShown(root->parent() ? root->parent()->shown_ : true);
-            std::vector<Object*> stack{root};
-            while (!stack.empty()) {
-                Object* x = stack.back();
-                stack.pop_back();
-                doomed.push_back(x);
-                for (Object* c : x->children_) stack.push_back(c);
-            }
+            size_t first = doomed_.size();
+            doomed_.push_back(root);
+            for (size_t i = first; i < doomed_.size(); ++i)
+                for (Object* c : doomed_[i]->children_) doomed_.push_back(c);
         }
-        for (Object* x : doomed)
+        for (size_t k = 0; k < doomed_.size(); ++k) {
+            Object* x = doomed_[k];
             for (size_t i = 0; i < x->components_.size(); ++i) {
                 Component& c = *x->components_[i];
                 if (c.destroyed_) continue;
+                if (c.live_) componentLeftLive_(c);
                 c.onDestroy();
                 c.stopRoutines();
                 c.destroyed_ = true;
                 c.live_ = false;
             }
-        for (Component* c : components) {
-            if (c->destroyed_) continue;
+        }
+        // components a destroy step added to an object that is going leave with it
+        for (Object* x : doomed_)
+            for (auto& c : x->components_)
+                if (!c->destroyed_) {
+                    c->stopRoutines();
+                    c->destroyed_ = true;
+                    c->live_ = false;
+                }
+        for (auto& ref : componentBatch_) {
+            Component* c = ref.get();
+            if (!c || c->destroyed_) continue;
             if (c->live_) componentLeftLive_(*c);
             c->onDestroy();
             c->stopRoutines();
             c->destroyed_ = true;
             c->live_ = false;
         }
-        auto gone = [](Component* c) { return c->destroyed_; };
-        std::erase_if(updaters_, gone);
-        std::erase_if(lateUpdaters_, gone);
-        std::erase_if(startQueue_, gone);
-        for (auto& list : byType_) std::erase_if(list, gone);
-        for (Component* c : components) {
+        forgetDestroyed_();
+        for (auto& ref : componentBatch_) {
+            Component* c = ref.get();
+            if (!c) continue; // freed with its object in an earlier round
             auto& list = c->object_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
+        componentBatch_.clear();
         // roots of destroyed subtrees leave their scene; the scene frees the whole subtree
-        for (Object* root : doomedRoots) {
+        for (Object* root : doomedRoots_) {
             Scene* scene = root->scene_;
             if (!scene || scene->tearingDown_) continue; // freed with their scene
             std::vector<std::unique_ptr<Object>> owned;
@@ -398,7 +440,10 @@ void Engine::finishDestroys_() {
             }
             owned.clear(); // frees objects and components: every Ref to them now reads empty
         }
+        destroyBatch_.clear();
     }
+    if (round == kRounds && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        log("destroy steps kept destroying more objects; the rest go at the end of the next frame");
 }
 
 Component* Engine::findOne(const TypeInfo& type, bool shownOnly) const {
@@ -458,6 +503,19 @@ void Engine::dispatchInput_() {
             if (c.live_) c.onClicked();
         }
     }
+    // "press OP": the first shown control bound to that operation is clicked
+    if (!in.pressedOps.empty())
+        if (const TypeInfo* buttonType = typeInfoOf<Button>())
+            for (const std::string& op : in.pressedOps) {
+                const auto& buttons = all(*buttonType);
+                for (size_t i = 0; i < buttons.size(); ++i) {
+                    auto* b = static_cast<Button*>(buttons[i]);
+                    if (b->live_ && b->onClick.matches(op)) {
+                        b->onClicked();
+                        break;
+                    }
+                }
+            }
     if (Object* o = in.dragged.get(); o && o->shown())
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -469,7 +527,7 @@ void Engine::triggerContacts_() {
     const TypeInfo* colliderType = typeInfoOf<Collider>();
     if (!colliderType) return;
     const auto& colliders = all(*colliderType);
-    std::vector<std::pair<Object*, Object*>> now;
+    contactsNow_.clear();
     for (Component* t : colliders) {
         auto* trigger = static_cast<Collider*>(t);
         if (!trigger->live_ || !trigger->isTrigger) continue;
@@ -478,7 +536,7 @@ void Engine::triggerContacts_() {
             auto* other = static_cast<Collider*>(o);
             if (other->isTrigger && other < trigger) continue; // each trigger pair once
             if (!trigger->overlaps(*other)) continue;
-            now.emplace_back(&trigger->object(), &other->object());
+            contactsNow_.emplace_back(&trigger->object(), &other->object());
         }
     }
     // references, not pointers: a freed object's address may be reused by a new one
@@ -486,23 +544,24 @@ void Engine::triggerContacts_() {
         return std::any_of(contacts_.begin(), contacts_.end(),
                            [&](auto& p) { return p.first.get() == a && p.second.get() == b; });
     };
-    std::vector<std::pair<ObjectRef, ObjectRef>> entering;
-    for (auto& [a, b] : now)
-        if (!touching(a, b)) entering.emplace_back(a, b);
-    contacts_.clear();
-    for (auto& [a, b] : now) contacts_.emplace_back(a, b);
-    for (auto& [a, b] : entering) {
+    entering_.clear();
+    for (auto& [a, b] : contactsNow_)
+        if (!touching(a.get(), b.get())) entering_.emplace_back(a, b);
+    contacts_.swap(contactsNow_);
+    // a contact step may destroy or deactivate either side: look both up before every call
+    for (auto& [a, b] : entering_) {
         Object* x = a.get();
         Object* y = b.get();
         if (!x || !y) continue;
-        for (size_t i = 0; i < x->components_.size(); ++i)
+        for (size_t i = 0; i < x->components_.size() && b.get(); ++i)
             if (x->components_[i]->live_) x->components_[i]->onTriggerEnter(*y);
-        y = b.get();
         x = a.get();
+        y = b.get();
         if (!x || !y) continue;
-        for (size_t i = 0; i < y->components_.size(); ++i)
+        for (size_t i = 0; i < y->components_.size() && a.get(); ++i)
             if (y->components_[i]->live_) y->components_[i]->onTriggerEnter(*x);
     }
+    entering_.clear();
 }
 
 void Engine::runFrame(double dt) {
@@ -551,7 +610,11 @@ void Engine::runFrame(double dt) {
         }
     }
     // contacts of destroyed objects must not outlive them
-    std::erase_if(contacts_, [](auto& p) { return !p.first || !p.second; });
+    std::erase_if(contacts_, [](auto& p) {
+        Object* a = p.first.get();
+        Object* b = p.second.get();
+        return !a || !b || a->destroying_ || b->destroying_;
+    });
 }
 
 // --- services ----------------------------------------------------------------------------------

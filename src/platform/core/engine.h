@@ -157,7 +157,9 @@ private:
     void loadBuildList_();
     std::string sceneFile_(int buildIndex) const;
     void switchTo_(std::unique_ptr<SceneLoader> loader, int buildIndex);
-    void destroyNow_(Object& o);
+    void bringUp_(const std::vector<Component*>& made);
+    void unloadScene_(std::unique_ptr<Scene>& scene);
+    void forgetDestroyed_();
     void finishDestroys_();
     void runStarts_();
     void stepAsync_();
@@ -183,7 +185,12 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;
     std::vector<Object*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    // reused by every end of frame, so destroys allocate nothing once warm
+    std::vector<Object*> destroyBatch_;
+    std::vector<Ref<Component>> componentBatch_;
+    std::vector<Object*> doomed_;
+    std::vector<Object*> doomedRoots_;
     bool listsDirty_ = false;
     std::deque<std::function<void()>> posted_;
     std::vector<std::pair<int, std::function<void(const FrameTime&)>>> frameHooks_;
@@ -195,7 +202,10 @@ private:
     };
     std::optional<PendingSwitch> pending_;
     std::shared_ptr<AsyncLoad> async_;
-    std::vector<std::pair<ObjectRef, ObjectRef>> contacts_; // trigger pairs touching last frame
+    using Contact = std::pair<ObjectRef, ObjectRef>;
+    std::vector<Contact> contacts_; // trigger pairs touching last frame
+    std::vector<Contact> contactsNow_;
+    std::vector<Contact> entering_;
 
     float listenerVolume_ = 1;
     bool cursorVisible_ = true;

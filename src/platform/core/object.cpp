@@ -65,7 +65,8 @@ void Object::refreshShown(bool parentShown) {
             Component& c = *components_[i];
             if (c.destroyed_) continue;
             if (now) {
-                if (c.enabled_ && !c.live_ && !destroying_) e.componentBecameLive_(c);
+                // components made in this load are enabled after every creation step has run
+                if (c.awoken_ && c.enabled_ && !c.live_ && !destroying_) e.componentBecameLive_(c);
             } else {
                 if (c.live_) e.componentLeftLive_(c);
                 c.stopRoutines();
@@ -74,6 +75,11 @@ void Object::refreshShown(bool parentShown) {
         }
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshShown(shown_);
+}
+
+void Object::settleShown_(bool parentShown) {
+    shown_ = parentShown && activeSelf_;
+    for (Object* c : children_) c->settleShown_(shown_);
 }
 
 glm::dvec3 Object::position() const {
@@ -119,8 +125,10 @@ Component& Object::add(const TypeInfo& type) {
     if (attached_) {
         Engine& e = Engine::current();
         e.attach_(ref);
+        ref.awoken_ = true;
         ref.awake();
-        if (shown_ && ref.enabled_ && !destroying_ && !ref.destroyed_) e.componentBecameLive_(ref);
+        if (shown_ && ref.enabled_ && !ref.live_ && !destroying_ && !ref.destroyed_)
+            e.componentBecameLive_(ref);
     }
     return ref;
 }

@@ -81,6 +81,7 @@ private:
     friend class Component;
     friend class SceneLoader;
     void refreshShown(bool parentShown);
+    void settleShown_(bool parentShown); // sets the shown flags of a new subtree, runs no step
 
     std::string name_;
     std::string tag_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "platform/core/component.h"
@@ -150,6 +152,9 @@ void Scheduler::resume(uint64_t id) {
 }
 
 void Scheduler::push_(Entry e) {
+    // a due time that is not a number would break the heap's order and hold up everything behind
+    // it; it means "never"
+    if (std::isnan(e.due)) e.due = std::numeric_limits<double>::infinity();
     heap_.push_back(e);
     std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
@@ -202,6 +207,9 @@ void Scheduler::destroyAt(Object& o, double due, uint64_t frame) {
 // Due times are compared with a little slack, so that 120 frames of 1/60 s reach a time of 2 s
 // although their sum in floating point falls a hair short.
 static constexpr double kSlack = 1e-9;
+// The smallest period a repeating call catches up with inside one frame (a million calls a
+// second); shorter periods fire once a frame.
+static constexpr double kMinCatchUp = 1e-6;
 
 void Scheduler::runDue(double now, uint64_t frame) {
     while (!heap_.empty() && heap_.front().due <= now + kSlack) {
@@ -233,8 +241,11 @@ void Scheduler::runDue(double now, uint64_t frame) {
             Call& again = calls_[e.payload];
             target = again.target.get();
             if (keep && target && target->invokeEpoch_ == again.epoch) {
-                // repeats catch up within the frame: a period shorter than the frame fires again
-                push_(Entry{e.due + again.period, order_++, frame - 1, e.payload, 0, Kind::Call});
+                // repeats catch up within the frame: a period shorter than the frame fires again;
+                // a period too small to move the due time on waits for the next frame instead
+                double next = e.due + again.period;
+                bool moves = next > e.due && next - e.due >= kMinCatchUp;
+                push_(Entry{next, order_++, moves ? frame - 1 : frame, e.payload, 0, Kind::Call});
             } else {
                 again = Call{};
                 freeCalls_.push_back(e.payload);

@@ -436,8 +436,6 @@ private:
     template <class R, class... A, class F, size_t... I>
     static std::optional<std::string> invoke_(F&& f, std::span<const Json> args, const Resolver& r,
                                               std::index_sequence<I...>) {
-        (void)args; // unused by operations without arguments
-        (void)r;
         std::tuple<std::remove_cvref_t<A>...> values{};
         (readArg_<I>(std::get<I>(values), args[I], r), ...);
         (void)args; // unused by operations without arguments

@@ -118,11 +118,12 @@ void SceneLoader::read_() {
     if (doc_.contains("objects")) {
         auto& objects = doc_["objects"];
         for (size_t i = objects.size(); i-- > 0;)
-            toCreate_.push_back(ToCreate{&objects[i], "/objects/" + std::to_string(i), nullptr});
+            toCreate_.push_back(ToCreate{&objects[i], "/objects/" + std::to_string(i), nullptr, 1});
     }
 }
 
-void SceneLoader::createObject_(const nlohmann::json& spec, const std::string& at, Object* parent) {
+void SceneLoader::createObject_(const nlohmann::json& spec, const std::string& at, Object* parent,
+                                int depth) {
     if (!spec.is_object()) fail_(at, "expected an object, got " + describeJson(spec));
     for (auto& [key, value] : spec.items()) {
         static const char* known[] = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
@@ -182,8 +183,10 @@ void SceneLoader::createObject_(const nlohmann::json& spec, const std::string& a
     if (spec.contains("children")) {
         auto& kids = spec["children"];
         if (!kids.is_array()) fail_(at + "/children", "expected a list of objects, got " + describeJson(kids));
+        if (!kids.empty() && depth >= kMaxDepth)
+            fail_(at + "/children", "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         for (size_t i = kids.size(); i-- > 0;)
-            toCreate_.push_back(ToCreate{&kids[i], at + "/children/" + std::to_string(i), &o});
+            toCreate_.push_back(ToCreate{&kids[i], at + "/children/" + std::to_string(i), &o, depth + 1});
     }
     pending_.push_back(Pending{&o, &spec, at});
 }
@@ -225,7 +228,7 @@ bool SceneLoader::step() {
         for (size_t n = 0; n < kObjectsPerStep && !toCreate_.empty(); ++n) {
             ToCreate next = toCreate_.back();
             toCreate_.pop_back();
-            createObject_(*next.spec, next.pointer, next.parent);
+            createObject_(*next.spec, next.pointer, next.parent, next.depth);
         }
         if (toCreate_.empty()) phase_ = Phase::Fields;
         return false;

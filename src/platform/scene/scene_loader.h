@@ -25,6 +25,9 @@ struct SceneError : std::runtime_error {
 
 class SceneLoader {
 public:
+    // Objects nest at most this deep; the engine walks trees recursively.
+    static constexpr int kMaxDepth = 64;
+
     // Reads `file` when the first step runs.
     SceneLoader(std::string file, int buildIndex, Registry& registry = Registry::global());
     // For text held in memory (tests, fuzzing); `file` only names it in errors.
@@ -49,7 +52,7 @@ private:
         std::string pointer;
     };
     void read_();
-    void createObject_(const nlohmann::json& spec, const std::string& pointer, Object* parent);
+    void createObject_(const nlohmann::json& spec, const std::string& pointer, Object* parent, int depth);
     void applyFields_(const Pending& p);
     [[noreturn]] void fail_(const std::string& place, const std::string& reason) const;
 
@@ -67,6 +70,7 @@ private:
         const nlohmann::json* spec;
         std::string pointer;
         Object* parent;
+        int depth; // 1 for a root
     };
     std::vector<ToCreate> toCreate_;
     std::vector<Pending> pending_;

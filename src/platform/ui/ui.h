@@ -20,6 +20,7 @@ public:
     float maxValue = 1;
     // what the slider shows is limited to its range
     void setValue(float v);
+    void awake() override { setValue(value); } // a scene's value outside the range is limited too
     static void describe(Describer<Slider>& d);
 };
 
