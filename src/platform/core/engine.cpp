@@ -43,6 +43,7 @@ Engine::Engine(EngineConfig config, Registry& registry)
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, "")),
       scheduler_([this](std::string_view line) { log(line); }) {
     gCurrent = this;
+    persistent_->live_ = true;
     uint64_t seed = config_.seed ? *config_.seed : std::random_device{}();
     random_.reseed(seed);
     if (!config_.seed) log("random seed " + std::to_string(seed));
@@ -203,6 +204,7 @@ void Engine::switchTo_(std::unique_ptr<SceneLoader> loader, int buildIndex) {
     (void)buildIndex;
     if (current_) unloadScene_(current_);
     current_ = std::move(next);
+    current_->live_ = true;
     std::vector<Component*> made;
     current_->forEach([&](Object& o) {
         o.attached_ = true;

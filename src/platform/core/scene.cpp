@@ -40,6 +40,10 @@ Object& Scene::create(std::string name, Object* parent) {
     auto o = std::make_unique<Object>(std::move(name));
     Object& ref = *o;
     adopt_(std::move(o), parent);
+    if (live_) {
+        ref.attached_ = true;
+        ref.shown_ = (parent ? parent->shown_ : true) && ref.activeSelf_;
+    }
     return ref;
 }
 

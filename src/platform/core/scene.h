@@ -30,7 +30,8 @@ public:
         for (Object* r : roots_) visit_(r, f);
     }
 
-    // Makes an object owned by this scene, as a root or under `parent` (which must be ours).
+    // Makes an object owned by this scene, as a root or under `parent` (which must be ours). In a
+    // loaded scene the object takes part at once: components added to it get their steps.
     Object& create(std::string name, Object* parent = nullptr);
     // The name of the next copy of `templateName`: "Soldier(3)".
     std::string copyName(const std::string& templateName);
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<Object> release_(Object& o); // detaches o from the tree and takes it
     std::unique_ptr<Object> take_(Object& o);    // takes ownership of one object, in O(1)
     bool tearingDown_ = false; // the whole scene is going: objects are freed with it
+    bool live_ = false;        // loaded (not a scene being staged)
 
     std::string name_;
     int buildIndex_;
