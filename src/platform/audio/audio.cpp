@@ -1,5 +1,7 @@
 #include "platform/audio/audio.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 
 namespace garrison {
@@ -25,9 +27,10 @@ void AudioSource::onDisable() { playing_ = false; }
 void AudioSource::update() {
     if (!playing_) return;
     time_ += engine().time().unscaledDelta;
-    if (time_ >= clip.length) {
+    // lengths are floats: a little slack, so that twelve frames of 1/60 s finish a clip of 0.2 s
+    if (time_ + 1e-6 >= clip.length) {
         if (loop && clip.length > 0) {
-            while (time_ >= clip.length) time_ -= clip.length;
+            time_ = std::fmod(time_, static_cast<double>(clip.length)); // any length, no loop
         } else {
             playing_ = false;
             time_ = 0;
