@@ -124,7 +124,9 @@ TEST(Audio, a_clip_ends_after_its_length_in_unscaled_time) {
 
     auto& shot = w.get<AudioSource>("Quiet");
     shot.play();
-    w.frames(12);
+    w.frames(11);
+    EXPECT_TRUE(shot.isPlaying());
+    w.frames(2); // twelve frames of 1/60 s sum to a hair under the clip's 0.2 s
     EXPECT_FALSE(shot.isPlaying());
 
     // hiding the source stops it

@@ -27,8 +27,7 @@ void AudioSource::onDisable() { playing_ = false; }
 void AudioSource::update() {
     if (!playing_) return;
     time_ += engine().time().unscaledDelta;
-    // lengths are floats: a little slack, so that twelve frames of 1/60 s finish a clip of 0.2 s
-    if (time_ + 1e-6 >= clip.length) {
+    if (time_ >= clip.length) {
         if (loop && clip.length > 0) {
             time_ = std::fmod(time_, static_cast<double>(clip.length)); // any length, no loop
         } else {

@@ -49,7 +49,7 @@ void ParticleSystem::onDisable() { playing_ = false; }
 void ParticleSystem::update() {
     if (!playing_ || loop) return;
     time_ += engine().time().delta;
-    if (time_ + 1e-6 >= duration) playing_ = false; // a float duration: a little slack
+    if (time_ >= duration) playing_ = false;
 }
 
 void ParticleSystem::playAll_() { play(true); }
