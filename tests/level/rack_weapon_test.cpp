@@ -81,3 +81,26 @@ TEST(RackWeapon, a_shot_hits_the_nearest_enemy_along_the_view_within_range) {
 
 } // namespace
 } // namespace garrison::testing
+
+namespace garrison::testing {
+namespace {
+
+// Once the player is dead its weapon takes no fire attempts: an empty gun raises no popup that
+// would hold the fail screen off.
+TEST(RackWeapon, a_dead_players_weapon_neither_fires_nor_raises_the_flag) {
+    Level w;
+    w.frames(1);
+    RackWeapon& gun = w.inHand();
+    gun.ammo = 0;
+    gun.magazine = 0;
+    w.player().damage(500);
+    ASSERT_TRUE(w.player().dead());
+    EXPECT_EQ(gun.fire(), nullptr);
+    EXPECT_FALSE(gun.outOfAmmo);
+    gun.magazine = 5;
+    gun.fire();
+    EXPECT_EQ(gun.magazine, 5);
+}
+
+} // namespace
+} // namespace garrison::testing

@@ -196,6 +196,10 @@ void RackWeapon::reload() {
 }
 
 Object* RackWeapon::fire() {
+    const Object* shooter = shooterOf(object());
+    // a dead player's weapon takes no more fire attempts: nothing to shoot, no popup to raise
+    if (auto* player = shooter->get<PlayerVitals>(); player && player->dead())
+        return nullptr;
     if (magazine <= 0 && ammo <= 0) {
         outOfAmmo = true;
         return nullptr;
@@ -204,7 +208,6 @@ Object* RackWeapon::fire() {
         reload();
     --magazine;
 
-    const Object* shooter = shooterOf(object());
     glm::dvec3 origin = shooter->position();
     glm::dvec3 dir = forwardOf(*shooter);
     Object* best = nullptr;
