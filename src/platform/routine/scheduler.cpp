@@ -98,6 +98,7 @@ uint64_t Scheduler::adopt(Routine::Handle h, Component& owner) {
     s.used = true;
     uint64_t id = makeId(index, s.generation);
     h.promise().id = id;
+    s.ownerIndex = static_cast<uint32_t>(owner.routines_.size());
     owner.routines_.push_back(id);
     ++liveRoutines_;
     return id;
@@ -109,11 +110,15 @@ void Scheduler::release_(uint64_t id) {
     if (s->handle) s->handle.destroy();
     s->handle = {};
     if (s->owner) {
+        // O(1): the owner's last routine takes this one's place
         auto& list = s->owner->routines_;
-        auto it = std::find(list.begin(), list.end(), id);
-        if (it != list.end()) {
-            *it = list.back();
+        size_t i = s->ownerIndex;
+        if (i < list.size() && list[i] == id) {
+            uint64_t moved = list.back();
+            list[i] = moved;
             list.pop_back();
+            if (moved != id)
+                if (Slot* m = slot_(moved)) m->ownerIndex = static_cast<uint32_t>(i);
         }
     }
     s->owner = nullptr;
@@ -155,15 +160,37 @@ void Scheduler::push_(Entry e) {
     // a due time that is not a number would break the heap's order and hold up everything behind
     // it; it means "never"
     if (std::isnan(e.due)) e.due = std::numeric_limits<double>::infinity();
+    size_t i = heap_.size();
     heap_.push_back(e);
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    while (i > 0) {
+        size_t parent = (i - 1) / 4;
+        if (!earlier_(e, heap_[parent])) break;
+        heap_[i] = heap_[parent];
+        i = parent;
+    }
+    heap_[i] = e;
 }
 
 Scheduler::Entry Scheduler::pop_() {
-    std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    Entry e = heap_.back();
+    Entry top = heap_.front();
+    Entry last = heap_.back();
     heap_.pop_back();
-    return e;
+    size_t n = heap_.size();
+    if (n == 0) return top;
+    size_t i = 0;
+    for (;;) {
+        size_t first = 4 * i + 1;
+        if (first >= n) break;
+        size_t best = first;
+        size_t end = std::min(first + 4, n);
+        for (size_t k = first + 1; k < end; ++k)
+            if (earlier_(heap_[k], heap_[best])) best = k;
+        if (!earlier_(heap_[best], last)) break;
+        heap_[i] = heap_[best];
+        i = best;
+    }
+    heap_[i] = last;
+    return top;
 }
 
 void Scheduler::wakeAt(uint64_t id, double due, uint64_t frame) {

@@ -1,6 +1,7 @@
 #pragma once
 // Everything due at a game time: resumed routines, scheduled calls of operations by name, and
-// scheduled destroys. One binary heap ordered by (due time, order of scheduling); entries made
+// scheduled destroys. One 4-ary heap ordered by (due time, order of scheduling): half the depth
+// of a binary one, and a node's children share cache lines, which is what a pop costs; entries made
 // in a frame never run before the next frame, so a zero wait cannot spin.
 #include <coroutine>
 #include <cstdint>
@@ -51,14 +52,13 @@ private:
         uint32_t generation; // of the routine slot, for routine entries
         Kind kind;
     };
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
-        }
-    };
+    static bool earlier_(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    }
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
+        uint32_t ownerIndex = 0; // position in the owner's list of routines
         uint32_t generation = 1;
         bool used = false;
     };
