@@ -9,26 +9,25 @@ Scene::~Scene() {
     objects_.clear();
 }
 
-Object* Scene::find(std::string_view nameOrPath) const {
-    if (nameOrPath.find('/') != std::string_view::npos) {
-        size_t start = 0;
-        Object* at = nullptr;
-        while (start <= nameOrPath.size()) {
-            size_t slash = nameOrPath.find('/', start);
-            std::string_view part = nameOrPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-            if (!at) {
-                auto it = std::find_if(roots_.begin(), roots_.end(), [&](Object* r) { return r->name() == part; });
-                if (it == roots_.end()) return nullptr;
-                at = *it;
-            } else {
-                at = at->child(part);
-                if (!at) return nullptr;
-            }
-            if (slash == std::string_view::npos) break;
-            start = slash + 1;
-        }
-        return at;
+namespace {
+
+// The first object among `level` and below, depth first, whose names follow `path` step by step.
+// Names may repeat, so every object matching a step is tried before giving up on it.
+Object* findPath(const std::vector<Object*>& level, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view step = path.substr(0, slash);
+    for (Object* o : level) {
+        if (o->name() != step) continue;
+        if (slash == std::string_view::npos) return o;
+        if (Object* found = findPath(o->children(), path.substr(slash + 1))) return found;
     }
+    return nullptr;
+}
+
+} // namespace
+
+Object* Scene::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) return findPath(roots_, nameOrPath);
     Object* found = nullptr;
     forEach([&](Object& o) {
         if (!found && o.name() == nameOrPath) found = &o;

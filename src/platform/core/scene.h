@@ -23,6 +23,8 @@ public:
     size_t objectCount() const { return objects_.size(); }
 
     // By name (the first in depth-first order) or by path from a root ("Canvas/GaragePanel").
+    // Names may repeat: a path follows every object matching each step, depth first, and the
+    // first object matching the whole path wins.
     Object* find(std::string_view nameOrPath) const;
     // Depth-first over every object, roots in order.
     template <class F>
