@@ -81,6 +81,12 @@ void Engine::loadBuildList_() {
     auto doc = readJsonFile(path.string(), "build list");
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw std::runtime_error(path.string() + ": /scenes: expected a list of scene files");
+    // a misspelt key would otherwise be dropped without a word, as scene files never are
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "scenes")
+            throw std::runtime_error(path.string() + ": /" + it.key() + ": unknown key (the build list holds only \"scenes\")");
+    if (doc["scenes"].empty())
+        throw std::runtime_error(path.string() + ": /scenes: the build list is empty (index 0, the splash, is needed)");
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         auto& entry = doc["scenes"][i];
         if (!entry.is_string())

@@ -82,6 +82,7 @@ public:
 
     // --- scenes ------------------------------------------------------------------------------
     const std::vector<std::string>& buildList() const { return buildNames_; }
+    const std::vector<std::string>& buildFiles() const { return buildFiles_; } // by build index
     int buildIndexOf(std::string_view name) const; // -1 when not in the build list
     // Loads at once (no frame runs): the session's first scene. Throws SceneError on a bad file.
     void openScene(int buildIndex);
