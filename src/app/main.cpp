@@ -2,6 +2,7 @@
 // Exit status: 0 success, 1 a failed session, scene file or profile, 2 a bad command line,
 // 3 no window available (`play`).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/build_list_check.h"
 #include "app/console.h"
 #include "app/session.h"
 #include "platform/profile/profile_show.h"
@@ -65,8 +67,41 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
         }
         std::cout << f << ": ok\n" << std::flush;
     }
+    if (!given.empty()) return 0;
+    // the default run also checks the list the game opens its scenes from
+    std::vector<std::string> faults = buildListFaults(contentDir, Registry::global());
+    for (auto& fault : faults) std::cerr << fault << '\n';
+    if (!faults.empty()) return 1;
+    std::cout << (fs::path(contentDir) / "scenes" / "build.json").string() << ": ok\n" << std::flush;
     return 0;
 }
+
+// --dt: the frame delta in seconds, above 0 and at most a minute.
+const CLI::Validator frameDelta(
+    [](std::string& text) -> std::string {
+        double v = 0;
+        const char* b = text.data();
+        const char* e = b + text.size();
+        auto r = std::from_chars(b, e, v);
+        if (text.empty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(v) || v <= 0 || v > 60)
+            return "expected seconds above 0 and at most 60, got " + text;
+        return {};
+    },
+    "SECONDS");
+
+// --seed: the generator takes any unsigned 64-bit number, and nothing else, so a replay with the
+// same flag is the same run.
+const CLI::Validator seedNumber(
+    [](std::string& text) -> std::string {
+        uint64_t v = 0;
+        const char* b = text.data();
+        const char* e = b + text.size();
+        auto r = std::from_chars(b, e, v);
+        if (text.empty() || r.ec != std::errc() || r.ptr != e)
+            return "expected a whole number from 0 to " + std::to_string(UINT64_MAX) + ", got " + text;
+        return {};
+    },
+    "N");
 
 } // namespace
 
@@ -89,15 +124,15 @@ int main(int argc, char** argv) {
     runCmd->add_option("--profile", runProfile, "The profile file (:memory: for none); default: the user's data folder");
     runCmd->add_option("--settings", run.settingsPath, "Deployment settings file; default: content/settings.json")
         ->check(CLI::ExistingFile);
-    runCmd->add_option("--seed", runSeed, "Seed of the run's random numbers");
+    runCmd->add_option("--seed", runSeed, "Seed of the run's random numbers")->check(seedNumber);
     runCmd->add_option("--dt", run.dt, "Fixed frame delta in seconds (default 1/60)")
-        ->check(CLI::PositiveNumber & CLI::Range(1e-6, 60.0));
+        ->check(frameDelta);
     runCmd->add_option("--log", run.logFile, "Write the engine log to FILE instead of standard error");
     runCmd->footer(commandReference());
 
     // --- check ------------------------------------------------------------------------------
     std::vector<std::string> checkFiles;
-    auto* checkCmd = app.add_subcommand("check", "Validate scene files (default: every content/scenes/*.json)");
+    auto* checkCmd = app.add_subcommand("check", "Validate scene files (default: every content/scenes/*.json and the build list)");
     checkCmd->add_option("files", checkFiles, "Scene files");
 
     // --- profile show -----------------------------------------------------------------------
@@ -111,7 +146,7 @@ int main(int argc, char** argv) {
     std::optional<uint64_t> demoSeed;
     auto* demoCmd = app.add_subcommand("demo", "Play the scripted demo session (content/demo.script) headless");
     std::string demoLog;
-    demoCmd->add_option("--seed", demoSeed, "Seed of the run's random numbers");
+    demoCmd->add_option("--seed", demoSeed, "Seed of the run's random numbers")->check(seedNumber);
     demoCmd->add_option("--log", demoLog, "Write the game's diagnostic log to FILE (otherwise it is not shown)");
 
     // --- play -------------------------------------------------------------------------------
@@ -121,7 +156,7 @@ int main(int argc, char** argv) {
     auto* playCmd = app.add_subcommand("play", "Play in a window");
     playCmd->add_option("--profile", playProfile, "The profile file; default: the user's data folder");
     playCmd->add_option("--settings", playSettings, "Deployment settings file")->check(CLI::ExistingFile);
-    playCmd->add_option("--seed", playSeed, "Seed of the run's random numbers");
+    playCmd->add_option("--seed", playSeed, "Seed of the run's random numbers")->check(seedNumber);
     playCmd->add_option("--screenshot", playScreenshot, "Render --frames frames, save the window as this PNG, exit");
     playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));

@@ -146,7 +146,9 @@ TEST_F(GarrisonBinary, check_passes_the_shipped_scenes_and_names_a_bad_file) {
     EXPECT_EQ(shipped.status, 0) << shipped.err;
     EXPECT_NE(shipped.out.find("content/scenes/Splash.json: ok\n"), std::string::npos) << shipped.out;
     EXPECT_NE(shipped.out.find("content/scenes/MainMenu.json: ok\n"), std::string::npos) << shipped.out;
-    EXPECT_EQ(shipped.out.find("build.json"), std::string::npos) << "the build list is not a scene";
+    // the build list is checked as a build list, after the scenes, not as a scene
+    EXPECT_EQ(shipped.out.find("build.json"), shipped.out.size() - std::string("build.json: ok\n").size())
+        << shipped.out;
 
     std::string good = write("good.json", R"({ "name": "G", "objects": [] })");
     std::string bad = write("bad.json", R"({ "name": "B", "objects": [
