@@ -110,7 +110,30 @@ namespace {
 
 [[noreturn]] void fail(const std::string& reason) { throw ConsoleError(reason); }
 
-std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// An error echoes the words of its line; a tab, a NUL or another control character in them is
+// written as an escape, so the message stays one readable line that shows where it is (and a NUL
+// does not cut it short).
+std::string printable(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string quote(std::string_view s) { return "\"" + printable(s) + "\""; }
 
 int64_t wholeNumber(const Word& w, std::string_view what) {
     int64_t v = 0;
@@ -338,26 +361,32 @@ const std::vector<Console::Cmd>& Console::commands_() {
              const std::string& s = w[1].text;
              int64_t index = 0;
              auto r = std::from_chars(s.data(), s.data() + s.size(), index);
+             // a bad file is refused now, with its reason, rather than logged after the frame,
+             // however the scene is named
+             auto refuseBad = [&](const std::string& file) {
+                 try {
+                     checkSceneFile(file, e.registry());
+                 } catch (const SceneError& err) {
+                     fail(std::string("load: ") + err.what());
+                 }
+             };
              if (!s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size()) {
                  if (index < 0 || index >= static_cast<int64_t>(e.buildList().size()))
                      fail("load: no scene with build index " + s + " (the build list has " +
                           std::to_string(e.buildList().size()) + ")");
+                 refuseBad(e.buildFiles()[static_cast<size_t>(index)]);
                  e.loadScene(static_cast<int>(index));
                  return;
              }
-             if (e.buildIndexOf(s) >= 0) {
+             if (int at = e.buildIndexOf(s); at >= 0) {
+                 refuseBad(e.buildFiles()[static_cast<size_t>(at)]);
                  e.loadScene(std::string_view(s));
                  return;
              }
              std::error_code ec;
              if (!std::filesystem::is_regular_file(s, ec))
                  fail("load: no scene " + quote(s) + ": not in the build list and no such file");
-             // a bad file is refused now, with its reason, rather than logged after the frame
-             try {
-                 checkSceneFile(s, e.registry());
-             } catch (const SceneError& err) {
-                 fail(std::string("load: ") + err.what());
-             }
+             refuseBad(s);
              e.loadSceneFile(s);
          }},
         {"key", false, 1, 1, "key escape", "the Escape (device Back) key goes down in the next frame",
@@ -731,22 +760,25 @@ bool Console::runLine(std::string_view line, int lineNo) {
         }
         run_(split, line);
     } catch (const ConsoleError& e) {
-        throw ConsoleError(std::to_string(lineNo) + ": " + e.what());
+        throw ConsoleError(std::to_string(lineNo) + ": " + printable(e.what()));
     } catch (const std::exception& e) {
         // a failure inside the game or the engine while running this line
-        throw ConsoleError(std::to_string(lineNo) + ": " + e.what());
+        throw ConsoleError(std::to_string(lineNo) + ": " + printable(e.what()));
     }
     return !over_;
 }
 
-int runConsoleScript(Console& console, std::istream& in, std::ostream& err) {
+int runConsoleScript(Console& console, std::istream& in, std::ostream& err, std::string_view source) {
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
+        // some editors start a UTF-8 file with a byte-order mark; it is not part of the command
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         try {
             if (!console.runLine(line, lineNo)) return 0;
         } catch (const ConsoleError& e) {
+            if (!source.empty()) err << source << ':';
             err << e.what() << '\n' << std::flush;
             return 1;
         }

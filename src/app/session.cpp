@@ -81,7 +81,8 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
     co.labelAnswers = o.demo;
     co.echoMarks = o.demo;
     Console console(*engine, [&out](const std::string& line) { out << line << '\n' << std::flush; }, co);
-    return runConsoleScript(console, *commands, err);
+    // the demo's script is not the one the user gave: say which file a bad line is in
+    return runConsoleScript(console, *commands, err, o.demo ? std::string_view(o.scriptFile) : std::string_view());
 }
 
 } // namespace garrison

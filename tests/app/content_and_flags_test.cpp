@@ -1,0 +1,235 @@
+// What QA met driving the executable: broken content (a bad level, a bad build list) caught by
+// `load` and `garrison check`, command-line values out of range, and scripts as editors save
+// them. Each case runs the real binary over a copy of the shipped content it can break.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class BrokenContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("garrison-content-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        content = dir / "content";
+        fs::copy(fs::path(GARRISON_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    void buildList(const std::string& json) { write(content / "scenes" / "build.json", json); }
+    // Replaces the first `from` in a scene file of the copied content.
+    void breakScene(const std::string& file, const std::string& from, const std::string& to) {
+        fs::path p = content / "scenes" / file;
+        std::string text = slurp(p);
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        write(p, text.replace(at, from.size(), to));
+    }
+    // Runs `garrison ARGS` over the copied content with `input` on standard input.
+    Result run(const std::string& args, const std::string& input = "") {
+        write(dir / "stdin.txt", input);
+        std::string cmd = "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
+                          "' '" GARRISON_BINARY "' " + args + " <stdin.txt >out.txt 2>err.txt";
+        int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(dir / "out.txt");
+        r.err = slurp(dir / "err.txt");
+        return r;
+    }
+
+    fs::path dir, content;
+};
+
+const std::string kRun = "run --headless --profile :memory: --seed 1 --log log.txt";
+
+TEST_F(BrokenContent, load_by_name_or_index_fails_its_line_on_a_bad_scene_file) {
+    breakScene("VovOvo.json", "\"type\": \"WaveController\"", "\"type\": \"WaveControlle\"");
+    const std::string file = (content / "scenes" / "VovOvo.json").string();
+    for (const char* how : {"VovOvo", "2", "@path"}) {
+        std::string scene = std::string(how) == "@path" ? file : how;
+        Result r = run(kRun, "scene\nload " + scene + "\nframes 2\nscene\n");
+        EXPECT_EQ(r.status, 1) << how;
+        EXPECT_EQ(r.out, "Splash 0\n") << how << ": nothing after the bad load runs";
+        EXPECT_EQ(r.err.rfind("2: load: " + file + ": ", 0), 0u) << how << ": " << r.err;
+        EXPECT_NE(r.err.find("WaveControlle"), std::string::npos) << how << ": " << r.err;
+    }
+
+    // a build list naming a file that is not there
+    buildList(R"({ "scenes": ["Splash.json", "MainMenu.json", "Missing.json"] })");
+    Result r = run(kRun, "load 2\nframes 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1: load: " + (content / "scenes" / "Missing.json").string() + ": "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("cannot read the file"), std::string::npos) << r.err;
+}
+
+TEST_F(BrokenContent, check_validates_the_build_list) {
+    Result shipped = run("check");
+    EXPECT_EQ(shipped.status, 0) << shipped.err;
+    EXPECT_NE(shipped.out.find((content / "scenes" / "build.json").string() + ": ok\n"),
+              std::string::npos)
+        << shipped.out;
+
+    const std::string list = (content / "scenes" / "build.json").string();
+    struct Case {
+        const char* json;
+        const char* fault; // a line of standard error, after "FILE: "
+    };
+    const Case cases[] = {
+        {R"({ "scenes": ["Splash.json", "MainMenu.json", "Missing.json"] })", "/scenes/2: "},
+        {R"({ "scenes": ["Splash.json", "MainMenu.json"] })",
+         "/scenes: the level VovOvo is not listed"},
+        {R"({ "scenes": ["Splash.json"] })", "/scenes: index 1, the main menu, is missing"},
+        {R"({ "scenes": [] })",
+         "/scenes: the build list is empty (index 0, the splash, is needed)"},
+        {R"({ "scenes": ["Splash.json", "MainMenu.json", "VovOvo.json"], "extra": 1 })",
+         "/extra: unknown key"},
+        {R"({ "scenes": ["Splash.json", "MainMenu.json", "VovOvo.json", "Splash.json"] })",
+         "/scenes/3: \"Splash.json\": the scene Splash is listed already at /scenes/0"},
+        {R"({ "scenes": ["Splash.json", 7, "VovOvo.json"] })",
+         "/scenes/1: expected a scene file name"},
+        {R"({ "scenes": "Splash.json" })", "/scenes: expected a list of scene files"},
+        {R"([ "Splash.json" ])", "/: expected a JSON object"},
+        {"{ \"scenes\": [\"Splash.json\",\n  ] }", "line 2:3: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        buildList(c.json);
+        Result r = run("check");
+        EXPECT_EQ(r.status, 1) << c.json;
+        EXPECT_NE(r.err.find(list + ": " + c.fault), std::string::npos) << c.json << "\n" << r.err;
+        EXPECT_EQ(r.out.find("build.json: ok"), std::string::npos) << c.json;
+    }
+
+    // a bad scene file the list names is reported with its own place and reason
+    buildList(R"({ "scenes": ["Splash.json", "MainMenu.json", "../Level.json"] })");
+    write(content / "Level.json", R"({ "name": "Level", "objects": [ { "name": 3 } ] })");
+    Result r = run("check");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(
+        r.err.find(list + ": /scenes/2: " + (content / "scenes" / "../Level.json").string() + ": "),
+        std::string::npos)
+        << r.err;
+
+    // every fault is named, not only the first
+    buildList(R"({ "scenes": ["Splash.json", "MainMenu.json", "Missing.json"], "extra": 1 })");
+    r = run("check");
+    EXPECT_NE(r.err.find(list + ": /extra: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(list + ": /scenes/2: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(list + ": /scenes: the level VovOvo"), std::string::npos) << r.err;
+}
+
+TEST_F(BrokenContent, a_session_refuses_an_empty_build_list_or_an_unknown_key) {
+    const std::string list = (content / "scenes" / "build.json").string();
+    buildList(R"({ "scenes": [] })");
+    Result r = run(kRun, "frames 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              list + ": /scenes: the build list is empty (index 0, the splash, is needed)\n");
+
+    buildList(R"({ "scenes": ["Splash.json", "MainMenu.json", "VovOvo.json"], "extra": 1 })");
+    r = run(kRun, "frames 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(list + ": /extra: unknown key"), std::string::npos) << r.err;
+}
+
+TEST_F(BrokenContent, frame_delta_and_seed_out_of_range_exit_2_with_one_short_line) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--dt 0", "--dt: expected seconds above 0 and at most 60, got 0"},
+        {"--dt abc", "--dt: expected seconds above 0 and at most 60, got abc"},
+        {"--dt 61", "--dt: expected seconds above 0 and at most 60, got 61"},
+        {"--dt nan", "--dt: expected seconds above 0 and at most 60, got nan"},
+        {"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615, got -1"},
+        {"--seed 18446744073709551616",
+         "--seed: expected a whole number from 0 to 18446744073709551615, got 1844"},
+        {"--seed 99999999999999999999",
+         "--seed: expected a whole number from 0 to 18446744073709551615, got 9999"},
+        {"--seed 1.5", "--seed: expected a whole number"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(std::string("run --headless --profile :memory: ") + c.args, "frames 1\n");
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_LT(r.err.size(), 200u) << c.args << "\n" << r.err;
+    }
+    for (const char* ok : {"--dt 60 --seed 0", "--dt 0.001 --seed 18446744073709551615"}) {
+        Result r = run(std::string("run --headless --profile :memory: ") + ok, "frames 1\n");
+        EXPECT_EQ(r.status, 0) << ok << "\n" << r.err;
+    }
+    Result demo = run("demo --seed -5");
+    EXPECT_EQ(demo.status, 2) << demo.err;
+}
+
+TEST_F(BrokenContent, scripts_skip_a_byte_order_mark_and_errors_escape_control_characters) {
+    write(dir / "bom.script", "\xEF\xBB\xBF"
+                              "frames 1\nexpect scene = Splash 0\nscene\n");
+    Result r = run(kRun + " --script bom.script");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Splash 0\n");
+
+    struct Case {
+        std::string line;
+        std::string err;
+    };
+    const Case cases[] = {
+        {std::string("frames 1\0\n", 10), "1: frames: expected a whole number, got \"1\\x00\"\n"},
+        {"\x01"
+         "frames 1\n",
+         "1: unknown command \"\\x01frames\""},
+        {"expect \"a\tb\" = x\n", "1: unknown command \"a\\tb\""},
+        {"\xEF\xBB\xBF"
+         "frames 1\n",
+         "1: unknown command \"\xEF\xBB\xBF"
+         "frames\""}, // only a script's first bytes
+    };
+    for (const Case& c : cases) {
+        r = run(kRun, "scene\n" + c.line);
+        EXPECT_EQ(r.status, 1) << c.line;
+        std::string want = c.err;
+        want[0] = '2'; // the second line
+        EXPECT_EQ(r.err.rfind(want, 0), 0u) << r.err;
+    }
+}
+
+TEST_F(BrokenContent, demo_errors_name_the_demo_script) {
+    write(content / "demo.script", "mark a heading\nbogus line\n");
+    Result r = run("demo --seed 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind((content / "demo.script").string() + ":2: unknown command \"bogus\"", 0),
+              0u)
+        << r.err;
+}
+
+} // namespace
