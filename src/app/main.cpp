@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::ValidationError& e) {
+        // a value out of range says which and why in one line; the help is not the answer here
+        std::cerr << e.what() << '\n';
+        return 2;
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : 2;

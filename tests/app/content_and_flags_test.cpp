@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,7 +183,8 @@ TEST_F(BrokenContent, frame_delta_and_seed_out_of_range_exit_2_with_one_short_li
         Result r = run(std::string("run --headless --profile :memory: ") + c.args, "frames 1\n");
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_LT(r.err.size(), 200u) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
     }
     for (const char* ok : {"--dt 60 --seed 0", "--dt 0.001 --seed 18446744073709551615"}) {
         Result r = run(std::string("run --headless --profile :memory: ") + ok, "frames 1\n");
