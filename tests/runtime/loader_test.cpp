@@ -65,6 +65,9 @@ const BadScene kBadScenes[] = {
     {"bad JSON", "{\"name\":\"Bad\",\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]}", "line 3, column 18",
      "not valid JSON"},
     {"cut-off JSON", "{\"name\":\"Bad\", \"objects\": [", "line 1, column 28", "not valid JSON"},
+    // found by the fuzzer: the parser throws a different kind of error for this
+    {"number too large for a double", "{\"name\":\"Bad\",\n \"objects\": [1e99999]}", "line 2, column 14",
+     "not valid JSON (number overflow parsing '1e99999')"},
     {"not an object", "[1, 2]", "/", "a scene file holds a JSON object, got a list"},
     {"unknown top-level key", R"({"name":"Bad","object":[]})", "/object", "unknown key \"object\""},
     {"no scene name", R"({"objects":[]})", "/name", "the scene needs a name"},

@@ -31,6 +31,8 @@ nlohmann::json readJsonFile(const std::string& path, const char* what) {
         return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(path + ": byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const nlohmann::json::exception& e) { // a number out of range
+        throw std::runtime_error(path + ": " + e.what());
     }
 }
 } // namespace

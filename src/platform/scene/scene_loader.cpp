@@ -93,6 +93,16 @@ void SceneLoader::read_() {
         auto pos = what.find("parse error");
         fail_(lineAndColumn(text_, e.byte == 0 ? 0 : e.byte - 1),
               "not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // a number too large for a double ("1e999"): the parser names the token but not its
+        // place, so look the token up in the text
+        std::string what = e.what();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        size_t at = std::string::npos;
+        if (open != std::string::npos && close > open + 1) at = text_.find(what.substr(open + 1, close - open - 1));
+        auto pos = what.find(' ');
+        fail_(at == std::string::npos ? "" : lineAndColumn(text_, at),
+              "not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos + 1)) + ")");
     }
     if (!doc_.is_object()) fail_("/", "a scene file holds a JSON object, got " + describeJson(doc_));
     for (auto& [key, value] : doc_.items())
