@@ -38,25 +38,33 @@ void operator delete[](void* p, std::size_t) noexcept { give(p); }
 namespace garrison {
 namespace {
 
-// A component with a per-frame step that does a little work, and an operation to schedule.
+// A component with a per-frame step that does a little work.
 class Ticker : public Component {
 public:
     int frames = 0;
+    void update() override { ++frames; }
+    static void describe(Describer<Ticker>&) {}
+};
+
+// A component without a per-frame step, so that frames cost next to nothing and the scheduling
+// benchmarks measure the schedule.
+class Sleeper : public Component {
+public:
     int calls = 0;
     int wakes = 0;
-    void update() override { ++frames; }
     void Tick() { ++calls; }
     Routine Sleep(double seconds) {
         co_await wait(seconds);
         ++wakes;
     }
-    static void describe(Describer<Ticker>& d) { d.op("Tick", &Ticker::Tick); }
+    static void describe(Describer<Sleeper>& d) { d.op("Tick", &Sleeper::Tick); }
 };
 
 std::unique_ptr<Engine> makeEngine() {
     static bool registered = [] {
         registerGame(Registry::global());
         Registry::global().add<Ticker>("BenchTicker");
+        Registry::global().add<Sleeper>("BenchSleeper");
         return true;
     }();
     (void)registered;
@@ -67,12 +75,12 @@ std::unique_ptr<Engine> makeEngine() {
     return std::make_unique<Engine>(std::move(c));
 }
 
-// `objects` objects with `perObject` tickers each, opened in `e`.
-void openTickers(Engine& e, int objects, int perObject) {
+// `objects` objects with `perObject` components of `type` each, opened in `e`.
+void openMany(Engine& e, int objects, int perObject, const std::string& type) {
     std::string text = R"({"name":"Bench","objects":[)";
     for (int i = 0; i < objects; ++i) {
         text += std::string(i ? "," : "") + R"({"name":"T)" + std::to_string(i) + R"(","components":[)";
-        for (int k = 0; k < perObject; ++k) text += std::string(k ? "," : "") + R"({"type":"BenchTicker"})";
+        for (int k = 0; k < perObject; ++k) text += std::string(k ? "," : "") + R"({"type":")" + type + "\"}";
         text += "]}";
     }
     text += "]}";
@@ -82,9 +90,9 @@ void openTickers(Engine& e, int objects, int perObject) {
     std::remove(file.c_str());
 }
 
-std::vector<Ticker*> tickers(Engine& e) {
-    std::vector<Ticker*> out;
-    for (Component* c : e.all(*typeInfoOf<Ticker>())) out.push_back(static_cast<Ticker*>(c));
+std::vector<Sleeper*> sleepers(Engine& e) {
+    std::vector<Sleeper*> out;
+    for (Component* c : e.all(*typeInfoOf<Sleeper>())) out.push_back(static_cast<Sleeper*>(c));
     return out;
 }
 
@@ -93,7 +101,7 @@ constexpr double kDt = 1.0 / 60.0;
 void idleFrame(benchmark::State& state) {
     auto e = makeEngine();
     const int components = static_cast<int>(state.range(0));
-    openTickers(*e, components / 10, 10);
+    openMany(*e, components / 10, 10, "BenchTicker");
     e->runFrame(kDt); // first activations
     e->runFrame(kDt);
     long before = gAllocations.load();
@@ -109,9 +117,9 @@ BENCHMARK(idleFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // Schedule `n` calls spread over one second of game time, then run the frames that fire them.
 void scheduledCalls(benchmark::State& state) {
     auto e = makeEngine();
-    openTickers(*e, 100, 10);
+    openMany(*e, 100, 10, "BenchSleeper");
     e->runFrame(kDt);
-    auto all = tickers(*e);
+    auto all = sleepers(*e);
     const int n = static_cast<int>(state.range(0));
     long allocs = 0;
     for (auto _ : state) {
@@ -126,21 +134,21 @@ void scheduledCalls(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_call"] = static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * n);
 }
-BENCHMARK(scheduledCalls)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(scheduledCalls)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Start `n` routines that each wait once (spread over one second), then run the frames that
 // resume and finish them.
 void timedRoutines(benchmark::State& state) {
     auto e = makeEngine();
-    openTickers(*e, 100, 10);
+    openMany(*e, 100, 10, "BenchSleeper");
     e->runFrame(kDt);
-    auto all = tickers(*e);
+    auto all = sleepers(*e);
     const int n = static_cast<int>(state.range(0));
     long allocs = 0;
     for (auto _ : state) {
         long before = gAllocations.load();
         for (int i = 0; i < n; ++i) {
-            Ticker* t = all[static_cast<size_t>(i) % all.size()];
+            Sleeper* t = all[static_cast<size_t>(i) % all.size()];
             t->startRoutine(t->Sleep((i % 60) * kDt));
         }
         for (int f = 0; f < 61; ++f) e->runFrame(kDt);
@@ -153,7 +161,7 @@ void timedRoutines(benchmark::State& state) {
     state.counters["allocs_per_routine"] =
         static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * n);
 }
-BENCHMARK(timedRoutines)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(timedRoutines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 std::string mainMenuPath() { return std::string(GARRISON_SOURCE_DIR) + "/content/scenes/MainMenu.json"; }
 
