@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/binary_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,19 +20,12 @@ namespace fs = std::filesystem;
 // What the shipped splash scene writes to the log when it is created: the ad manager's set-up.
 const std::string kLaunchLog = "initialize called...\n";
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = garrison::testing::BinaryResult;
 
 class GarrisonBinary : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("garrison-binary-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = garrison::testing::freshTestDir("garrison-binary");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -39,23 +34,13 @@ protected:
         std::ofstream(p) << text;
         return p.string();
     }
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const fs::path& p) { return garrison::testing::slurpFile(p); }
     // Runs `garrison ARGS` from the source folder with `input` on standard input.
     Result run(const std::string& args, const std::string& input = "") {
         std::string in = write("stdin.txt", input);
         std::string cmd = "cd '" GARRISON_SOURCE_DIR "' && '" GARRISON_BINARY "' " + args + " <'" + in + "' >'" +
                           (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "out.txt");
-        r.err = slurp(dir / "err.txt");
-        return r;
+        return garrison::testing::runCaptured(cmd, dir);
     }
 
     fs::path dir;

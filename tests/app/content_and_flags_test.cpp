@@ -13,34 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/binary_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = garrison::testing::BinaryResult;
 
 class BrokenContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("garrison-content-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = garrison::testing::freshTestDir("garrison-content");
         content = dir / "content";
         fs::copy(fs::path(GARRISON_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const fs::path& p) { return garrison::testing::slurpFile(p); }
     void write(const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
@@ -58,12 +48,7 @@ protected:
         write(dir / "stdin.txt", input);
         std::string cmd = "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
                           "' '" GARRISON_BINARY "' " + args + " <stdin.txt >out.txt 2>err.txt";
-        int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "out.txt");
-        r.err = slurp(dir / "err.txt");
-        return r;
+        return garrison::testing::runCaptured(cmd, dir);
     }
 
     fs::path dir, content;
