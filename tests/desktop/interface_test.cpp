@@ -135,6 +135,47 @@ TEST_F(InterfaceTest, only_shown_controls_of_canvas_panels_are_drawn) {
     EXPECT_EQ(control("PlayButton"), nullptr);
 }
 
+TEST(PanelTitleTest, object_names_read_as_words) {
+    struct Case {
+        const char* name;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"TOpBarPanel", "Top bar"},     {"gamePanel", "Game"},
+        {"pausePanel", "Pause"},        {"WatchADHealth", "Watch AD health"},
+        {"RemainingCoins", "Remaining coins"}, {"healthBar", "Health bar"},
+        {"playerheal", "Playerheal"},   {"Panel", "Panel"},
+        {"level_2_panel", "Level 2 panel"}, {"Wave2", "Wave 2"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        readableName(c.name, out, sizeof out);
+        EXPECT_STREQ(out, c.words) << c.name;
+    }
+    char tiny[5];
+    readableName("RemainingCoins", tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "Rema") << "cut to the buffer, still terminated";
+}
+
+TEST(PanelTitleTest, title_child_names_the_panel_else_its_name_in_words) {
+    World world;
+    world.open(R"({ "name": "T", "objects": [ { "name": "Canvas", "children": [
+      { "name": "shopPanel", "children": [ { "name": "Title", "components": [ { "type": "Text", "text": "Weapon shop" } ] } ] },
+      { "name": "emptyTitlePanel", "children": [ { "name": "Title", "components": [ { "type": "Text", "text": "" } ] } ] },
+      { "name": "gamePanel" } ] } ] })");
+    char out[64];
+    panelTitle(world.obj("shopPanel"), out, sizeof out);
+    EXPECT_STREQ(out, "Weapon shop");
+    panelTitle(world.obj("emptyTitlePanel"), out, sizeof out);
+    EXPECT_STREQ(out, "Empty title") << "an empty title falls back to the name";
+    panelTitle(world.obj("gamePanel"), out, sizeof out);
+    EXPECT_STREQ(out, "Game");
+    world.obj("Title").setActive(false);
+    panelTitle(world.obj("shopPanel"), out, sizeof out);
+    EXPECT_STREQ(out, "Shop") << "a hidden title is not used";
+}
+
 // --- the pointer ------------------------------------------------------------------------------
 
 struct Sample {

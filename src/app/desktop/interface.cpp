@@ -46,7 +46,86 @@ bool anythingShown(const Object& o) {
                        [](const Object* c) { return anythingShown(*c); });
 }
 
+bool upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool lower(char c) { return c >= 'a' && c <= 'z'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A figure shown bare (a count, "3/10", "75%") that wants a caption beside it.
+bool isFigure(const std::string& text) {
+    bool any = false;
+    for (char c : text) {
+        if (digit(c))
+            any = true;
+        else if (c != '/' && c != '.' && c != '%' && c != '-' && c != ' ' && c != ':' && c != 'x')
+            return false;
+    }
+    return any;
+}
+
 } // namespace
+
+void readableName(const std::string& name, char* out, std::size_t size) {
+    if (size == 0)
+        return;
+    // word boundaries: [begin, end) pairs, at most 16 words
+    std::size_t starts[16], ends[16], count = 0;
+    std::size_t n = name.size(), i = 0;
+    while (i < n && count < 16) {
+        while (i < n && !upper(name[i]) && !lower(name[i]) && !digit(name[i]))
+            ++i; // separators: '_', '-', spaces
+        if (i >= n)
+            break;
+        std::size_t b = i++;
+        while (i < n) {
+            char p = name[i - 1], c = name[i];
+            if (!upper(c) && !lower(c) && !digit(c))
+                break;
+            if (upper(c) && (lower(p) || digit(p)))
+                break; // "gamePanel" -> game | Panel
+            // "ADHealth" -> AD | Health, but "TOp" stays one word
+            if (upper(c) && upper(p) && i + 1 < n && lower(name[i + 1]) && i - b >= 2)
+                break;
+            if (digit(c) != digit(p) && !(digit(c) && upper(p) && i - b == 1))
+                break;
+            ++i;
+        }
+        starts[count] = b;
+        ends[count] = i;
+        ++count;
+    }
+    if (count > 1 && name.compare(starts[count - 1], ends[count - 1] - starts[count - 1], "Panel") == 0)
+        --count;
+    std::size_t at = 0;
+    for (std::size_t w = 0; w < count && at + 1 < size; ++w) {
+        if (w > 0)
+            out[at++] = ' ';
+        bool acronym = ends[w] - starts[w] >= 2;
+        for (std::size_t k = starts[w]; k < ends[w]; ++k)
+            acronym = acronym && (upper(name[k]) || digit(name[k]));
+        for (std::size_t k = starts[w]; k < ends[w] && at + 1 < size; ++k) {
+            char c = name[k];
+            if (!acronym)
+                c = (w == 0 && k == starts[w]) ? (lower(c) ? static_cast<char>(c - 'a' + 'A') : c)
+                                                : (upper(c) ? static_cast<char>(c - 'A' + 'a') : c);
+            out[at++] = c;
+        }
+    }
+    if (at == 0 && !name.empty()) {
+        std::snprintf(out, size, "%s", name.c_str());
+        return;
+    }
+    out[at] = '\0';
+}
+
+void panelTitle(const Object& panel, char* out, std::size_t size) {
+    for (const Object* c : panel.children())
+        if (c->name() == "Title" && c->shown())
+            if (const Text* t = c->get<Text>(); t && !t->text.empty()) {
+                std::snprintf(out, size, "%s", t->text.c_str());
+                return;
+            }
+    readableName(panel.name(), out, size);
+}
 
 ImVec2 Interface::lastSize_(const Object* panel) const {
     for (auto& [key, size] : sizes_)
@@ -84,6 +163,14 @@ void Interface::drawObject_(Engine& engine, Object& o) {
         if (disabled)
             ImGui::EndDisabled();
         controls_.push_back({&o, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+    } else if (text && !isCaption(o) && o.name() == "Title" && o.parent() &&
+               o.parent()->parent() && o.parent()->parent()->name() == "Canvas") {
+        // the panel's title already stands in the window's title bar
+    } else if (text && !isCaption(o) && isFigure(text->text)) {
+        // a bare figure of the heads-up display, captioned with its object's name
+        char caption[96];
+        readableName(o.name(), caption, sizeof caption);
+        ImGui::Text("%s: %s", caption, text->text.c_str());
     } else if (text && !isCaption(o)) {
         ImGui::TextUnformatted(text->text.c_str());
     }
@@ -96,6 +183,11 @@ void Interface::drawObject_(Engine& engine, Object& o) {
                            overlay);
     }
     if (const Rect* rect = o.get<Rect>()) {
+        if (!text) {
+            char caption[96];
+            readableName(o.name(), caption, sizeof caption);
+            ImGui::TextUnformatted(caption);
+        }
         // a bar of the rectangle's size in interface units, kept within the window
         ImVec2 size(std::clamp(rect->width, 0.0f, kTextWidth * 1.5f),
                     std::clamp(rect->height, 2.0f, 40.0f));
@@ -110,12 +202,14 @@ void Interface::drawObject_(Engine& engine, Object& o) {
 }
 
 void Interface::drawPanel_(Engine& engine, Object& panel, ImVec2 position) {
+    char words[128];
+    panelTitle(panel, words, sizeof words);
     char title[160];
-    std::snprintf(title, sizeof title, "%s##%p", panel.name().c_str(), static_cast<void*>(&panel));
+    std::snprintf(title, sizeof title, "%s##%p", words, static_cast<void*>(&panel));
     ImGui::SetNextWindowPos(position, ImGuiCond_Always);
     // auto-resizing fits the contents only; keep the whole title readable too
     const ImGuiStyle& style = ImGui::GetStyle();
-    float titleWidth = ImGui::CalcTextSize(panel.name().c_str()).x + 2.0f * style.WindowPadding.x;
+    float titleWidth = ImGui::CalcTextSize(words).x + 2.0f * style.WindowPadding.x;
     ImGui::SetNextWindowSizeConstraints(ImVec2(titleWidth, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     constexpr ImGuiWindowFlags flags =
         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |

@@ -3,6 +3,8 @@
 // labels, sliders, rectangles and buttons: one window per shown panel (a child of a root object
 // named "Canvas"), laid out left to right in scene order. A click on a button taps its object
 // in the next frame, exactly as the console's `press` does.
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,14 @@ namespace garrison {
 class Engine;
 class Object;
 class Scene;
+
+// A person-readable name for an object, written into `out` (always terminated): "TOpBarPanel"
+// reads "Top bar", "gamePanel" "Game", "WatchADHealth" "Watch AD health". A trailing "Panel"
+// word is dropped when other words are left. Writes nothing on the heap.
+void readableName(const std::string& name, char* out, std::size_t size);
+
+// A panel's window title: the text of its shown "Title" child with a label, else its name in words.
+void panelTitle(const Object& panel, char* out, std::size_t size);
 
 class Interface {
 public:
