@@ -8,13 +8,16 @@
 namespace garrison::testing {
 namespace {
 
+// A stage that switches its effects on and later shows the player's box.
+const char* kEnablingStage = R"({"name": "T", "objects": [
+    {"name": "PlayerBox", "active": false},
+    {"name": "Effects", "components": [{"type": "ParticleEffects", "enabled": false}]},
+    {"name": "Stage", "components": [{"type": "Enemyenabling", "PlayerBox": "PlayerBox",
+                                      "part": "Effects"}]}]})";
+
 TEST(Enemyenabling, switches_the_effects_on_at_200_seconds_and_shows_the_box_at_215) {
     PropsWorld w;
-    w.open(R"({"name": "T", "objects": [
-        {"name": "PlayerBox", "active": false},
-        {"name": "Effects", "components": [{"type": "ParticleEffects", "enabled": false}]},
-        {"name": "Stage", "components": [{"type": "Enemyenabling", "PlayerBox": "PlayerBox",
-                                          "part": "Effects"}]}]})");
+    w.open(kEnablingStage);
     auto& effects = w.get<ParticleEffects>("Effects");
     // active from the first frame, at 1/64 s
     w.until(200);
@@ -30,11 +33,7 @@ TEST(Enemyenabling, switches_the_effects_on_at_200_seconds_and_shows_the_box_at_
 
 TEST(Enemyenabling, frozen_time_holds_both_timers) {
     PropsWorld w;
-    w.open(R"({"name": "T", "objects": [
-        {"name": "PlayerBox", "active": false},
-        {"name": "Effects", "components": [{"type": "ParticleEffects", "enabled": false}]},
-        {"name": "Stage", "components": [{"type": "Enemyenabling", "PlayerBox": "PlayerBox",
-                                          "part": "Effects"}]}]})");
+    w.open(kEnablingStage);
     w.until(100);
     w.engine->setTimeScale(0);
     w.until(400);
