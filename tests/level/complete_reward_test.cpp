@@ -5,16 +5,7 @@
 namespace garrison::testing {
 namespace {
 
-const char* kSummary = R"({"name": "R", "objects": [
-    {"name": "rewardPanel", "active": false, "components": [{"type": "CompleteReward",
-        "killsText": "killsText", "headkillBText": "headkillBText",
-        "MultikillBonusText": "MultikillBonusText", "MissiOnrewardText": "MissiOnrewardText",
-        "TotalRewardText": "TotalRewardText"}],
-     "children": [{"name": "killsText", "components": [{"type": "Text"}]},
-                  {"name": "headkillBText", "components": [{"type": "Text"}]},
-                  {"name": "MultikillBonusText", "components": [{"type": "Text"}]},
-                  {"name": "MissiOnrewardText", "components": [{"type": "Text"}]},
-                  {"name": "TotalRewardText", "components": [{"type": "Text"}]}]}]})";
+const std::string kSummary = R"({"name": "R", "objects": [)" + kRewardPanel + "]}";
 
 struct Figures {
     int kills;

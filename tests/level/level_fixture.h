@@ -22,6 +22,17 @@ struct LevelOptions {
     int firstWeapon = 6;
 };
 
+// The reward summary panel with its five labels, as the level and the summary's own tests hold it.
+inline const std::string kRewardPanel = R"({"name": "rewardPanel", "active": false, "components": [{"type": "CompleteReward",
+    "killsText": "killsText", "headkillBText": "headkillBText",
+    "MultikillBonusText": "MultikillBonusText", "MissiOnrewardText": "MissiOnrewardText",
+    "TotalRewardText": "TotalRewardText"}],
+ "children": [{"name": "killsText", "components": [{"type": "Text"}]},
+              {"name": "headkillBText", "components": [{"type": "Text"}]},
+              {"name": "MultikillBonusText", "components": [{"type": "Text"}]},
+              {"name": "MissiOnrewardText", "components": [{"type": "Text"}]},
+              {"name": "TotalRewardText", "components": [{"type": "Text"}]}]})";
+
 inline std::string miniLevel(const LevelOptions& o = {}) {
     std::string weapons, slots;
     for (int i = 0; i < 15; ++i) {
@@ -61,15 +72,7 @@ inline std::string miniLevel(const LevelOptions& o = {}) {
          "children": [{"name": "popupObject", "active": false, "children": [
              {"name": "PopUpHeading", "components": [{"type": "Text"}]},
              {"name": "PopUpDesc", "components": [{"type": "Text"}]}]}]},
-        {"name": "rewardPanel", "active": false, "components": [{"type": "CompleteReward",
-            "killsText": "killsText", "headkillBText": "headkillBText",
-            "MultikillBonusText": "MultikillBonusText", "MissiOnrewardText": "MissiOnrewardText",
-            "TotalRewardText": "TotalRewardText"}],
-         "children": [{"name": "killsText", "components": [{"type": "Text"}]},
-                      {"name": "headkillBText", "components": [{"type": "Text"}]},
-                      {"name": "MultikillBonusText", "components": [{"type": "Text"}]},
-                      {"name": "MissiOnrewardText", "components": [{"type": "Text"}]},
-                      {"name": "TotalRewardText", "components": [{"type": "Text"}]}]}]},
+        )" + kRewardPanel + R"(]},
       {"name": "finalWave", "active": false},
       {"name": "AdManager", "components": [{"type": "AdManager"}]}]})";
 }
