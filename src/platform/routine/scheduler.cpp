@@ -123,6 +123,7 @@ void Scheduler::release_(uint64_t id) {
     }
     s->owner = nullptr;
     s->used = false;
+    s->wakeKey = 0;
     ++s->generation;
     freeSlots_.push_back(static_cast<uint32_t>(id));
     --liveRoutines_;
@@ -156,26 +157,23 @@ void Scheduler::resume(uint64_t id) {
     }
 }
 
-void Scheduler::push_(Entry e) {
-    // a due time that is not a number would break the heap's order and hold up everything behind
-    // it; it means "never"
-    if (std::isnan(e.due)) e.due = std::numeric_limits<double>::infinity();
-    size_t i = heap_.size();
-    heap_.push_back(e);
+void Scheduler::heapPush_(std::vector<Entry>& heap, const Entry& e) {
+    size_t i = heap.size();
+    heap.push_back(e);
     while (i > 0) {
         size_t parent = (i - 1) / 4;
-        if (!earlier_(e, heap_[parent])) break;
-        heap_[i] = heap_[parent];
+        if (!earlier_(e, heap[parent])) break;
+        heap[i] = heap[parent];
         i = parent;
     }
-    heap_[i] = e;
+    heap[i] = e;
 }
 
-Scheduler::Entry Scheduler::pop_() {
-    Entry top = heap_.front();
-    Entry last = heap_.back();
-    heap_.pop_back();
-    size_t n = heap_.size();
+Scheduler::Entry Scheduler::heapPop_(std::vector<Entry>& heap) {
+    Entry top = heap.front();
+    Entry last = heap.back();
+    heap.pop_back();
+    size_t n = heap.size();
     if (n == 0) return top;
     size_t i = 0;
     for (;;) {
@@ -184,18 +182,100 @@ Scheduler::Entry Scheduler::pop_() {
         size_t best = first;
         size_t end = std::min(first + 4, n);
         for (size_t k = first + 1; k < end; ++k)
-            if (earlier_(heap_[k], heap_[best])) best = k;
-        if (!earlier_(heap_[best], last)) break;
-        heap_[i] = heap_[best];
+            if (earlier_(heap[k], heap[best])) best = k;
+        if (!earlier_(heap[best], last)) break;
+        heap[i] = heap[best];
         i = best;
     }
-    heap_[i] = last;
+    heap[i] = last;
     return top;
 }
 
+// The bucket a due time falls in; times too far out for the wheel's count say "beyond any
+// horizon" (including infinity).
+static int64_t bucketOf(double due, int perSecond) {
+    constexpr double kFar = 1e15;
+    if (!(due < kFar)) return std::numeric_limits<int64_t>::max();
+    if (due <= -kFar) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(std::floor(due * perSecond));
+}
+
+Scheduler::Entry Scheduler::make_(double due, Kind kind, uint64_t frame, uint32_t payload) {
+    return Entry{due, (order_++ << 2) | static_cast<uint64_t>(kind), static_cast<uint32_t>(frame), payload};
+}
+
+void Scheduler::push_(Entry e) {
+    // a due time that is not a number would break the heap's order and hold up everything behind
+    // it; it means "never"
+    if (std::isnan(e.due)) e.due = std::numeric_limits<double>::infinity();
+    int64_t b = bucketOf(e.due, kBucketsPerSecond);
+    if (b < cursor_) {
+        heapPush_(near_, e);
+    } else if (b - cursor_ < kBuckets) {
+        toBucket_(b, e);
+    } else {
+        heapPush_(far_, e);
+    }
+}
+
+void Scheduler::toBucket_(int64_t b, const Entry& e) {
+    auto& bucket = wheel_[static_cast<size_t>(b % kBuckets)];
+    if (bucket.capacity() == 0 && !spares_.empty()) {
+        bucket.swap(spares_.back());
+        spares_.pop_back();
+    }
+    bucket.push_back(e);
+    ++wheelCount_;
+}
+
+void Scheduler::refill_() {
+    while (!far_.empty()) {
+        int64_t b = bucketOf(far_.front().due, kBucketsPerSecond);
+        if (b - cursor_ >= kBuckets) break;
+        Entry e = heapPop_(far_);
+        if (b < cursor_) {
+            heapPush_(near_, e);
+        } else {
+            toBucket_(b, e);
+        }
+    }
+}
+
+void Scheduler::turnTo_(double limit) {
+    int64_t target = bucketOf(limit, kBucketsPerSecond); // every bucket up to this one is due
+    if (target == std::numeric_limits<int64_t>::max()) target = std::numeric_limits<int64_t>::max() - 1;
+    while (cursor_ <= target) {
+        if (wheelCount_ == 0) {
+            // nothing on the wheel: jump straight to the far heap's first entry, or past the limit
+            int64_t next = target + 1;
+            if (!far_.empty()) next = std::min(next, bucketOf(far_.front().due, kBucketsPerSecond));
+            cursor_ = std::max(cursor_, next);
+            refill_();
+            if (wheelCount_ == 0) {
+                if (cursor_ > target) break;
+                continue; // the far entry went to the near heap
+            }
+        }
+        auto& bucket = wheel_[static_cast<size_t>(cursor_ % kBuckets)];
+        for (const Entry& e : bucket) heapPush_(near_, e);
+        wheelCount_ -= bucket.size();
+        if (bucket.capacity() != 0) {
+            // its storage goes to whichever bucket fills next, so only as many buckets as hold
+            // entries at once own any
+            bucket.clear();
+            spares_.emplace_back().swap(bucket);
+        }
+        ++cursor_;
+        refill_();
+    }
+}
+
 void Scheduler::wakeAt(uint64_t id, double due, uint64_t frame) {
-    push_(Entry{due, order_++, frame, static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32),
-                Kind::Routine});
+    // the slot remembers which wake-up is its own, so one left behind by a dropped routine cannot
+    // resume whatever takes the slot next
+    Entry e = make_(due, Kind::Routine, frame, static_cast<uint32_t>(id));
+    if (Slot* s = slot_(id)) s->wakeKey = e.key;
+    push_(e);
 }
 
 void Scheduler::pollEach(uint64_t id, std::function<bool()> ready, uint64_t frame) {
@@ -215,7 +295,7 @@ uint32_t Scheduler::storeCall_(Call c) {
 
 void Scheduler::callAt(Component& c, const OpInfo& op, double due, double period, uint64_t frame) {
     uint32_t i = storeCall_(Call{Ref<Component>(&c), &op, period, c.invokeEpoch_});
-    push_(Entry{due, order_++, frame, i, 0, Kind::Call});
+    push_(make_(due, Kind::Call, frame, i));
 }
 
 void Scheduler::destroyAt(Object& o, double due, uint64_t frame) {
@@ -228,7 +308,7 @@ void Scheduler::destroyAt(Object& o, double due, uint64_t frame) {
         destroys_.push_back(ObjectRef(&o));
         i = static_cast<uint32_t>(destroys_.size() - 1);
     }
-    push_(Entry{due, order_++, frame, i, 0, Kind::Destroy});
+    push_(make_(due, Kind::Destroy, frame, i));
 }
 
 // Due times are compared with a little slack, so that 120 frames of 1/60 s reach a time of 2 s
@@ -238,16 +318,31 @@ static constexpr double kSlack = 1e-9;
 // second); shorter periods fire once a frame.
 static constexpr double kMinCatchUp = 1e-6;
 
+namespace {
+// scheduled calls take no arguments, so they name no objects
+struct NoRefs final : Resolver {
+    Object* resolve(std::string_view) const override { return nullptr; }
+};
+const NoRefs kNoRefs{};
+} // namespace
+
 void Scheduler::runDue(double now, uint64_t frame) {
-    while (!heap_.empty() && heap_.front().due <= now + kSlack) {
-        Entry e = pop_();
-        if (e.frame >= frame) { // made during this frame: not before the next one
+    const double limit = now + kSlack;
+    const uint32_t thisFrame = static_cast<uint32_t>(frame);
+    turnTo_(limit);
+    while (!near_.empty() && near_.front().due <= limit) {
+        Entry e = heapPop_(near_);
+        if (static_cast<int32_t>(e.frame - thisFrame) >= 0) { // made during this frame: not before the next one
             deferred_.push_back(e);
             continue;
         }
-        switch (e.kind) {
+        switch (e.kind()) {
         case Kind::Routine: {
-            resume(makeId(e.payload, e.generation));
+            Slot& s = slots_[e.payload];
+            if (s.used && s.wakeKey == e.key) {
+                s.wakeKey = 0;
+                resume(makeId(e.payload, s.generation));
+            }
             break;
         }
         case Kind::Call: {
@@ -255,11 +350,8 @@ void Scheduler::runDue(double now, uint64_t frame) {
             Component* target = c.target.get();
             bool keep = target && target->invokeEpoch_ == c.epoch && c.period > 0;
             if (target && target->invokeEpoch_ == c.epoch) {
-                struct NoRefs : Resolver {
-                    Object* resolve(std::string_view) const override { return nullptr; }
-                } none;
                 try {
-                    c.op->call(target, {}, none);
+                    c.op->call(target, {}, kNoRefs);
                 } catch (const std::exception& ex) {
                     if (log_) log_(std::string("scheduled ") + c.op->name + " failed: " + ex.what());
                 }
@@ -272,7 +364,7 @@ void Scheduler::runDue(double now, uint64_t frame) {
                 // a period too small to move the due time on waits for the next frame instead
                 double next = e.due + again.period;
                 bool moves = next > e.due && next - e.due >= kMinCatchUp;
-                push_(Entry{next, order_++, moves ? frame - 1 : frame, e.payload, 0, Kind::Call});
+                push_(make_(next, Kind::Call, moves ? frame - 1 : frame, e.payload));
             } else {
                 again = Call{};
                 freeCalls_.push_back(e.payload);
