@@ -132,45 +132,45 @@ void SceneLoader::read_() {
     }
 }
 
-void SceneLoader::createObject_(const nlohmann::json& spec, const std::string& at, Object* parent,
+void SceneLoader::createObject_(const nlohmann::json& entry, const std::string& at, Object* parent,
                                 int depth) {
-    if (!spec.is_object()) fail_(at, "expected an object, got " + describeJson(spec));
-    for (auto& [key, value] : spec.items()) {
+    if (!entry.is_object()) fail_(at, "expected an object, got " + describeJson(entry));
+    for (auto& [key, value] : entry.items()) {
         static const char* known[] = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
         bool ok = false;
         for (auto* k : known) ok = ok || key == k;
         if (!ok) fail_(at + "/" + jsonPointerEscape(key), "unknown key \"" + key + "\" of an object");
     }
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+    if (!entry.contains("name") || !entry["name"].is_string() || entry["name"].get<std::string>().empty())
         fail_(at + "/name", "every object needs a name");
-    std::string name = spec["name"].get<std::string>();
+    std::string name = entry["name"].get<std::string>();
     if (name.find('/') != std::string::npos) fail_(at + "/name", "an object name cannot hold \"/\"");
     Object& o = scene_->create(name, parent);
     ++created_;
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) fail_(at + "/active", "expected a boolean, got " + describeJson(spec["active"]));
-        o.setActive(spec["active"].get<bool>()); // staged: only the flag
+    if (entry.contains("active")) {
+        if (!entry["active"].is_boolean()) fail_(at + "/active", "expected a boolean, got " + describeJson(entry["active"]));
+        o.setActive(entry["active"].get<bool>()); // staged: only the flag
     }
-    if (spec.contains("tag")) {
-        if (!spec["tag"].is_string()) fail_(at + "/tag", "expected a string, got " + describeJson(spec["tag"]));
-        o.setTag(spec["tag"].get<std::string>());
+    if (entry.contains("tag")) {
+        if (!entry["tag"].is_string()) fail_(at + "/tag", "expected a string, got " + describeJson(entry["tag"]));
+        o.setTag(entry["tag"].get<std::string>());
     }
-    if (spec.contains("layer")) {
-        auto& l = spec["layer"];
+    if (entry.contains("layer")) {
+        auto& l = entry["layer"];
         if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
             fail_(at + "/layer", "expected a layer number from 0 to 31, got " + describeJson(l));
         o.setLayer(l.get<int>());
     }
-    if (spec.contains("position")) o.local().position = readVec3(spec["position"], at + "/position", *this, failThunk);
-    if (spec.contains("rotation"))
-        o.local().rotation = rotationFromEuler(readVec3(spec["rotation"], at + "/rotation", *this, failThunk));
-    if (spec.contains("scale")) {
-        auto& s = spec["scale"];
+    if (entry.contains("position")) o.local().position = readVec3(entry["position"], at + "/position", *this, failThunk);
+    if (entry.contains("rotation"))
+        o.local().rotation = rotationFromEuler(readVec3(entry["rotation"], at + "/rotation", *this, failThunk));
+    if (entry.contains("scale")) {
+        auto& s = entry["scale"];
         if (s.is_number()) o.local().scale = glm::dvec3(s.get<double>());
         else o.local().scale = readVec3(s, at + "/scale", *this, failThunk);
     }
-    if (spec.contains("components")) {
-        auto& comps = spec["components"];
+    if (entry.contains("components")) {
+        auto& comps = entry["components"];
         if (!comps.is_array()) fail_(at + "/components", "expected a list of components, got " + describeJson(comps));
         for (size_t i = 0; i < comps.size(); ++i) {
             std::string cat = at + "/components/" + std::to_string(i);
@@ -190,20 +190,20 @@ void SceneLoader::createObject_(const nlohmann::json& spec, const std::string& a
             o.components_.push_back(std::move(comp));
         }
     }
-    if (spec.contains("children")) {
-        auto& kids = spec["children"];
+    if (entry.contains("children")) {
+        auto& kids = entry["children"];
         if (!kids.is_array()) fail_(at + "/children", "expected a list of objects, got " + describeJson(kids));
         if (!kids.empty() && depth >= kMaxDepth)
             fail_(at + "/children", "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
         for (size_t i = kids.size(); i-- > 0;)
             toCreate_.push_back(ToCreate{&kids[i], at + "/children/" + std::to_string(i), &o, depth + 1});
     }
-    pending_.push_back(Pending{&o, &spec, at});
+    pending_.push_back(Pending{&o, &entry, at});
 }
 
 void SceneLoader::applyFields_(const Pending& p) {
-    if (!p.spec->contains("components")) return;
-    auto& comps = (*p.spec)["components"];
+    if (!p.entry->contains("components")) return;
+    auto& comps = (*p.entry)["components"];
     StagedResolver resolver(*scene_);
     for (size_t i = 0; i < comps.size(); ++i) {
         std::string cat = p.pointer + "/components/" + std::to_string(i);
@@ -238,7 +238,7 @@ bool SceneLoader::step() {
         for (size_t n = 0; n < kObjectsPerStep && !toCreate_.empty(); ++n) {
             ToCreate next = toCreate_.back();
             toCreate_.pop_back();
-            createObject_(*next.spec, next.pointer, next.parent, next.depth);
+            createObject_(*next.entry, next.pointer, next.parent, next.depth);
         }
         if (toCreate_.empty()) phase_ = Phase::Fields;
         return false;

@@ -48,11 +48,11 @@ private:
     enum class Phase { Read, Create, Fields, Ready };
     struct Pending {
         Object* object;
-        const nlohmann::json* spec;
+        const nlohmann::json* entry;
         std::string pointer;
     };
     void read_();
-    void createObject_(const nlohmann::json& spec, const std::string& pointer, Object* parent, int depth);
+    void createObject_(const nlohmann::json& entry, const std::string& pointer, Object* parent, int depth);
     void applyFields_(const Pending& p);
     [[noreturn]] void fail_(const std::string& place, const std::string& reason) const;
 
@@ -65,9 +65,9 @@ private:
     nlohmann::json doc_;
     std::string name_;
     std::unique_ptr<Scene> scene_;
-    // creation works through a stack of (spec, pointer, parent) so it can stop between objects
+    // creation works through a stack of (entry, pointer, parent) so it can stop between objects
     struct ToCreate {
-        const nlohmann::json* spec;
+        const nlohmann::json* entry;
         std::string pointer;
         Object* parent;
         int depth; // 1 for a root
