@@ -183,6 +183,16 @@ void Engine::stepAsync_() {
     }
 }
 
+namespace {
+// Appends `root` and everything under it to `out`, parents before their children.
+void appendSubtree(Object& root, std::vector<Object*>& out) {
+    size_t first = out.size();
+    out.push_back(&root);
+    for (size_t i = first; i < out.size(); ++i)
+        for (Object* c : out[i]->children()) out.push_back(c);
+}
+} // namespace
+
 void Engine::dontDestroyOnLoad(Object& o) {
     Object* root = &o;
     while (root->parent()) root = root->parent();
@@ -190,13 +200,7 @@ void Engine::dontDestroyOnLoad(Object& o) {
     if (!from || from == persistent_.get()) return;
     // move the whole subtree's ownership to the persistent scene
     std::vector<Object*> subtree;
-    std::vector<Object*> stack{root};
-    while (!stack.empty()) {
-        Object* x = stack.back();
-        stack.pop_back();
-        subtree.push_back(x);
-        for (Object* c : x->children()) stack.push_back(c);
-    }
+    appendSubtree(*root, subtree);
     persistent_->adopt_(from->release_(*root), nullptr);
     for (Object* x : subtree) {
         if (x == root) continue;
@@ -342,13 +346,9 @@ Object* Engine::instantiate(const Object& original, const glm::dvec3& position, 
 
 void Engine::destroy(Object& o) {
     if (o.destroying_) return;
-    std::vector<Object*> stack{&o};
-    while (!stack.empty()) {
-        Object* x = stack.back();
-        stack.pop_back();
-        x->destroying_ = true;
-        for (Object* c : x->children_) stack.push_back(c);
-    }
+    std::vector<Object*> subtree;
+    appendSubtree(o, subtree);
+    for (Object* x : subtree) x->destroying_ = true;
     destroyQueue_.push_back(&o);
 }
 
@@ -374,6 +374,16 @@ void Engine::forgetDestroyed_() {
     for (auto& list : byType_) std::erase_if(list, gone);
 }
 
+// A component's last steps: disable when it was live, destroy, routines dropped.
+void Engine::retire_(Component& c) {
+    if (c.destroyed_) return;
+    if (c.live_) componentLeftLive_(c);
+    c.onDestroy();
+    c.stopRoutines();
+    c.destroyed_ = true;
+    c.live_ = false;
+}
+
 void Engine::finishDestroys_() {
     // destroy steps may destroy more; those go in the next round of the same end of frame
     constexpr int kRounds = 64;
@@ -393,22 +403,11 @@ void Engine::finishDestroys_() {
             bool wasShown = root->shown_;
             root->activeSelf_ = false;
             if (wasShown) root->refreshShown(root->parent() ? root->parent()->shown_ : true);
-            size_t first = doomed_.size();
-            doomed_.push_back(root);
-            for (size_t i = first; i < doomed_.size(); ++i)
-                for (Object* c : doomed_[i]->children_) doomed_.push_back(c);
+            appendSubtree(*root, doomed_);
         }
         for (size_t k = 0; k < doomed_.size(); ++k) {
             Object* x = doomed_[k];
-            for (size_t i = 0; i < x->components_.size(); ++i) {
-                Component& c = *x->components_[i];
-                if (c.destroyed_) continue;
-                if (c.live_) componentLeftLive_(c);
-                c.onDestroy();
-                c.stopRoutines();
-                c.destroyed_ = true;
-                c.live_ = false;
-            }
+            for (size_t i = 0; i < x->components_.size(); ++i) retire_(*x->components_[i]);
         }
         // components a destroy step added to an object that is going leave with it
         for (Object* x : doomed_)
@@ -420,12 +419,7 @@ void Engine::finishDestroys_() {
                 }
         for (auto& ref : componentBatch_) {
             Component* c = ref.get();
-            if (!c || c->destroyed_) continue;
-            if (c->live_) componentLeftLive_(*c);
-            c->onDestroy();
-            c->stopRoutines();
-            c->destroyed_ = true;
-            c->live_ = false;
+            if (c) retire_(*c);
         }
         forgetDestroyed_();
         for (auto& ref : componentBatch_) {
@@ -439,15 +433,11 @@ void Engine::finishDestroys_() {
         for (Object* root : doomedRoots_) {
             Scene* scene = root->scene_;
             if (!scene || scene->tearingDown_) continue; // freed with their scene
+            std::vector<Object*> subtree;
+            appendSubtree(*root, subtree);
             std::vector<std::unique_ptr<Object>> owned;
-            std::vector<Object*> stack(root->children_.begin(), root->children_.end());
             owned.push_back(scene->release_(*root));
-            while (!stack.empty()) {
-                Object* x = stack.back();
-                stack.pop_back();
-                for (Object* c : x->children_) stack.push_back(c);
-                owned.push_back(scene->take_(*x));
-            }
+            for (size_t i = 1; i < subtree.size(); ++i) owned.push_back(scene->take_(*subtree[i]));
             owned.clear(); // frees objects and components: every Ref to them now reads empty
         }
         destroyBatch_.clear();

@@ -162,6 +162,7 @@ private:
     void unloadScene_(std::unique_ptr<Scene>& scene);
     void forgetDestroyed_();
     void finishDestroys_();
+    void retire_(Component& c);
     void runStarts_();
     void stepAsync_();
     void triggerContacts_();
