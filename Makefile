@@ -7,7 +7,7 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean
+.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean models
 
 all: build
 
@@ -62,6 +62,12 @@ bench: deps
 	else \
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
+
+# The shipped models under content/models are this generator's output, committed.
+models: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS) --target modelgen
+	build/dev/modelgen content/models
 
 fuzz: deps
 	cmake --preset fuzz

@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/assets/model_check.h"
 #include "app/build_list_check.h"
 #include "app/console.h"
 #include "app/session.h"
@@ -63,6 +64,13 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
         } catch (const std::exception& e) {
             std::cout << std::flush;
             std::cerr << e.what() << '\n';
+            return 1;
+        }
+        // a scene that loads may still name a model that is missing or unreadable
+        std::vector<std::string> modelErrors = modelFaults(f, contentDir);
+        if (!modelErrors.empty()) {
+            std::cout << std::flush;
+            for (auto& fault : modelErrors) std::cerr << fault << '\n';
             return 1;
         }
         std::cout << f << ": ok\n" << std::flush;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/fx/fx.h"
+#include "platform/fx/model.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui.h"
@@ -16,6 +17,7 @@ void registerPlatform(Registry& r) {
     r.add<AudioSource>("AudioSource");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
+    r.add<Model>("Model");
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");
     registerKit(r);

@@ -1,0 +1,95 @@
+// The war zone's ground and the garage's showroom. The ground is flat where the fight happens
+// (within 46 m of the centre, where the player stands and the enemies walk) and rises into hills
+// beyond, with a valley for the road that crosses it north to south.
+#include <algorithm>
+#include <cmath>
+
+#include "models.h"
+#include "palette.h"
+
+namespace modelgen {
+
+namespace {
+
+namespace P = palette;
+
+constexpr float kHalf = 100.0f; // the ground covers [-100, 100] m in x and z
+constexpr float kCell = 4.0f;
+constexpr float kFlat = 46.0f;    // radius of the arena, flat at height 0
+constexpr float kRoadHalf = 3.5f; // half the road's width
+
+float smoothstep(float a, float b, float x) {
+    const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+} // namespace
+
+// Height of the ground at (x, z), metres. Also used to lay the road on it.
+float groundHeight(float x, float z) {
+    const float r = std::sqrt(x * x + z * z);
+    const float hills = 5.0f + 3.0f * std::sin(x * 0.07f + 1.3f) * std::cos(z * 0.05f - 0.4f) +
+                        2.0f * std::sin((x + z) * 0.11f);
+    const float rise = smoothstep(kFlat, kFlat + 22.0f, r);
+    const float valley = smoothstep(kRoadHalf + 2.0f, kRoadHalf + 14.0f, std::fabs(x));
+    return std::max(0.0f, hills) * rise * (0.15f + 0.85f * valley);
+}
+
+namespace {
+
+Model terrain() {
+    Model m;
+    const int n = m.node("terrain");
+    Mesh mesh;
+    const int flat = m.material(P::sandDark), grass = m.material(P::olive),
+              high = m.material(P::oliveDark), stone = m.material(P::rock);
+    const int cells = static_cast<int>(2 * kHalf / kCell);
+    auto at = [&](int i, int k) {
+        const float x = -kHalf + static_cast<float>(i) * kCell, z = -kHalf + static_cast<float>(k) * kCell;
+        return glm::vec3(x, groundHeight(x, z), z);
+    };
+    auto pick = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+        const glm::vec3 nrm = glm::normalize(glm::cross(b - a, c - a));
+        const float h = (a.y + b.y + c.y) / 3.0f;
+        if (h < 0.05f) return flat;
+        if (nrm.y < 0.8f) return stone;
+        return h > 4.5f ? high : grass;
+    };
+    for (int i = 0; i < cells; ++i)
+        for (int k = 0; k < cells; ++k) {
+            // counter-clockwise from above: (i,k) -> (i,k+1) -> (i+1,k+1) -> (i+1,k)
+            const glm::vec3 a = at(i, k), b = at(i, k + 1), c = at(i + 1, k + 1), d = at(i + 1, k);
+            // alternate the diagonal so the facets do not all lean one way
+            if ((i + k) % 2 == 0) {
+                mesh.triangle(pick(a, b, c), a, b, c);
+                mesh.triangle(pick(a, c, d), a, c, d);
+            } else {
+                mesh.triangle(pick(a, b, d), a, b, d);
+                mesh.triangle(pick(b, c, d), b, c, d);
+            }
+        }
+    // the road: asphalt laid 4 cm over the ground, a dashed centre line on it
+    const int tar = m.material(P::asphalt), line = m.material(P::paint);
+    const float lift = 0.04f;
+    for (float z = -kHalf; z < kHalf; z += kCell) {
+        const float z1 = z + kCell;
+        auto p = [&](float x, float zz, float up) { return glm::vec3(x, groundHeight(x, zz) + up, zz); };
+        mesh.quad(tar, p(-kRoadHalf, z, lift), p(-kRoadHalf, z1, lift), p(kRoadHalf, z1, lift),
+                  p(kRoadHalf, z, lift));
+        if (static_cast<int>((z + kHalf) / kCell) % 2 == 0)
+            mesh.quad(line, p(-0.08f, z + 0.5f, lift + 0.01f), p(-0.08f, z1 - 0.5f, lift + 0.01f),
+                      p(0.08f, z1 - 0.5f, lift + 0.01f), p(0.08f, z + 0.5f, lift + 0.01f));
+    }
+    m.nodes[static_cast<size_t>(n)].mesh = std::move(mesh);
+    return m;
+}
+
+} // namespace
+
+std::vector<Entry> worldModels() {
+    return {
+        {"world/terrain.glb", terrain},
+    };
+}
+
+} // namespace modelgen
