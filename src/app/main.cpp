@@ -161,14 +161,21 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--log", demoLog, "Write the game's diagnostic log to FILE (otherwise it is not shown)");
 
     // --- play -------------------------------------------------------------------------------
-    std::string playProfile, playSettings, playScreenshot;
+    std::string playProfile, playSettings, playScreenshot, playScript, playShotDir;
     std::optional<uint64_t> playSeed;
     int playFrames = 30, playWidth = 1280, playHeight = 720;
     auto* playCmd = app.add_subcommand("play", "Play in a window");
     playCmd->add_option("--profile", playProfile, "The profile file; default: the user's data folder");
     playCmd->add_option("--settings", playSettings, "Deployment settings file")->check(CLI::ExistingFile);
     playCmd->add_option("--seed", playSeed, "Seed of the run's random numbers")->check(seedNumber);
-    playCmd->add_option("--screenshot", playScreenshot, "Render --frames frames, save the window as this PNG, exit");
+    auto* playScreenshotOpt = playCmd->add_option("--screenshot", playScreenshot,
+                                                  "Render --frames frames, save the window as this PNG, exit");
+    auto* playScriptOpt =
+        playCmd->add_option("--script", playScript, "Run console commands from FILE against the window")
+            ->check(CLI::ExistingFile)
+            ->excludes(playScreenshotOpt);
+    playCmd->add_option("--screenshot-dir", playShotDir, "Where the script's `shot NAME` saves NAME.png")
+        ->needs(playScriptOpt);
     playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
     playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
@@ -223,12 +230,15 @@ int main(int argc, char** argv) {
         d.settingsPath = playSettings;
         d.seed = playSeed;
         d.screenshotPath = playScreenshot;
+        d.scriptPath = playScript;
+        d.screenshotDir = playShotDir;
         d.frames = playFrames;
         d.width = playWidth;
         d.height = playHeight;
         return runDesktop(d);
 #else
         (void)playFrames;
+        (void)playScriptOpt;
         (void)playWidth;
         (void)playHeight;
         std::cerr << "no window available\n";

@@ -5,9 +5,12 @@
 #include "app/desktop/desktop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,7 +26,8 @@
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/interface.h"
 #include "app/desktop/pointer.h"
-#include "app/desktop/world_view.h"
+#include "app/desktop/world/world_view.h"
+#include "app/console.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
 #include "profile/register_game.h"
@@ -182,6 +186,38 @@ void setUpImGui(Window& w) {
     w.glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
 }
 
+// `shot NAME`: the last frame drawn, as DIR/NAME.png. NAME is one plain file name (letters,
+// digits, '-', '_' and '.', not starting with a dot), so a script cannot write outside DIR.
+CommandFamily shotCommand(const std::string& dir, const int& width, const int& height,
+                          SDL_Window* window) {
+    CommandFamily f;
+    f.word = "shot";
+    f.helpLines = {"shot NAME                   save the last frame drawn as DIR/NAME.png "
+                   "(garrison play --screenshot-dir DIR)"};
+    f.run = [dir, &width, &height, window](ConsoleContext&, const std::vector<std::string>& args) {
+        if (args.size() != 1)
+            throw ConsoleError("shot: expected one NAME, got " + std::to_string(args.size()) +
+                               " words");
+        std::string name = args[0];
+        bool plain = !name.empty() && name[0] != '.';
+        for (char c : name)
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
+                              c == '_' || c == '.');
+        if (!plain)
+            throw ConsoleError("shot: \"" + name +
+                               "\" is not a plain file name (letters, digits, - _ . only)");
+        if (dir.empty())
+            throw ConsoleError("shot: no --screenshot-dir was given");
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+            name += ".png";
+        std::string path = (std::filesystem::path(dir) / name).string();
+        if (!savePng(path, width, height))
+            throw ConsoleError("shot: cannot write " + path);
+        SDL_GL_SwapWindow(window); // show it too
+    };
+    return f;
+}
+
 } // namespace
 
 int runDesktop(const DesktopOptions& options) {
@@ -217,7 +253,7 @@ int runDesktop(const DesktopOptions& options) {
         if (engine->buildList().empty())
             throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
         engine->openScene(0);
-        world = std::make_unique<WorldView>();
+        world = std::make_unique<WorldView>(options.contentDir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return kDesktopError;
@@ -240,20 +276,49 @@ int runDesktop(const DesktopOptions& options) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
-        if (world->throughPlayer()) {
-            // where a shot goes: the kit fires along the player's facing, the picture's centre
-            ImDrawList* d = ImGui::GetBackgroundDrawList();
-            ImVec2 c(drawWidth * 0.5f, drawHeight * 0.5f);
-            d->AddLine(ImVec2(c.x - 9, c.y), ImVec2(c.x + 10, c.y), IM_COL32(255, 255, 255, 200),
-                       2.0f);
-            d->AddLine(ImVec2(c.x, c.y - 9), ImVec2(c.x, c.y + 10), IM_COL32(255, 255, 255, 200),
-                       2.0f);
-        }
+        world->drawInterface(*engine, drawWidth, drawHeight);
         interface.draw(*engine, drawWidth, drawHeight);
         adverts.draw(*engine, drawWidth, drawHeight);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };
+
+    if (!options.scriptPath.empty()) {
+        // The script drives the frames, one fixed delta each, as headless; the window draws each
+        // and keeps the last one in its back buffer for `shot`.
+        std::ifstream script(options.scriptPath);
+        if (!script) {
+            std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
+            return kDesktopError;
+        }
+        std::error_code ec;
+        if (!options.screenshotDir.empty())
+            std::filesystem::create_directories(options.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "%s: cannot make the screenshot folder: %s\n",
+                         options.screenshotDir.c_str(), ec.message().c_str());
+            return kDesktopError;
+        }
+        int pumpHook = engine->addFrameHook([](const FrameTime&) { SDL_PumpEvents(); });
+        ConsoleOptions co;
+        co.families.push_back(shotCommand(options.screenshotDir, drawWidth, drawHeight, w.window));
+        Console console(
+            *engine,
+            [](const std::string& line) {
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            },
+            co);
+        std::ostringstream err;
+        int scripted = runConsoleScript(console, script, err, options.scriptPath);
+        std::fputs(err.str().c_str(), stderr);
+        engine->removeFrameHook(pumpHook);
+        engine->onDraw = nullptr;
+        engine.reset();
+        world.reset();
+        return scripted == 0 ? kDesktopOk : kDesktopError;
+    }
 
     SDL_DisplayMode mode{};
     int refresh =
@@ -287,6 +352,8 @@ int runDesktop(const DesktopOptions& options) {
                 case SDL_KEYUP: {
                     bool down = ev.type == SDL_KEYDOWN;
                     SDL_Keycode key = ev.key.keysym.sym;
+                    if (key == SDLK_F1 && down && !ev.key.repeat)
+                        world->toggleDeveloper();
                     if (key == SDLK_ESCAPE && down && !ev.key.repeat && !adverts.escape(*engine))
                         next.keysDown[static_cast<size_t>(Key::Escape)] = true;
                     if (key == SDLK_w || key == SDLK_UP)

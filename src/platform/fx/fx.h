@@ -13,6 +13,10 @@ public:
 
 class ParticleSystem : public Component {
 public:
+    // What the particles show; the window draws each look its own way.
+    enum class Look { smoke, embers, dust, sparks, fireball, rain };
+    Look look = Look::smoke;
+    float radius = 1;   // metres round the object that the particles start from
     float duration = 5; // seconds of game time per run
     bool loop = true;
     bool playOnStart = false;
@@ -33,5 +37,8 @@ private:
     bool playing_ = false;
     double time_ = 0;
 };
+
+GARRISON_ENUM(ParticleSystem::Look, {"smoke", 0}, {"embers", 1}, {"dust", 2}, {"sparks", 3},
+              {"fireball", 4}, {"rain", 5});
 
 } // namespace garrison
