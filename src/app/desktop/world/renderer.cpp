@@ -153,11 +153,11 @@ void main() {
         colour += uLightColour[i] * (fade * fade) * l * diffuse;
     }
     // the lightning lights everything from above, shadows and all, in a cold white
-    colour += vec3(2.6, 2.8, 3.4) * uFlash * (0.35 + 0.65 * max(n.y, 0.0)) * diffuse;
+    colour += vec3(1.5, 1.6, 2.0) * uFlash * (0.35 + 0.65 * max(n.y, 0.0)) * diffuse;
     colour += uEmissive + base.rgb * vGlow;
 
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
-    vec3 fogColour = uSkyHorizon * (1.0 + 2.0 * uFlash);
+    vec3 fogColour = uSkyHorizon * (1.0 + 0.9 * uFlash) + vec3(0.05, 0.06, 0.1) * uFlash;
     fragColour = vec4(toDisplay(mix(colour, fogColour, fog)), 1.0);
 }
 )";
@@ -204,8 +204,8 @@ void main() {
     if (ray.y < 0.0) colour = uSkyHorizon * (1.0 + ray.y * 0.3);
     float sun = max(dot(ray, uSunDirection), 0.0);
     colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 900.0) * 6.0 + pow(sun, 12.0) * 0.25);
-    colour *= 1.0 + 2.0 * uFlash;
-    colour += vec3(0.5, 0.55, 0.7) * uFlash;
+    colour *= 1.0 + 0.9 * uFlash;
+    colour += vec3(0.05, 0.06, 0.1) * uFlash;
     fragColour = vec4(toDisplay(colour), 1.0);
 }
 )";
