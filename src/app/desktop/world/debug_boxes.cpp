@@ -174,7 +174,7 @@ void DebugBoxes::findKinds_(Engine& engine) {
 }
 
 void DebugBoxes::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size,
-                        const glm::mat4& turn, const glm::vec4& colour) {
+                         const glm::mat4& turn, const glm::vec4& colour) {
     Box b;
     b.object = &o;
     b.model = glm::translate(glm::mat4(1.0f), centre) * turn * glm::scale(glm::mat4(1.0f), size);

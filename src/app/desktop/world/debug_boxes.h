@@ -26,8 +26,8 @@ public:
 
     // Collects the boxes of the loaded scenes as seen through `viewProj` from `eye` (`viewer`,
     // the camera's own object, is left out) and, when `visible`, draws them over the picture.
-    void draw(Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye,
-              const Object* viewer, int width, int height, bool visible);
+    void draw(Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye, const Object* viewer,
+              int width, int height, bool visible);
     // The nearest box under the pixel (x, y from the top left) in the last draw.
     Object* pick(int x, int y) const;
 

@@ -105,8 +105,8 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
                         glm::dvec3 f = viewer.rotation() * glm::dvec3(0, 0, 1);
                         f.y = 0;
                         glm::dvec3 right(f.z, 0, -f.x);
-                        hurtAngle_ = static_cast<float>(
-                            std::atan2(glm::dot(to, right), glm::dot(to, f)));
+                        hurtAngle_ =
+                            static_cast<float>(std::atan2(glm::dot(to, right), glm::dot(to, f)));
                         hurtFrom_ = true;
                     }
                 }
@@ -139,11 +139,11 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
         reload = static_cast<float>(std::sin(s / kReloadTime * 3.14159265));
     if (double s = now - switchAt_; s >= 0 && s < kSwitchTime)
         lower = static_cast<float>(1.0 - s / kSwitchTime);
-    glm::mat4 sway = glm::translate(
-        glm::mat4(1.0f), glm::vec3(std::sin(phase) * 0.025f * bob,
-                                   -std::abs(std::cos(phase)) * 0.02f * bob - 0.35f * lower -
-                                       0.12f * reload,
-                                   -0.06f * recoil));
+    glm::mat4 sway =
+        glm::translate(glm::mat4(1.0f), glm::vec3(std::sin(phase) * 0.025f * bob,
+                                                  -std::abs(std::cos(phase)) * 0.02f * bob -
+                                                      0.35f * lower - 0.12f * reload,
+                                                  -0.06f * recoil));
     sway = glm::rotate(sway, glm::radians(-8.0f * recoil - 25.0f * reload), glm::vec3(1, 0, 0));
     sway = glm::rotate(sway, glm::radians(30.0f * reload), glm::vec3(0, 0, 1));
 
@@ -157,8 +157,10 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
             if (h.model->muzzle >= 0)
                 muzzle = glm::vec3(models.nodeMatrix(*h.model, world, still, h.model->muzzle)[3]);
             else
-                muzzle = glm::vec3(world * ModelLibrary::mirror() *
-                                   glm::vec4(h.model->boundsCentre + glm::vec3(0, 0, h.model->boundsRadius), 1.0f));
+                muzzle = glm::vec3(
+                    world * ModelLibrary::mirror() *
+                    glm::vec4(h.model->boundsCentre + glm::vec3(0, 0, h.model->boundsRadius),
+                              1.0f));
             haveMuzzle = true;
         }
     }
@@ -179,7 +181,8 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
     float flash = fade(now - firedAt_, kFlashTime);
     if (flash > 0) {
         // the flash in the hand, and its light on the world round the player
-        frame.handParticles.push_back({muzzle, 0.16f * (0.6f + flash), glm::vec4(3.0f, 1.9f, 0.7f, 0.0f) * flash});
+        frame.handParticles.push_back(
+            {muzzle, 0.16f * (0.6f + flash), glm::vec4(3.0f, 1.9f, 0.7f, 0.0f) * flash});
         frame.handParticles.push_back({muzzle, 0.06f, glm::vec4(4.0f, 3.6f, 2.8f, 0.0f) * flash});
         frame.lights.push_back({muzzle, 9.0f, glm::vec3(6.0f, 4.0f, 1.6f) * flash});
     }
@@ -188,7 +191,8 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
         glm::vec3 d = shotTo_ - shotFrom_;
         for (int i = 1; i <= 16; ++i) {
             float u = static_cast<float>(i) / 16.0f;
-            frame.particles.push_back({shotFrom_ + d * u, 0.05f, glm::vec4(2.0f, 1.6f, 0.8f, 0.0f) * tracer});
+            frame.particles.push_back(
+                {shotFrom_ + d * u, 0.05f, glm::vec4(2.0f, 1.6f, 0.8f, 0.0f) * tracer});
         }
     }
     double since = now - firedAt_;
@@ -199,7 +203,8 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
         for (uint32_t i = 0; i < 10; ++i) {
             glm::vec3 v = scatter(seed + i) * 3.0f + glm::vec3(0, 1.5f, 0);
             glm::vec3 p = shotTo_ + v * s + glm::vec3(0, -4.9f * s * s, 0);
-            glm::vec4 c = shotHit_ ? glm::vec4(1.6f, 0.15f, 0.1f, 0.6f) : glm::vec4(2.5f, 1.8f, 0.7f, 0.0f);
+            glm::vec4 c =
+                shotHit_ ? glm::vec4(1.6f, 0.15f, 0.1f, 0.6f) : glm::vec4(2.5f, 1.8f, 0.7f, 0.0f);
             frame.particles.push_back({p, 0.07f, c * f});
         }
     }

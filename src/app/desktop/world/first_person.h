@@ -23,11 +23,11 @@ class Object;
 
 struct HudMarks {
     bool crosshair = false;
-    float hitMarker = 0;  // 1 just after a hit, fading to 0
-    float hurt = 0;       // 1 just after a wound, fading to 0
-    float hurtAngle = 0;  // radians from straight ahead to the wound's source, clockwise
+    float hitMarker = 0;   // 1 just after a hit, fading to 0
+    float hurt = 0;        // 1 just after a wound, fading to 0
+    float hurtAngle = 0;   // radians from straight ahead to the wound's source, clockwise
     bool hurtFrom = false; // the source is known
-    float lowHealth = 0;  // 0..1, red at the edges while the player is nearly dead
+    float lowHealth = 0;   // 0..1, red at the edges while the player is nearly dead
 };
 
 class FirstPerson {

@@ -58,8 +58,9 @@ const GpuPrimitive* GpuMeshes::upload(const std::vector<MeshVertex>& vertices,
     attrib(4, 4, offsetof(MeshVertex, weights));
     glGenBuffers(1, &p->indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p->indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     for (GLuint at = 5; at <= 10; ++at) {
         glEnableVertexAttribArray(at);
         glVertexAttribDivisor(at, 1);
@@ -96,7 +97,8 @@ void pointInstances(const GpuPrimitive& p, uint32_t instanceBuffer, size_t first
 void boxMesh(std::vector<MeshVertex>& v, std::vector<uint32_t>& idx, const glm::vec3& centre,
              const glm::vec3& size) {
     // six faces, each wound counter-clockwise seen from outside
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const glm::vec3& n : normals) {
         glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         glm::vec3 b = glm::cross(a, n); // b x a = n: counter-clockwise seen from outside

@@ -85,8 +85,8 @@ void finishModel(ModelAsset& m) {
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (int i : m.order) {
         const ModelNode& n = m.nodes[static_cast<size_t>(i)];
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), n.translation) * glm::mat4_cast(n.rotation) *
-                          glm::scale(glm::mat4(1.0f), n.scale);
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), n.translation) *
+                          glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
         global[static_cast<size_t>(i)] =
             n.parent >= 0 ? global[static_cast<size_t>(n.parent)] * local : local;
         if (n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
@@ -200,8 +200,8 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
                 glm::mat4 g = jn >= 0 && static_cast<size_t>(jn) < global_.size()
                                   ? global_[static_cast<size_t>(jn)]
                                   : glm::mat4(1.0f);
-                joints.push_back(g * (j < skin.inverseBind.size() ? skin.inverseBind[j]
-                                                                   : glm::mat4(1.0f)));
+                joints.push_back(
+                    g * (j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f)));
             }
         }
         for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(node.mesh)]) {

@@ -50,7 +50,7 @@ struct ModelAsset {
     std::vector<std::vector<const GpuPrimitive*>> meshes;
     std::vector<ModelSkin> skins;
     std::vector<ModelAnimation> animations;
-    int muzzle = -1;            // the node named "muzzle", or -1
+    int muzzle = -1;              // the node named "muzzle", or -1
     glm::vec3 boundsCentre{0.0f}; // of the rest pose, in the model's space
     float boundsRadius = 0;
     int animation(std::string_view name) const; // -1 when it has none of that name

@@ -15,17 +15,17 @@ struct GpuPrimitive;
 struct DrawItem {
     const GpuPrimitive* primitive = nullptr;
     glm::mat4 model{1.0f};
-    glm::vec4 tint{1.0f};    // multiplies the material's base colour (linear)
-    float jointBase = 0;     // first joint matrix of this instance
-    float glow = 0;          // extra emissive, in units of the base colour (hit flashes, embers)
-    float radius = 0;        // bounding sphere in the world, for culling; 0 = never culled
+    glm::vec4 tint{1.0f}; // multiplies the material's base colour (linear)
+    float jointBase = 0;  // first joint matrix of this instance
+    float glow = 0;       // extra emissive, in units of the base colour (hit flashes, embers)
+    float radius = 0;     // bounding sphere in the world, for culling; 0 = never culled
     glm::vec3 centre{0.0f};
 };
 
 struct PointLight {
     glm::vec3 position{0.0f};
-    float radius = 1;        // metres at which it has faded out
-    glm::vec3 colour{1.0f};  // linear, times intensity
+    float radius = 1;       // metres at which it has faded out
+    glm::vec3 colour{1.0f}; // linear, times intensity
 };
 
 // A camera-facing sprite. Colours are linear and premultiplied: alpha 0 with a colour adds light

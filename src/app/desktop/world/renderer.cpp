@@ -393,9 +393,8 @@ void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& view
         order_.push_back(i);
     }
     // one batch per primitive: the draw calls follow the kinds of things, not their number
-    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-        return items[a].primitive < items[b].primitive;
-    });
+    std::sort(order_.begin(), order_.end(),
+              [&](size_t a, size_t b) { return items[a].primitive < items[b].primitive; });
     for (size_t k = 0; k < order_.size(); ++k) {
         const DrawItem& d = items[order_[k]];
         GpuInstance g;
@@ -449,8 +448,8 @@ void Renderer::drawParticles_(const std::vector<Particle>& particles, const Came
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * sizeof(Particle)),
                      nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles.size() * sizeof(Particle)),
-                    particles.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(particles.size() * sizeof(Particle)), particles.data());
     glUseProgram(sprite_.id());
     glm::mat4 viewProj = camera.projection * camera.view;
     glUniformMatrix4fv(sprite_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -506,14 +505,14 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     // crawl as the player walks.
     glm::vec3 focus = f.camera.eye + f.camera.forward * (a.shadowExtent * 0.5f);
     float texel = 2.0f * a.shadowExtent / kShadowSize;
-    glm::mat4 sunView = glm::lookAt(glm::vec3(0.0f), -a.sunDirection,
-                                    std::abs(a.sunDirection.y) > 0.99f ? glm::vec3(0, 0, 1)
-                                                                       : glm::vec3(0, 1, 0));
+    glm::mat4 sunView =
+        glm::lookAt(glm::vec3(0.0f), -a.sunDirection,
+                    std::abs(a.sunDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
     glm::vec3 f3 = glm::vec3(sunView * glm::vec4(focus, 1.0f));
     f3 = glm::floor(f3 / texel) * texel;
-    glm::mat4 sunProj = glm::ortho(f3.x - a.shadowExtent, f3.x + a.shadowExtent,
-                                   f3.y - a.shadowExtent, f3.y + a.shadowExtent,
-                                   -f3.z - 200.0f, -f3.z + 200.0f);
+    glm::mat4 sunProj =
+        glm::ortho(f3.x - a.shadowExtent, f3.x + a.shadowExtent, f3.y - a.shadowExtent,
+                   f3.y + a.shadowExtent, -f3.z - 200.0f, -f3.z + 200.0f);
     glm::mat4 sunViewProj = sunProj * sunView;
     glm::mat4 viewProj = f.camera.projection * f.camera.view;
     glm::mat4 handViewProj = f.handCamera.projection * f.handCamera.view;

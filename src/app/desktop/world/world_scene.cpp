@@ -84,9 +84,9 @@ WorldScene::WorldScene(ModelLibrary& models, std::string contentDir)
     {
         std::vector<MeshVertex> v;
         std::vector<uint32_t> i;
-        boxMesh(v, i, {0, 0.45f, 0}, {0.34f, 0.9f, 0.26f});   // legs
-        boxMesh(v, i, {0, 1.2f, 0}, {0.5f, 0.62f, 0.3f});     // body
-        boxMesh(v, i, {0, 1.65f, 0}, {0.24f, 0.26f, 0.26f});  // head
+        boxMesh(v, i, {0, 0.45f, 0}, {0.34f, 0.9f, 0.26f});  // legs
+        boxMesh(v, i, {0, 1.2f, 0}, {0.5f, 0.62f, 0.3f});    // body
+        boxMesh(v, i, {0, 1.65f, 0}, {0.24f, 0.26f, 0.26f}); // head
         boxMesh(v, i, {0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f});
         boxMesh(v, i, {-0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f});
         MeshMaterial m;
@@ -99,7 +99,7 @@ WorldScene::WorldScene(ModelLibrary& models, std::string contentDir)
     {
         std::vector<MeshVertex> v;
         std::vector<uint32_t> i;
-        boxMesh(v, i, {0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f}); // body and barrel
+        boxMesh(v, i, {0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f});   // body and barrel
         boxMesh(v, i, {0, -0.05f, 0.0f}, {0.05f, 0.14f, 0.07f}); // grip
         MeshMaterial m;
         m.baseColour = srgb(0.30f, 0.32f, 0.35f);
@@ -108,7 +108,8 @@ WorldScene::WorldScene(ModelLibrary& models, std::string contentDir)
         ModelAsset& gun = models_.builtIn("gun");
         gun.meshes.push_back({models_.meshes().upload(v, i, m, false)});
         gun.nodes.push_back(ModelNode{"gun", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        gun.nodes.push_back(ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1});
+        gun.nodes.push_back(
+            ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1});
         finishModel(gun);
     }
     {
@@ -212,7 +213,7 @@ void WorldScene::prune_(uint64_t frame) {
         return;
     for (auto it = tracks_.begin(); it != tracks_.end();)
         it = (!it->second.object || it->second.frame + 120 < frame) ? tracks_.erase(it)
-                                                                     : std::next(it);
+                                                                    : std::next(it);
     for (auto it = systemsStarted_.begin(); it != systemsStarted_.end();)
         it = it->second < -0.5 ? systemsStarted_.erase(it) : std::next(it);
 }
@@ -225,7 +226,8 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
     float hp = 100;
     float reach = 2;
     bool dead = false;
-    if (auto* kit = kinds_[kKitEnemy] ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr) {
+    if (auto* kit =
+            kinds_[kKitEnemy] ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr) {
         hp = kit->hitPoints;
         reach = kit->attackRange;
         dead = kit->dead();
@@ -316,9 +318,9 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
                              ? glm::vec3(2.0f * std::abs(static_cast<float>(collider->size.x)))
                              : glm::abs(glm::vec3(collider->size));
         size *= glm::abs(worldScale(o));
-        glm::mat4 w = glm::translate(glm::mat4(1.0f),
-                                     glm::vec3(o.position()) + glm::vec3(collider->center)) *
-                      glm::scale(glm::mat4(1.0f), size);
+        glm::mat4 w =
+            glm::translate(glm::mat4(1.0f), glm::vec3(o.position()) + glm::vec3(collider->center)) *
+            glm::scale(glm::mat4(1.0f), size);
         models_.emit(models_.builtIn("box"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
                      frame.joints);
     }
@@ -390,7 +392,8 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
     case ParticleSystem::Look::fireball: {
         // one burst: a flash of fire spreading out, then its smoke
         for (uint32_t n = 0; n < 40; ++n) {
-            glm::vec3 dir = glm::normalize(glm::vec3(h(n, 1) - 0.5f, h(n, 2) * 0.8f, h(n, 3) - 0.5f) + 1e-3f);
+            glm::vec3 dir =
+                glm::normalize(glm::vec3(h(n, 1) - 0.5f, h(n, 2) * 0.8f, h(n, 3) - 0.5f) + 1e-3f);
             float life = 0.6f + 0.4f * h(n, 4);
             if (t > life)
                 continue;
@@ -400,7 +403,8 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
             frame.particles.push_back({p, 1.2f + 2.5f * u, fire});
         }
         if (t < 0.25f)
-            frame.particles.push_back({at + glm::vec3(0, 0.5f, 0), 6.0f * r, glm::vec4(6.0f, 4.0f, 2.0f, 0.0f) * (1.0f - t / 0.25f)});
+            frame.particles.push_back({at + glm::vec3(0, 0.5f, 0), 6.0f * r,
+                                       glm::vec4(6.0f, 4.0f, 2.0f, 0.0f) * (1.0f - t / 0.25f)});
         break;
     }
     case ParticleSystem::Look::rain:
@@ -435,8 +439,9 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             if (!asset && !error.empty())
                 engine.log(error); // once per file
             if (asset && held) {
-                glm::mat4 viewerWorld = glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
-                                        glm::mat4_cast(glm::quat(viewer_->rotation()));
+                glm::mat4 viewerWorld =
+                    glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
+                    glm::mat4_cast(glm::quat(viewer_->rotation()));
                 firstPerson_.held(asset, glm::inverse(viewerWorld) * world);
             } else if (asset) {
                 anyModel_ = true;
@@ -458,8 +463,9 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
         } else if (held) {
             auto* weapon = typeInfoOf<RackWeapon>() ? o.get<RackWeapon>() : nullptr;
             if (weapon) {
-                glm::mat4 viewerWorld = glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
-                                        glm::mat4_cast(glm::quat(viewer_->rotation()));
+                glm::mat4 viewerWorld =
+                    glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
+                    glm::mat4_cast(glm::quat(viewer_->rotation()));
                 firstPerson_.held(&models_.builtIn("gun"), glm::inverse(viewerWorld) * world);
             }
         } else {
@@ -469,7 +475,8 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
 
     if (kinds_[kLight])
         if (auto* light = static_cast<Light*>(o.get(*kinds_[kLight])); light && light->on())
-            frame.atmosphere.flash = std::max(frame.atmosphere.flash, std::clamp(light->intensity, 0.0f, 1.5f));
+            frame.atmosphere.flash =
+                std::max(frame.atmosphere.flash, std::clamp(light->intensity, 0.0f, 1.5f));
     if (kinds_[kParticles])
         if (auto* ps = static_cast<ParticleSystem*>(o.get(*kinds_[kParticles]))) {
             if (ps->isPlaying())
@@ -518,9 +525,11 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
         firstPerson_.collect(engine, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few
     glm::vec3 eye = camera_.eye;
-    std::sort(frame.lights.begin(), frame.lights.end(), [&](const PointLight& a, const PointLight& b) {
-        return glm::length(a.position - eye) - a.radius < glm::length(b.position - eye) - b.radius;
-    });
+    std::sort(frame.lights.begin(), frame.lights.end(),
+              [&](const PointLight& a, const PointLight& b) {
+                  return glm::length(a.position - eye) - a.radius <
+                         glm::length(b.position - eye) - b.radius;
+              });
     prune_(engine.time().frame);
 }
 

@@ -35,19 +35,29 @@ public:
 
 private:
     enum Kind {
-        kModel, kPlayer, kOrbitView, kKitEnemy, kGameEnemy, kGunModel, kCollider, kLight,
-        kParticles, kExplosion, kRack, kKinds
+        kModel,
+        kPlayer,
+        kOrbitView,
+        kKitEnemy,
+        kGameEnemy,
+        kGunModel,
+        kCollider,
+        kLight,
+        kParticles,
+        kExplosion,
+        kRack,
+        kKinds
     };
     // What the window remembers of one object between frames, to animate it.
     struct Track {
         ObjectRef object;
         glm::dvec3 lastPosition{0.0};
         float lastHitPoints = 0;
-        double seen = 0;       // game time first drawn
-        double hitAt = -1e9;   // game time its hit points last fell
-        double deathAt = -1;   // game time it died, or -1
-        double moveAt = -1e9;  // game time it last moved
-        uint64_t frame = 0;    // last frame it was drawn
+        double seen = 0;      // game time first drawn
+        double hitAt = -1e9;  // game time its hit points last fell
+        double deathAt = -1;  // game time it died, or -1
+        double moveAt = -1e9; // game time it last moved
+        uint64_t frame = 0;   // last frame it was drawn
     };
 
     void findKinds_(Engine& engine);

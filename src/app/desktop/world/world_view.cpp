@@ -14,11 +14,11 @@ namespace {
 // the console prints them, then its children.
 void objectNode(const Object& o) {
     ImGui::PushID(&o);
-    const char* state = o.shown() ? "" : (o.activeSelf() ? " (hidden by a container)" : " (inactive)");
-    bool open = ImGui::TreeNodeEx("object", o.children().empty() && o.components().empty()
-                                                ? ImGuiTreeNodeFlags_Leaf
-                                                : 0,
-                                  "%s%s", o.name().c_str(), state);
+    const char* state =
+        o.shown() ? "" : (o.activeSelf() ? " (hidden by a container)" : " (inactive)");
+    bool open = ImGui::TreeNodeEx(
+        "object", o.children().empty() && o.components().empty() ? ImGuiTreeNodeFlags_Leaf : 0,
+        "%s%s", o.name().c_str(), state);
     if (open) {
         glm::dvec3 p = o.position();
         ImGui::TextDisabled("position %.2f %.2f %.2f", p.x, p.y, p.z);
@@ -65,7 +65,8 @@ void WorldView::drawInterface(Engine& engine, int width, int height) {
     if (!developer_)
         return;
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - 430.0f, 10.0f), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(420.0f, static_cast<float>(height) * 0.8f), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(420.0f, static_cast<float>(height) * 0.8f),
+                             ImGuiCond_Appearing);
     if (ImGui::Begin("Developer (F1)")) {
         const RenderStats& s = renderer_.stats();
         ImGui::Text("draw calls %d, triangles %lld, drawn %d, culled %d", s.drawCalls,
