@@ -23,6 +23,8 @@ ModelLibrary::ModelLibrary(GpuMeshes& meshes, std::string contentDir)
     : meshes_(meshes), contentDir_(std::move(contentDir)) {
     local_.reserve(256);
     global_.reserve(256);
+    shared_.reserve(256);
+    pool_.reserve(4096);
 }
 
 ModelLibrary::~ModelLibrary() = default;
@@ -176,10 +178,52 @@ void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
     }
 }
 
+void ModelLibrary::beginFrame() {
+    shared_.clear();
+    pool_.clear();
+}
+
 void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose,
                         const glm::vec4& tint, float glow, std::vector<DrawItem>& out,
                         std::vector<glm::mat4>& joints) {
-    pose_(m, pose);
+    // Many copies of one model in one pose (a squad walking in step) share one set of node and
+    // joint matrices: the pose is worked out once a frame and the instances point at it.
+    SharedPose* shared = nullptr;
+    for (SharedPose& p : shared_)
+        if (p.model == &m && p.animation == pose.animation && p.time == pose.time &&
+            p.loop == pose.loop) {
+            shared = &p;
+            break;
+        }
+    if (!shared) {
+        pose_(m, pose);
+        SharedPose p;
+        p.model = &m;
+        p.animation = pose.animation;
+        p.time = pose.time;
+        p.loop = pose.loop;
+        p.nodes = pool_.size();
+        pool_.insert(pool_.end(), global_.begin(), global_.end());
+        p.joints = joints.size();
+        for (const ModelSkin& skin : m.skins)
+            for (size_t j = 0; j < skin.joints.size(); ++j) {
+                int jn = skin.joints[j];
+                glm::mat4 g = jn >= 0 && static_cast<size_t>(jn) < global_.size()
+                                  ? global_[static_cast<size_t>(jn)]
+                                  : glm::mat4(1.0f);
+                joints.push_back(
+                    g * (j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f)));
+            }
+        // a handful of poses a frame in practice; past that, each instance poses on its own
+        if (shared_.size() < 256) {
+            shared_.push_back(p);
+            shared = &shared_.back();
+        } else {
+            thread_local SharedPose single;
+            single = p;
+            shared = &single;
+        }
+    }
     glm::mat4 placed = world * mirror();
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                             glm::length(glm::vec3(world[2]))});
@@ -193,27 +237,22 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
         bool skinned = node.skin >= 0 && static_cast<size_t>(node.skin) < m.skins.size();
         float base = 0;
         if (skinned) {
-            const ModelSkin& skin = m.skins[static_cast<size_t>(node.skin)];
-            base = static_cast<float>(joints.size());
-            for (size_t j = 0; j < skin.joints.size(); ++j) {
-                int jn = skin.joints[j];
-                glm::mat4 g = jn >= 0 && static_cast<size_t>(jn) < global_.size()
-                                  ? global_[static_cast<size_t>(jn)]
-                                  : glm::mat4(1.0f);
-                joints.push_back(
-                    g * (j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f)));
-            }
+            size_t first = shared->joints;
+            for (int k = 0; k < node.skin; ++k)
+                first += m.skins[static_cast<size_t>(k)].joints.size();
+            base = static_cast<float>(first);
         }
+        const glm::mat4& nodeWorld = pool_[shared->nodes + static_cast<size_t>(idx)];
         for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(node.mesh)]) {
+            // a skinned primitive drawn without joints would read garbage
+            if (!skinned && p->skinned)
+                continue;
             DrawItem d;
             d.primitive = p;
-            d.model = skinned ? placed : placed * global_[static_cast<size_t>(idx)];
+            d.model = skinned ? placed : placed * nodeWorld;
             d.tint = tint;
             d.glow = glow;
             d.jointBase = base;
-            // an unskinned primitive drawn without joints must not read them
-            if (!skinned && p->skinned)
-                continue;
             d.centre = centre;
             d.radius = radius;
             out.push_back(d);

@@ -76,6 +76,8 @@ public:
     // A model made in code (stand-ins for objects without a model file).
     ModelAsset& builtIn(const std::string& name);
 
+    // Starts a frame: poses shared by several instances are kept until the next call.
+    void beginFrame();
     // Appends the model's primitives, placed by `world` (the object's transform, engine frame)
     // and posed, to `out`; joint matrices go to `joints`. `scratch` holds the nodes' matrices.
     void emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose, const glm::vec4& tint,
@@ -94,7 +96,17 @@ private:
     std::string contentDir_;
     std::map<std::string, std::unique_ptr<ModelAsset>, std::less<>> models_;
     std::map<std::string, std::string, std::less<>> failed_;
+    struct SharedPose {
+        const ModelAsset* model = nullptr;
+        int animation = -1;
+        float time = 0;
+        bool loop = true;
+        size_t nodes = 0;  // first node matrix in pool_
+        size_t joints = 0; // first joint matrix of the model's first skin in the frame's joints
+    };
     std::vector<glm::mat4> local_, global_; // reused
+    std::vector<SharedPose> shared_;
+    std::vector<glm::mat4> pool_;
 };
 
 // Fills `out` from the model a scene names (`file`, under CONTENT_DIR/models) and uploads its

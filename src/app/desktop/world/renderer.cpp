@@ -15,6 +15,7 @@ namespace {
 constexpr int kShadowSize = 2048;
 constexpr int kJointsPerRow = 256; // a row of the joint texture: 256 matrices of 4 texels
 constexpr int kMaxLights = 8;
+constexpr float kCharacterShadowRange = 25.0f; // metres from the eye
 
 // Shared by the lit and the depth pass: instancing and skinning.
 const char* kPlaceVertex = R"(
@@ -117,12 +118,13 @@ float sunShadow(vec3 n) {
     vec3 p = vSun.xyz / vSun.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, uSunDirection), 0.0));
-    float texel = 1.0 / float(textureSize(uShadow, 0).x);
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
-    return lit / 9.0;
+    // four filtered taps: each compares a 2x2 block, so the edge is smoothed over 3x3 texels
+    float t = 0.75 / float(textureSize(uShadow, 0).x);
+    float lit = texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z - bias)) +
+                texture(uShadow, vec3(p.xy + vec2(t, -t), p.z - bias)) +
+                texture(uShadow, vec3(p.xy + vec2(-t, t), p.z - bias)) +
+                texture(uShadow, vec3(p.xy + vec2(t, t), p.z - bias));
+    return lit * 0.25;
 }
 
 void main() {
@@ -241,6 +243,50 @@ void main() {
 }
 )";
 
+// Anti-aliasing after the fact (FXAA, in its small console form): where the luma changes
+// across a pixel, blend along the edge's direction. A fixed cost a pixel, whatever the scene
+// holds, which software rasterisers pay far more easily than multisampling.
+const char* kFxaaVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kFxaaFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColour;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    vec3 m = texture(uScene, vUv).rgb;
+    float lNw = luma(nw), lNe = luma(ne), lSw = luma(sw), lSe = luma(se), lM = luma(m);
+    float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
+    float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        fragColour = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
+    float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
+                               texture(uScene, vUv + dir * 0.5).rgb);
+    float lB = luma(b);
+    fragColour = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
+)";
+
 // A plane's normal (xyz) and distance (w), inside when dot(n, p) + w >= 0.
 void frustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
     glm::vec4 row[4];
@@ -269,7 +315,8 @@ Renderer::Renderer()
     : lit_("the world's lit shader", kLitVertex, kLitFragment),
       depth_("the shadow shader", kDepthVertex, kDepthFragment),
       sky_("the sky shader", kSkyVertex, kSkyFragment),
-      sprite_("the particle shader", kSpriteVertex, kSpriteFragment) {
+      sprite_("the particle shader", kSpriteVertex, kSpriteFragment),
+      fxaa_("the anti-aliasing shader", kFxaaVertex, kFxaaFragment) {
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &particleBuffer_);
     meshes_ = std::make_unique<GpuMeshes>(instanceBuffer_);
@@ -322,16 +369,14 @@ Renderer::Renderer()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::clamp(maxSamples, 1, 4);
-
     glUseProgram(lit_.id());
     glUniform1i(lit_.uniform("uJoints"), 0);
     glUniform1i(lit_.uniform("uShadow"), 1);
     glUniform1i(lit_.uniform("uTexture"), 2);
     glUseProgram(depth_.id());
     glUniform1i(depth_.uniform("uJoints"), 0);
+    glUseProgram(fxaa_.id());
+    glUniform1i(fxaa_.uniform("uScene"), 0);
     glUseProgram(0);
 
     order_.reserve(4096);
@@ -348,36 +393,40 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &jointTexture_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
-    if (msaaFbo_) {
-        glDeleteFramebuffers(1, &msaaFbo_);
-        glDeleteRenderbuffers(1, &msaaColour_);
-        glDeleteRenderbuffers(1, &msaaDepth_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteTextures(1, &sceneColour_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
     }
 }
 
 void Renderer::resize_(int width, int height) {
-    if (width == width_ && height == height_ && msaaFbo_)
+    if (width == width_ && height == height_ && sceneFbo_)
         return;
     width_ = width;
     height_ = height;
-    if (!msaaFbo_) {
-        glGenFramebuffers(1, &msaaFbo_);
-        glGenRenderbuffers(1, &msaaColour_);
-        glGenRenderbuffers(1, &msaaDepth_);
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColour_);
+        glGenRenderbuffers(1, &sceneDepth_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
-                                     height);
+    glBindTexture(GL_TEXTURE_2D, sceneColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
 }
 
 void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& viewProj, bool cull,
-                       std::vector<Batch>& batches) {
+                       std::vector<Batch>& batches, const glm::vec3& eye, float skinnedRange) {
     batches.clear();
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
@@ -390,11 +439,22 @@ void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& view
             ++stats_.culled;
             continue;
         }
+        if (d.primitive->skinned && glm::length(d.centre - eye) > skinnedRange + d.radius)
+            continue;
         order_.push_back(i);
     }
-    // one batch per primitive: the draw calls follow the kinds of things, not their number
-    std::sort(order_.begin(), order_.end(),
-              [&](size_t a, size_t b) { return items[a].primitive < items[b].primitive; });
+    // One batch per primitive: the draw calls follow the kinds of things, not their number.
+    // Inside a batch, and batch after batch, near things go first, so that what they hide is
+    // rejected by the depth test before its pixels are shaded.
+    distance_.resize(items.size());
+    for (size_t i : order_)
+        distance_[i] =
+            items[i].radius > 0 ? glm::length(items[i].centre - eye) - items[i].radius : 0.0f;
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+        if (items[a].primitive != items[b].primitive)
+            return items[a].primitive < items[b].primitive;
+        return distance_[a] < distance_[b];
+    });
     for (size_t k = 0; k < order_.size(); ++k) {
         const DrawItem& d = items[order_[k]];
         GpuInstance g;
@@ -402,10 +462,14 @@ void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& view
         g.tint = d.tint;
         g.extra = glm::vec4(d.jointBase, d.glow, 0.0f, 0.0f);
         if (batches.empty() || batches.back().primitive != d.primitive)
-            batches.push_back({d.primitive, instances_.size(), 0});
+            batches.push_back({d.primitive, instances_.size(), 0, 0.0f});
         instances_.push_back(g);
         ++batches.back().count;
+        if (batches.back().count == 1)
+            batches.back().nearest = distance_[order_[k]];
     }
+    std::sort(batches.begin(), batches.end(),
+              [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     stats_.drawn += static_cast<int>(order_.size());
 }
 
@@ -518,9 +582,11 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     glm::mat4 handViewProj = f.handCamera.projection * f.handCamera.view;
 
     instances_.clear();
-    upload_(f.world, sunViewProj, true, shadowBatches_);
-    upload_(f.world, viewProj, true, worldBatches_);
-    upload_(f.hand, handViewProj, false, handBatches_);
+    // Characters cast shadows near the viewer only: far away their shadows are a few texels
+    // and skinning them in the sun's pass would cost as much as drawing them.
+    upload_(f.world, sunViewProj, true, shadowBatches_, f.camera.eye, kCharacterShadowRange);
+    upload_(f.world, viewProj, true, worldBatches_, f.camera.eye, 1e30f);
+    upload_(f.hand, handViewProj, false, handBatches_, f.camera.eye, 1e30f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (instances_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
@@ -571,7 +637,7 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // 2. opaque
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -624,11 +690,19 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
         glDisable(GL_BLEND);
     }
 
-    // 6. resolve
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // 6. anti-aliasing, into the target
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(fxaa_.id());
+    glUniform2f(fxaa_.uniform("uTexel"), 1.0f / static_cast<float>(width),
+                1.0f / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColour_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
+#include "platform/fx/model.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 
@@ -143,9 +144,13 @@ void WorldScene::findKinds_(Engine& engine) {
     registryKey_ = &r;
 }
 
-std::string WorldScene::modelFile_(Component& model) const {
+const std::string& WorldScene::modelFile_(Component& model) {
+    // the runtime's own component: its file read in place, without a copy every frame
+    if (auto* m = componentCast<Model>(&model))
+        return m->file;
     const FieldInfo* f = model.type().field("file");
-    return f && f->text ? f->text(&model) : std::string();
+    fieldText_ = f && f->text ? f->text(&model) : std::string();
+    return fieldText_;
 }
 
 void WorldScene::placeCamera_(Engine& engine, int width, int height) {
@@ -254,12 +259,17 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
         to.y = 0;
         nearPlayer = glm::length(to) <= reach + 0.3;
     }
+    // Looping animations start at one of four phases, so a squad does not march in lockstep,
+    // and run in steps of 1/30 s: copies in the same step share one pose (ModelLibrary::emit).
+    const auto phase = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&o) >> 6) % 4;
     auto pick = [&](const char* name, double since, bool loop) {
         int a = m.animation(name);
         if (a < 0)
             return false;
+        if (loop)
+            since += m.animations[static_cast<size_t>(a)].duration * 0.25 * phase;
         pose.animation = a;
-        pose.time = static_cast<float>(since);
+        pose.time = static_cast<float>(std::floor(since * 30.0) / 30.0);
         pose.loop = loop;
         return true;
     };
@@ -419,6 +429,19 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
     }
 }
 
+bool WorldScene::inView_(const ModelAsset& m, const glm::mat4& world) const {
+    glm::vec3 c = glm::vec3(world * ModelLibrary::mirror() * glm::vec4(m.boundsCentre, 1.0f));
+    float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                            glm::length(glm::vec3(world[2]))});
+    float r = m.boundsRadius * scale * 1.25f + 0.05f;
+    if (glm::length(c - shadowCentre_) < shadowRadius_ + r)
+        return true;
+    for (const glm::vec4& p : planes_)
+        if (glm::dot(glm::vec3(p), c) + p.w < -r)
+            return false;
+    return true;
+}
+
 void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
     if (!o.shown() || o.destroying())
         return;
@@ -433,16 +456,18 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
         glm::mat4 world = worldMatrix(o);
         if (model) {
             const ModelAsset* asset = nullptr;
-            std::string file = modelFile_(*model);
-            std::string error;
-            asset = models_.get(file, &error);
-            if (!asset && !error.empty())
-                engine.log(error); // once per file
+            const std::string& file = modelFile_(*model);
+            error_.clear();
+            asset = models_.get(file, &error_);
+            if (!asset && !error_.empty())
+                engine.log(error_); // once per file
             if (asset && held) {
                 glm::mat4 viewerWorld =
                     glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
                     glm::mat4_cast(glm::quat(viewer_->rotation()));
                 firstPerson_.held(asset, glm::inverse(viewerWorld) * world);
+            } else if (asset && !inView_(*asset, world)) {
+                anyModel_ = true; // out of the view and too far to cast a shadow into it
             } else if (asset) {
                 anyModel_ = true;
                 Pose pose;
@@ -510,6 +535,25 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     frame.handCamera.projection = glm::perspective(kFovY, aspect, 0.01f, 10.0f);
 
     anyModel_ = false;
+    models_.beginFrame();
+    {
+        // the view's planes, and the sphere round the viewer whose things can shadow the view
+        glm::mat4 m = camera_.projection * camera_.view;
+        glm::vec4 r[4];
+        for (int i = 0; i < 4; ++i)
+            r[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        planes_[0] = r[3] + r[0];
+        planes_[1] = r[3] - r[0];
+        planes_[2] = r[3] + r[1];
+        planes_[3] = r[3] - r[1];
+        planes_[4] = r[3] + r[2];
+        planes_[5] = r[3] - r[2];
+        for (auto& p : planes_)
+            p /= glm::length(glm::vec3(p));
+        float extent = frame.atmosphere.shadowExtent;
+        shadowCentre_ = camera_.eye + camera_.forward * (extent * 0.5f);
+        shadowRadius_ = extent * 1.5f;
+    }
     auto walk = [&](const Scene& s) {
         for (Object* r : s.roots())
             visit_(engine, *r, frame);

@@ -68,8 +68,9 @@ private:
                     float& glow);
     void particles_(Engine& engine, Object& o, Component& system, RenderFrame& frame);
     Track& track_(Object& o, double now);
+    bool inView_(const ModelAsset& m, const glm::mat4& world) const;
     void prune_(uint64_t frame);
-    std::string modelFile_(Component& model) const;
+    const std::string& modelFile_(Component& model);
 
     ModelLibrary& models_;
     std::string contentDir_;
@@ -79,10 +80,13 @@ private:
     std::unordered_map<const Object*, Track> tracks_;
     std::unordered_map<const Object*, double> systemsStarted_;
     Camera camera_;
+    glm::vec4 planes_[6] = {};
+    glm::vec3 shadowCentre_{0.0f};
+    float shadowRadius_ = 0;
     const Object* viewer_ = nullptr;
     bool throughPlayer_ = false;
     bool anyModel_ = false;
-    std::string fieldText_; // reused
+    std::string fieldText_, error_; // reused
     Engine* engine_ = nullptr;
 };
 
