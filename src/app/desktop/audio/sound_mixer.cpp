@@ -185,7 +185,7 @@ void SoundMixer::setPaused(bool paused) {
         return;
     paused_ = paused;
     for (Voice& v : voices_) {
-        if (!v.owner)
+        if (!v.busy)
             continue;
         if (paused)
             alSourcePause(v.source);
@@ -207,13 +207,14 @@ int SoundMixer::voicesPlaying() const {
 void SoundMixer::silence_(Voice& v) {
     alSourceStop(v.source);
     v.owner = {};
+    v.busy = false;
     v.clip = -1;
 }
 
 SoundMixer::Voice* SoundMixer::freeVoice_() {
     Voice* oldest = nullptr;
     for (Voice& v : voices_) {
-        if (!v.owner)
+        if (!v.busy)
             return &v;
         if (!oldest || v.started < oldest->started)
             oldest = &v;
@@ -234,6 +235,7 @@ void SoundMixer::place_(Voice& v, const AudioSource& a) {
 void SoundMixer::start_(Voice& v, AudioSource& a, int clip) {
     const Clip& c = clips_[static_cast<size_t>(clip)];
     v.owner = &a;
+    v.busy = true;
     v.clip = clip;
     v.plays = a.playCount();
     v.started = updates_;
@@ -308,7 +310,7 @@ void SoundMixer::update(Engine& engine, const ListenerPose& listener, double sec
     }
     // what the runtime stopped, hid or destroyed falls silent
     for (Voice& v : voices_)
-        if (v.owner && !v.seen)
+        if (v.busy && !v.seen)
             silence_(v);
     if (options_.capture)
         render_(seconds);

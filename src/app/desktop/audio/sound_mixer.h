@@ -74,7 +74,8 @@ private:
     };
     struct Voice {
         unsigned source = 0;
-        Ref<AudioSource> owner;
+        Ref<AudioSource> owner; // reads empty once the source is destroyed: `busy` remembers the voice
+        bool busy = false;
         int clip = -1;
         uint64_t plays = 0;   // the owner's play count when this voice started it
         uint64_t started = 0; // update count at its start, to find the oldest
