@@ -24,6 +24,7 @@
 #include <stb_image_write.h>
 
 #include "app/desktop/ad_overlay.h"
+#include "app/desktop/audio/sound_mixer.h"
 #include "app/desktop/interface.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/world/world_view.h"
@@ -246,6 +247,7 @@ int runDesktop(const DesktopOptions& options) {
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WorldView> world;
+    std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
     Interface interface;
     AdOverlay adverts;
     try {
@@ -254,6 +256,12 @@ int runDesktop(const DesktopOptions& options) {
             throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
         engine->openScene(0);
         world = std::make_unique<WorldView>(options.contentDir);
+        MixerOptions sound;
+        sound.soundsDir = options.contentDir + "/sounds";
+        sound.capture = !options.audioCapturePath.empty();
+        sound.capturePath = options.audioCapturePath;
+        sound.log = [&e = *engine](std::string_view line) { e.log(line); };
+        mixer = SoundMixer::open(std::move(sound));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return kDesktopError;
@@ -299,7 +307,12 @@ int runDesktop(const DesktopOptions& options) {
                          options.screenshotDir.c_str(), ec.message().c_str());
             return kDesktopError;
         }
-        int pumpHook = engine->addFrameHook([](const FrameTime&) { SDL_PumpEvents(); });
+        // each frame starts by keeping the window alive and the sound in step with the last one
+        int pumpHook = engine->addFrameHook([&](const FrameTime& t) {
+            SDL_PumpEvents();
+            if (mixer && t.frame > 1)
+                mixer->update(*engine, listenerPose(*engine), t.unscaledDelta);
+        });
         ConsoleOptions co;
         co.families.push_back(shotCommand(options.screenshotDir, drawWidth, drawHeight, w.window));
         Console console(
@@ -315,6 +328,7 @@ int runDesktop(const DesktopOptions& options) {
         std::fputs(err.str().c_str(), stderr);
         engine->removeFrameHook(pumpHook);
         engine->onDraw = nullptr;
+        mixer.reset();
         engine.reset();
         world.reset();
         return scripted == 0 ? kDesktopOk : kDesktopError;
@@ -409,6 +423,8 @@ int runDesktop(const DesktopOptions& options) {
             last = now;
             engine->runFrame(dt);
             ++framesRun;
+            if (mixer)
+                mixer->update(*engine, listenerPose(*engine), dt);
 
             // a game that quits early still leaves the picture of its last frame
             if (screenshot && (framesRun >= options.frames || engine->quitting())) {
@@ -440,6 +456,7 @@ int runDesktop(const DesktopOptions& options) {
         status = kDesktopError;
     }
     engine->onDraw = nullptr;
+    mixer.reset(); // its voices follow the engine's sources: it goes first
     // the engine's scenes go before the window's OpenGL objects
     engine.reset();
     world.reset();
