@@ -1,5 +1,5 @@
 // The war zone's ground and the garage's showroom. The ground is flat where the fight happens
-// (within 62 m of the centre, where the player stands, the enemies walk and the houses stand)
+// (within 68 m of the centre, where the player stands, the enemies walk and the houses stand)
 // and rises into hills
 // beyond, with a valley for the road that crosses it north to south.
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace P = palette;
 
 constexpr float kHalf = 100.0f; // the ground covers [-100, 100] m in x and z
 constexpr float kCell = 4.0f;
-constexpr float kFlat = 62.0f;    // radius of the arena, flat at height 0
+constexpr float kFlat = 68.0f;    // radius of the arena, flat at height 0
 constexpr float kRoadHalf = 3.5f; // half the road's width
 
 float smoothstep(float a, float b, float x) {
