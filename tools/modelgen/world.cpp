@@ -42,7 +42,7 @@ Model terrain() {
     Model m;
     const int n = m.node("terrain");
     Mesh mesh;
-    const int flat = m.material(P::sandDark), grass = m.material(P::olive),
+    const int flat = m.material(P::dirt), grass = m.material(P::olive),
               high = m.material(P::oliveDark), stone = m.material(P::rock);
     const int cells = static_cast<int>(2 * kHalf / kCell);
     auto at = [&](int i, int k) {
@@ -118,8 +118,8 @@ Model showroom() {
 }
 
 // The turntable under the selected gun: a round dais with a lit ring, a pedestal and the
-// turning disc, whose top stands 1.7 m over the showroom's floor, just under the gun's lowest
-// point. Origin on the showroom's floor.
+// turning disc, whose top stands 1.55 m over the showroom's floor, just under the lowest point
+// of the largest gun shown at twice its size. Origin on the showroom's floor.
 Model turntable() {
     Model m;
     const int n = m.node("turntable");
@@ -127,12 +127,12 @@ Model turntable() {
     const int dais = m.material(P::concreteDark), ring = m.material(P::stripe),
               metal = m.material(P::steel), top = m.material(P::blackened);
     const Frame up = Frame::at({0, 0, 0}).turned(-90, {1, 0, 0});
-    tube(mesh, dais, up, 2.4f, 2.2f, 0.5f, 16);
-    tube(mesh, ring, up.moved({0, 0, 0.5f}), 2.2f, 2.2f, 0.03f, 16);
-    tube(mesh, dais, up.moved({0, 0, 0.5f}), 1.9f, 1.9f, 0.05f, 16);
-    tube(mesh, metal, up.moved({0, 0, 0.55f}), 0.25f, 0.2f, 1.07f, 10);
-    tube(mesh, metal, up.moved({0, 0, 1.62f}), 0.85f, 0.85f, 0.06f, 16);
-    tube(mesh, top, up.moved({0, 0, 1.68f}), 0.8f, 0.8f, 0.02f, 16);
+    tube(mesh, dais, up, 3.0f, 2.8f, 0.5f, 20);
+    tube(mesh, ring, up.moved({0, 0, 0.5f}), 2.8f, 2.8f, 0.03f, 20);
+    tube(mesh, dais, up.moved({0, 0, 0.5f}), 2.5f, 2.5f, 0.05f, 20);
+    tube(mesh, metal, up.moved({0, 0, 0.55f}), 0.3f, 0.22f, 0.92f, 10);
+    tube(mesh, metal, up.moved({0, 0, 1.47f}), 1.7f, 1.7f, 0.06f, 20);
+    tube(mesh, top, up.moved({0, 0, 1.53f}), 1.65f, 1.65f, 0.02f, 20);
     m.nodes[static_cast<size_t>(n)].mesh = std::move(mesh);
     return m;
 }
