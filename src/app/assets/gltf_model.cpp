@@ -66,7 +66,10 @@ struct Confined {
 
 bool confinedExists(const std::string& abs, void* user) {
     auto* c = static_cast<Confined*>(user);
-    if (!inside(c->root, normalAbsolute(abs))) return false;
+    if (!inside(c->root, normalAbsolute(abs))) {
+        c->refused = abs;
+        return false;
+    }
     std::error_code ec;
     return fs::is_regular_file(abs, ec);
 }
