@@ -4,7 +4,9 @@
 
 namespace garrison {
 
-void Light::describe(Describer<Light>& d) { d.field("intensity", &Light::intensity); }
+void Light::describe(Describer<Light>& d) {
+    d.field("intensity", &Light::intensity).field("range", &Light::range);
+}
 
 namespace {
 template <class F>

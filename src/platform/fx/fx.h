@@ -7,6 +7,8 @@ namespace garrison {
 class Light : public Component {
 public:
     float intensity = 1;
+    // metres it reaches from its object; 0 lights the whole scene at once (the lightning)
+    float range = 0;
     bool on() const { return isActiveAndEnabled(); }
     static void describe(Describer<Light>& d);
 };

@@ -47,7 +47,7 @@ struct Camera {
 
 struct Atmosphere {
     glm::vec3 sunDirection{0.35f, 0.8f, 0.45f}; // towards the sun, normalised
-    glm::vec3 sunColour{2.3f, 2.15f, 1.9f};
+    glm::vec3 sunColour{1.75f, 1.65f, 1.45f};
     glm::vec3 skyZenith{0.16f, 0.30f, 0.56f};
     glm::vec3 skyHorizon{0.50f, 0.56f, 0.62f}; // also the fog's colour
     glm::vec3 groundBounce{0.30f, 0.27f, 0.20f};

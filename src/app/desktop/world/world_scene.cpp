@@ -320,8 +320,11 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
                      frame.joints);
         return;
     }
-    auto* collider =
-        kinds_[kCollider] ? static_cast<Collider*>(o.get(*kinds_[kCollider])) : nullptr;
+    // A world made of models draws its colliders only in the developer's overlay; a scene
+    // with no model at all (a test, a component tried alone) shows them as boxes.
+    auto* collider = kinds_[kCollider] && !modelsInScene_
+                         ? static_cast<Collider*>(o.get(*kinds_[kCollider]))
+                         : nullptr;
     if (collider && collider->enabled() && !collider->isTrigger) {
         // colliders are never turned by rotation
         glm::vec3 size = collider->shape == Collider::Shape::sphere
@@ -499,9 +502,14 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
     }
 
     if (kinds_[kLight])
-        if (auto* light = static_cast<Light*>(o.get(*kinds_[kLight])); light && light->on())
-            frame.atmosphere.flash =
-                std::max(frame.atmosphere.flash, std::clamp(light->intensity, 0.0f, 1.5f));
+        if (auto* light = static_cast<Light*>(o.get(*kinds_[kLight])); light && light->on()) {
+            if (light->range > 0)
+                frame.lights.push_back({glm::vec3(o.position()), light->range,
+                                        glm::vec3(1.0f, 0.92f, 0.8f) * light->intensity});
+            else
+                frame.atmosphere.flash =
+                    std::max(frame.atmosphere.flash, std::clamp(light->intensity, 0.0f, 1.5f));
+        }
     if (kinds_[kParticles])
         if (auto* ps = static_cast<ParticleSystem*>(o.get(*kinds_[kParticles]))) {
             if (ps->isPlaying())
@@ -535,6 +543,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     frame.handCamera.projection = glm::perspective(kFovY, aspect, 0.01f, 10.0f);
 
     anyModel_ = false;
+    modelsInScene_ = kinds_[kModel] && !engine.all(*kinds_[kModel]).empty();
     models_.beginFrame();
     {
         // the view's planes, and the sphere round the viewer whose things can shadow the view

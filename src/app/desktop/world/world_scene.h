@@ -86,6 +86,7 @@ private:
     const Object* viewer_ = nullptr;
     bool throughPlayer_ = false;
     bool anyModel_ = false;
+    bool modelsInScene_ = false;
     std::string fieldText_, error_; // reused
     Engine* engine_ = nullptr;
 };
