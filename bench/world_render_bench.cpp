@@ -152,7 +152,20 @@ void BM_RenderGarage(benchmark::State& state) {
     }
     auto engine = makeEngine();
     engine->openScene(engine->buildIndexOf("MainMenu"));
-    engine->find("GarageTD")->setActive(true);
+    engine->runFrame(1.0 / 60); // the menu's first activation hides the garage
+    // into the garage as its button does: the menu shows its panel and the showroom
+    struct NoObjects : Resolver {
+        Object* resolve(std::string_view) const override { return nullptr; }
+    } none;
+    const TypeInfo* menu = engine->registry().find("MainMenu");
+    Component* c = menu ? engine->findOne(*menu, false) : nullptr;
+    if (!c || !menu->op("Garage")) {
+        state.SkipWithError("the main menu has no Garage operation");
+        return;
+    }
+    menu->op("Garage")->call(c, {}, none);
+    for (int i = 0; i < 120; ++i) // the view glides to its place
+        engine->runFrame(1.0 / 60);
     measure(state, *engine, "garage");
 }
 BENCHMARK(BM_RenderGarage)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);

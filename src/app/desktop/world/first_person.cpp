@@ -182,17 +182,18 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
     if (flash > 0) {
         // the flash in the hand, and its light on the world round the player
         frame.handParticles.push_back(
-            {muzzle, 0.16f * (0.6f + flash), glm::vec4(3.0f, 1.9f, 0.7f, 0.0f) * flash});
-        frame.handParticles.push_back({muzzle, 0.06f, glm::vec4(4.0f, 3.6f, 2.8f, 0.0f) * flash});
+            {muzzle, 0.09f * (0.6f + flash), glm::vec4(3.0f, 1.9f, 0.7f, 0.0f) * flash});
+        frame.handParticles.push_back({muzzle, 0.035f, glm::vec4(4.0f, 3.6f, 2.8f, 0.0f) * flash});
         frame.lights.push_back({muzzle, 9.0f, glm::vec3(6.0f, 4.0f, 1.6f) * flash});
     }
     float tracer = fade(now - firedAt_, kTracerTime);
     if (tracer > 0) {
         glm::vec3 d = shotTo_ - shotFrom_;
-        for (int i = 1; i <= 16; ++i) {
-            float u = static_cast<float>(i) / 16.0f;
-            frame.particles.push_back(
-                {shotFrom_ + d * u, 0.05f, glm::vec4(2.0f, 1.6f, 0.8f, 0.0f) * tracer});
+        // a streak of light: thin by the gun, as wide as a finger far away
+        for (int i = 2; i <= 40; ++i) {
+            float u = static_cast<float>(i) / 40.0f;
+            frame.particles.push_back({shotFrom_ + d * u, 0.012f + 0.03f * u,
+                                       glm::vec4(2.0f, 1.6f, 0.8f, 0.0f) * tracer});
         }
     }
     double since = now - firedAt_;
