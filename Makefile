@@ -63,10 +63,11 @@ bench: deps
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
 
-# The shipped models under content/models are this generator's output, committed.
+# Regenerates the committed models under content/models/ (commit what changes).
 models: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS) --target modelgen
+	rm -rf content/models
 	build/dev/modelgen content/models
 
 fuzz: deps

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 const fs::path kContent = fs::path(GARRISON_SOURCE_DIR) / "content";
 
 struct Gun {
-    std::string name, description, model;
+    std::string name, description, shotSound, model;
     int damage, magazine, ammo, range;
 };
 
@@ -35,8 +35,8 @@ std::vector<Gun> gunTable() {
                                      /*ignore_comments=*/true);
     std::vector<Gun> guns;
     for (auto& g : doc.at("guns"))
-        guns.push_back({g.at("name"), g.at("description"), g.at("model"), g.at("damage"),
-                        g.at("magazine"), g.at("ammo"), g.at("range")});
+        guns.push_back({g.at("name"), g.at("description"), g.at("shotSound"), g.at("model"),
+                        g.at("damage"), g.at("magazine"), g.at("ammo"), g.at("range")});
     return guns;
 }
 
@@ -97,6 +97,8 @@ TEST(GunTable, the_garage_and_the_level_show_the_same_thirteen_guns) {
         ASSERT_NE(w->object().get<Text>(), nullptr);
         EXPECT_EQ(w->object().get<Text>()->text, g.name);
         EXPECT_EQ(onlyModel(w->object()), g.model);
+        ASSERT_TRUE(w->shotSound);
+        EXPECT_EQ(w->shotSound->object().name(), g.shotSound);
     }
 }
 
