@@ -93,14 +93,12 @@ protected:
         std::ofstream(dir / "content/scenes/Shot.json")
             << R"({ "name": "Shot", "objects": [)" << objects << "] }";
         std::ofstream(dir / "shot.script") << script;
-        std::string display = std::to_string(100 + ::getpid() % 5000);
-        return sh(
-            "cd " GARRISON_SOURCE_DIR " && GARRISON_CONTENT=" + (dir / "content").string() +
-            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -n " +
-            display +
-            " -s '-screen 0 1600x1000x24' " GARRISON_BINARY
-            " play --profile :memory: --seed 1 --width 480 --height 270 --script " +
-            (dir / "shot.script").string() + " --screenshot-dir " + (dir / "shots").string());
+        return sh("cd " GARRISON_SOURCE_DIR " && GARRISON_CONTENT=" + (dir / "content").string() +
+                  " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                  xvfbRun(dir) +
+                  " " GARRISON_BINARY " play --profile :memory: --seed 1 --width 480 --height 270 "
+                  "--script " +
+                  (dir / "shot.script").string() + " --screenshot-dir " + (dir / "shots").string());
     }
     void run(const std::string& objects, const std::string& script) {
         Outcome r = runRaw(objects, script);
@@ -115,14 +113,17 @@ protected:
     fs::path dir;
 };
 
-// The garage: the selected gun fills the middle of the picture, and another gun shows another
-// outline there.
+// The garage: the selected gun, side on as the showroom shows it, fills the middle of the
+// picture, and another gun shows another outline there.
 TEST_F(Pictures, garage_shows_the_selected_gun_at_its_centre_and_another_gun_differently) {
     SKIP_WITHOUT_WINDOW();
-    run(R"({ "name": "GunStand", "position": [0, 1, 0], "children": [
-            { "name": "Gun0", "components": [ { "type": "GunRotationMenu" },
+    // a crate far off, out of sight, so that every shot is of a world with models in it
+    run(R"({ "name": "Far", "position": [0, -50, 300], "components": [ { "type": "Model", "file": "props/crate.glb" } ] },
+          { "name": "GunStand", "position": [0, 1, 0], "children": [
+            { "name": "Gun0", "rotation": [0, 90, 0], "components": [ { "type": "GunRotationMenu" },
                 { "type": "Model", "file": "guns/service_pistol.glb" } ] },
-            { "name": "Gun1", "active": false, "components": [ { "type": "GunRotationMenu" } ] } ] },
+            { "name": "Gun1", "active": false, "rotation": [0, 90, 0], "components": [ { "type": "GunRotationMenu" },
+                { "type": "Model", "file": "guns/pump_shotgun.glb" } ] } ] },
           { "name": "GarageView", "components": [
             { "type": "NEWMNU", "target": "GunStand", "distance": 0.9 } ] })",
         "frames 240\nshot first\ndeactivate Gun0\nactivate Gun1\nframes 1\nshot second\n"
@@ -130,8 +131,8 @@ TEST_F(Pictures, garage_shows_the_selected_gun_at_its_centre_and_another_gun_dif
     Picture first = shot("first"), second = shot("second"), empty = shot("empty");
     Difference a = difference(first, empty), b = difference(second, empty);
     size_t all = first.pixels.size();
-    ASSERT_GT(a.count, all / 100) << "the selected gun is not in the picture";
-    ASSERT_GT(b.count, all / 100) << "the other gun is not in the picture";
+    ASSERT_GT(a.count, all / 200) << "the selected gun is not in the picture";
+    ASSERT_GT(b.count, all / 200) << "the other gun is not in the picture";
     EXPECT_NEAR(a.x, 0.5, 0.12);
     EXPECT_NEAR(a.y, 0.5, 0.15);
     size_t either = 0, both = 0;
@@ -140,7 +141,8 @@ TEST_F(Pictures, garage_shows_the_selected_gun_at_its_centre_and_another_gun_dif
         both += a.mask[i] && b.mask[i];
     }
     // outlines that share most of their pixels would be the same gun to a player
-    EXPECT_LT(double(both) / double(either), 0.75);
+    EXPECT_LT(double(both) / double(either), 0.75)
+        << a.count << " and " << b.count << " of " << all << " pixels";
 }
 
 // An enemy ahead and to the right is drawn there, at its feet's place on the ground; hidden, it

@@ -46,6 +46,14 @@ inline bool windowBuilt() {
     return in >> word && word == "ON";
 }
 
+// `xvfb-run` with a display searched from a number of this process's own and the cookie in
+// `dir` (see Desktop::play).
+inline std::string xvfbRun(const fs::path& dir) {
+    std::string display = std::to_string(100 + ::getpid() % 5000);
+    return "xvfb-run -a -n " + display + " -f " + (dir / "Xauthority").string() +
+           " -s '-screen 0 1600x1000x24'";
+}
+
 #define SKIP_WITHOUT_WINDOW()                                                                      \
     do {                                                                                           \
         if (!windowBuilt())                                                                        \
@@ -70,13 +78,13 @@ protected:
     // D-Bus (through SDL) leave a few allocations at exit from libraries already unloaded, which
     // no suppression can name; leak checking stays on for everything run headless.
     // ctest runs the cases side by side: each searches for a free display from a number of its
-    // own, so two servers never race for the same one.
+    // own, so two servers never race for the same one. The server's cookie is kept in the
+    // test's own folder: xvfb-run's temporary folder is removed while the server may still be
+    // writing to it, and a loaded machine then turns a passing run into status 5.
     Outcome play(const std::string& args, const std::string& env = "") {
-        std::string display = std::to_string(100 + ::getpid() % 5000);
         return sh("cd " GARRISON_SOURCE_DIR
                   " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                  env + " xvfb-run -a -n " + display + " -s '-screen 0 1600x1000x24' " +
-                  GARRISON_BINARY " play " + args);
+                  env + " " + xvfbRun(dir) + " " GARRISON_BINARY " play " + args);
     }
     fs::path dir;
 };

@@ -416,7 +416,7 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
             frame.particles.push_back({p, 1.2f + 2.5f * u, fire});
         }
         if (t < 0.25f)
-            frame.particles.push_back({at + glm::vec3(0, 0.5f, 0), 6.0f * r,
+            frame.particles.push_back({at + glm::vec3(0, 1.8f, 0), 3.5f * r,
                                        glm::vec4(6.0f, 4.0f, 2.0f, 0.0f) * (1.0f - t / 0.25f)});
         break;
     }
