@@ -107,7 +107,8 @@ TEST_F(PurchaseDurability, a_kill_at_any_write_leaves_the_whole_purchase_or_none
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "write " << n;
         const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == 0 || code == FailingVfs::kKilledStatus) << "write " << n << ": " << code;
+        ASSERT_TRUE(code == 0 || code == FailingVfs::kKilledStatus)
+            << "write " << n << ": " << code;
         expectWholeOrNone("killed at write " + std::to_string(n), code == 0);
         if (code == 0)
             break;

@@ -121,9 +121,7 @@ private:
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
         return real(f)->pMethods->xFileSize(real(f), size);
     }
-    static int lock(sqlite3_file* f, int level) {
-        return real(f)->pMethods->xLock(real(f), level);
-    }
+    static int lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
     static int unlock(sqlite3_file* f, int level) {
         return real(f)->pMethods->xUnlock(real(f), level);
     }
