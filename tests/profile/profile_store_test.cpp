@@ -444,18 +444,22 @@ TEST_F(ProfileStoreTest, made_folders_are_0700_and_the_file_0600) {
     std::filesystem::create_directory(dir / "shared");
     ::chmod((dir / "shared").c_str(), 0755);
     const std::string nested = (dir / "shared" / "data" / "garrison" / "profile.db").string();
-    open(nested)->setInt("coins", 1);
-    // A profile made before files were kept private is tightened when it is opened.
-    write(path, "");
-    ::chmod(path.c_str(), 0644);
-    open()->setInt("coins", 2);
-    ::umask(before);
-
     const auto mode = [](const std::filesystem::path& at) {
         struct stat st {};
         EXPECT_EQ(::stat(at.c_str(), &st), 0) << at;
         return st.st_mode & 07777;
     };
+    open(nested)->setInt("coins", 1);
+    // A profile made before files were kept private is tightened when it is opened, before
+    // its -wal is made from it.
+    write(path, "");
+    ::chmod(path.c_str(), 0644);
+    {
+        Store store = open();
+        store->setInt("coins", 2);
+        EXPECT_EQ(mode(path + "-wal"), 0600u);
+    }
+    ::umask(before);
     EXPECT_EQ(mode(dir / "shared"), 0755u); // a folder that was there is left as it is
     EXPECT_EQ(mode(dir / "shared" / "data"), 0700u);
     EXPECT_EQ(mode(dir / "shared" / "data" / "garrison"), 0700u);

@@ -198,6 +198,8 @@ void makeFolders(const fs::path& folder, const std::string& path) {
 // would never be seen and its stores would be overwritten. The claim is an flock(2) on the file
 // itself, which leaves SQLite's own (fcntl) locks to SQLite, so readers such as
 // `profile show` still get in beside the game. Creates the file 0600 when it is absent.
+// A process opens its profile once: closing a second descriptor of the file (a refused claim)
+// would drop the fcntl locks SQLite holds on it for the first.
 int claimFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -209,6 +211,11 @@ int claimFile(const std::string& path) {
             throw ProfileError("profile " + path + " is in use by another running game");
         throw ProfileError("profile " + path + ": cannot lock it: " + std::strerror(error));
     }
+    // A profile made before files were kept private. Before SQLite opens it, since its -wal and
+    // -shm take the file's permissions.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
     return fd;
 }
 
@@ -336,10 +343,6 @@ std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mod
     store->load(notes);
     if (mode == Mode::ReadWrite) {
         store->settle();
-        // A profile made before folders and files were kept private.
-        struct stat st;
-        if (store->lockFd_ >= 0 && ::fstat(store->lockFd_, &st) == 0 && (st.st_mode & 077) != 0)
-            ::fchmod(store->lockFd_, 0600);
     }
     if (log)
         for (const std::string& note : notes)
