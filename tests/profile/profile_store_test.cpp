@@ -319,6 +319,32 @@ TEST_P(DamagedProfileTest, damaged_file_is_moved_aside_never_overwritten) {
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stranger's database left by a killed program still has its changes in the -wal: moving it
+// aside must not fold them into the file first.
+TEST_F(ProfileStoreTest, a_stranger_with_a_live_wal_is_moved_aside_as_found) {
+    const pid_t pid = forkChild([&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE notes (text TEXT);"
+                         "INSERT INTO notes VALUES ('kept in the wal');",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            ::_exit(3);
+        ::_exit(0); // no close: the changes stay in the -wal
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string file = read(path), wal = read(path + "-wal");
+    ASSERT_FALSE(wal.empty());
+
+    EXPECT_TRUE(open()->entries().empty());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(read(path + ".damaged"), file);
+    EXPECT_EQ(read(path + ".damaged-wal"), wal);
+}
+
 // Values the game never stores, planted by hand: each costs its own key only.
 struct OddValue {
     const char* name;

@@ -330,6 +330,9 @@ std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mod
     if (rc != SQLITE_OK)
         fail(store->db_, rc, path, "open it");
     sqlite3_extended_result_codes(store->db_, 1);
+    // Closing checkpoints the WAL into the file; not before the file has passed its checks, so
+    // a damaged profile is moved aside as it was found.
+    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // SQLite removes the -wal file when the last connection closes, even for a file it could
     // not read; keep it until the file has passed its checks, so a damaged profile is moved
     // aside whole.
@@ -343,6 +346,7 @@ std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mod
     store->load(notes);
     if (mode == Mode::ReadWrite) {
         store->settle();
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
     if (log)
         for (const std::string& note : notes)
