@@ -43,6 +43,7 @@ public:
         state().countdown = n;
         state().how = how;
         state().steps = 0;
+        state().fired = false;
     }
     // Counts from now on without failing.
     static void count() { failAt(0, How::IoError); }
