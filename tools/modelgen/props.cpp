@@ -223,6 +223,29 @@ Model flashModel() {
     return model;
 }
 
+// A burnt-out truck, 4.6 m long: a scorched cab and bed on three pairs of tyres, doors gone,
+// a bent bed frame. The level's smoke and embers rise from it.
+Model wreck() {
+    return single("wreck", [](Model& m, Mesh& mesh) {
+        const int burnt = m.material(P::blackened), rusted = m.material(P::rust),
+                  tyre = m.material(P::polymer), glass = m.material(P::smoke),
+                  olive = m.material(P::oliveDark);
+        const Frame up = Frame::at({0, 0, 0});
+        for (float z : {-1.5f, -0.4f, 1.5f})
+            for (float sx : {-1.0f, 1.0f})
+                tube(mesh, tyre, up.moved({sx * 0.95f, 0.42f, z}).turned(sx * 90.0f, {0, 1, 0}), 0.42f, 0.42f, 0.3f, 8);
+        box(mesh, burnt, up.moved({0, 0.75f, 0}), {1.7f, 0.25f, 4.4f});           // chassis
+        box(mesh, rusted, up.moved({0, 1.45f, 1.5f}), {1.9f, 1.2f, 1.4f});        // cab
+        box(mesh, olive, up.moved({0, 2.1f, 1.45f}), {1.8f, 0.12f, 1.2f});        // cab roof, a patch of paint
+        box(mesh, glass, up.moved({0, 1.75f, 2.21f}), {1.6f, 0.5f, 0.04f});       // the empty windscreen
+        box(mesh, rusted, up.moved({0, 1.1f, 2.45f}).turned(-10, {1, 0, 0}), {1.8f, 0.6f, 0.6f}); // bonnet
+        box(mesh, burnt, up.moved({0, 0.95f, -0.8f}), {1.9f, 0.15f, 2.8f});       // bed floor
+        box(mesh, rusted, up.moved({0.9f, 1.3f, -0.8f}), {0.08f, 0.6f, 2.8f});    // bed sides
+        box(mesh, rusted, up.moved({-0.9f, 1.2f, -0.9f}).turned(12, {0, 0, 1}), {0.08f, 0.5f, 2.4f});
+        box(mesh, burnt, up.moved({0, 1.3f, -2.15f}).turned(25, {1, 0, 0}), {1.9f, 0.6f, 0.08f}); // tailgate
+    });
+}
+
 Model buildingSmall() { return building(false); }
 Model buildingLarge() { return building(true); }
 } // namespace
@@ -240,6 +263,7 @@ std::vector<Entry> propModels() {
         {"props/health_box.glb", healthBox},
         {"props/supply_crate.glb", supplyCrate},
         {"props/balloon.glb", balloon},
+        {"props/wreck.glb", wreck},
         {"effects/explosion.glb", explosion},
         {"effects/flash.glb", flashModel},
     };
