@@ -46,14 +46,17 @@ Model terrain() {
               high = m.material(P::oliveDark), stone = m.material(P::rock);
     const int cells = static_cast<int>(2 * kHalf / kCell);
     auto at = [&](int i, int k) {
-        const float x = -kHalf + static_cast<float>(i) * kCell, z = -kHalf + static_cast<float>(k) * kCell;
+        const float x = -kHalf + static_cast<float>(i) * kCell,
+                    z = -kHalf + static_cast<float>(k) * kCell;
         return glm::vec3(x, groundHeight(x, z), z);
     };
     auto pick = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
         const glm::vec3 nrm = glm::normalize(glm::cross(b - a, c - a));
         const float h = (a.y + b.y + c.y) / 3.0f;
-        if (h < 0.05f) return flat;
-        if (nrm.y < 0.8f) return stone;
+        if (h < 0.05f)
+            return flat;
+        if (nrm.y < 0.8f)
+            return stone;
         return h > 4.5f ? high : grass;
     };
     for (int i = 0; i < cells; ++i)
@@ -74,7 +77,9 @@ Model terrain() {
     const float lift = 0.04f;
     for (float z = -kHalf; z < kHalf; z += kCell) {
         const float z1 = z + kCell;
-        auto p = [&](float x, float zz, float up) { return glm::vec3(x, groundHeight(x, zz) + up, zz); };
+        auto p = [&](float x, float zz, float up) {
+            return glm::vec3(x, groundHeight(x, zz) + up, zz);
+        };
         mesh.quad(tar, p(-kRoadHalf, z, lift), p(-kRoadHalf, z1, lift), p(kRoadHalf, z1, lift),
                   p(kRoadHalf, z, lift));
         if (static_cast<int>((z + kHalf) / kCell) % 2 == 0)
@@ -84,7 +89,6 @@ Model terrain() {
     m.nodes[static_cast<size_t>(n)].mesh = std::move(mesh);
     return m;
 }
-
 
 // The garage's showroom: a dark octagonal hall 34 m across and 14 m high whose floor lies 1 m
 // below the gun, so that the orbiting view (which may dip 20 degrees under the gun and back off
@@ -116,12 +120,14 @@ Model showroom() {
     // the ceiling, facing down
     for (int i = 0; i < 8; ++i) {
         const float a0 = (static_cast<float>(i) + 0.5f) * 0.785398f, a1 = a0 + 0.785398f;
-        mesh.triangle(trim, {0, kHeight, 0}, {kRadius * std::cos(a0), kHeight, kRadius * std::sin(a0)},
+        mesh.triangle(trim, {0, kHeight, 0},
+                      {kRadius * std::cos(a0), kHeight, kRadius * std::sin(a0)},
                       {kRadius * std::cos(a1), kHeight, kRadius * std::sin(a1)});
     }
     for (int i = 0; i < 8; ++i) {
         const float yaw = static_cast<float>(i) * 45.0f;
-        const Frame lamp = Frame::at({0, 0, 0}).turned(yaw, {0, 1, 0}).moved({0, kHeight - 0.4f, 6.0f});
+        const Frame lamp =
+            Frame::at({0, 0, 0}).turned(yaw, {0, 1, 0}).moved({0, kHeight - 0.4f, 6.0f});
         box(mesh, lampMat, lamp, {2.4f, 0.12f, 0.6f});
         box(mesh, trim, lamp.moved({0, 0.1f, 0}), {2.6f, 0.08f, 0.8f});
     }
