@@ -202,12 +202,20 @@ private:
                  " names a missing buffer");
         const auto& buf = m_.buffers[static_cast<size_t>(bv.buffer)].data;
         stride = bv.byteStride ? bv.byteStride : element;
-        const size_t start = bv.byteOffset + a.byteOffset;
-        const size_t need = a.count == 0 ? 0 : start + (a.count - 1) * stride + element;
-        if (stride < element || bv.byteOffset + bv.byteLength > buf.size() ||
-            need > bv.byteOffset + bv.byteLength)
+        // every size comes from the file: compare without a sum or product that could wrap
+        const auto pastEnd = [&] {
+            if (stride < element || bv.byteOffset > buf.size() ||
+                bv.byteLength > buf.size() - bv.byteOffset || a.byteOffset > bv.byteLength)
+                return true;
+            if (a.count == 0)
+                return false;
+            const size_t room = bv.byteLength - a.byteOffset; // bytes from the first element on
+            return room < element || (a.count - 1) > (room - element) / stride;
+        };
+        if (pastEnd())
             fail(std::string(what) + ": accessor " + std::to_string(index) +
                  " reads past the end of its buffer");
+        const size_t start = bv.byteOffset + a.byteOffset;
         base = buf.data() + start;
     }
 
