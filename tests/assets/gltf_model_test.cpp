@@ -243,7 +243,8 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
         const char* reason;
     } cases[] = {
         {"missing", "gone.glb", "", "no such model file"},
-        {"empty", "empty.glb", "\x01", "not a readable glTF binary"},
+        {"empty", "zero.glb", "", "the file is empty"},
+        {"one byte", "byte.glb", "\x01", "not a readable glTF binary"},
         {"not glTF", "junk.glb", "this is not a model at all", "not a readable glTF binary"},
         {"cut short", "half.glb", glb.substr(0, glb.size() / 2), "not a readable glTF binary"},
         {"index past the vertices", "index.gltf", triangleGltf("", 7),
@@ -259,6 +260,7 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
         {"absolute buffer path", "inner/absolute.gltf", triangleGltf((dir / "secret.bin").string()),
          "outside the model's folder"},
     };
+    write("zero.glb", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path =

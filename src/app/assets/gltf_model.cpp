@@ -468,8 +468,16 @@ GltfModel loadGltfModel(const std::string& path) {
     tinygltf::Model m;
     std::string err, warn;
     const bool ascii = fs::path(path).extension() == ".gltf";
-    const bool ok = ascii ? loader.LoadASCIIFromFile(&m, &err, &warn, path)
-                          : loader.LoadBinaryFromFile(&m, &err, &warn, path);
+    if (fs::file_size(path, ec) == 0 && !ec)
+        throw ModelError(path, "the file is empty");
+    bool ok = false;
+    try {
+        ok = ascii ? loader.LoadASCIIFromFile(&m, &err, &warn, path)
+                   : loader.LoadBinaryFromFile(&m, &err, &warn, path);
+    } catch (const std::exception& e) { // tinygltf throws on some damaged files
+        ok = false;
+        err = e.what();
+    }
     if (!ok) {
         if (!confined.refused.empty())
             throw ModelError(path,

@@ -49,6 +49,8 @@ struct Walker {
                     seen = tried.emplace(path, "").first;
                 } catch (const ModelError& e) {
                     seen = tried.emplace(path, e.what()).first;
+                } catch (const std::exception& e) { // out of memory on an absurd file, say
+                    seen = tried.emplace(path, path + ": cannot be read (" + e.what() + ")").first;
                 }
             }
             fault = seen->second;
