@@ -340,7 +340,12 @@ int runDesktop(const DesktopOptions& options) {
                                                   static_cast<double>(ticksPerSecond),
                                               kMaxDelta);
             last = now;
+            bool suspendedFrame = engine->suspended();
             engine->runFrame(dt);
+            if (suspendedFrame) { // a key pressed under an advert never reaches the game
+                keys.fire = keys.reload = false;
+                keys.weaponSlot = -1;
+            }
             ++framesRun;
 
             // a game that quits early still leaves the picture of its last frame
