@@ -272,8 +272,6 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
 
 void KitEnemy::start() {
     player_ = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), false));
-    // enemies of one group do not all swing on the same frame; the seed makes it repeatable
-    attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0f;
 }
 
 void KitEnemy::update() {
@@ -300,10 +298,26 @@ void KitEnemy::update() {
             dist -= step;
         }
     }
-    attackClock_ = std::max(0.0f, attackClock_ - static_cast<float>(dt));
-    if (dist <= attackRange && attackClock_ <= 0) {
+    if (dist > attackRange) {
+        attacking_ = false;
+        return;
+    }
+    if (!attacking_) {
+        // Its first blow lands somewhere within one interval of reaching the player, drawn from
+        // the run's seeded generator: a group arriving together does not swing as one, and a
+        // seeded session replays the same fight. Drawn at every arrival, as the walk there
+        // takes however long it takes.
+        attacking_ = true;
+        attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0;
+    } else {
+        attackClock_ -= dt;
+    }
+    // within a nanosecond, as scheduled work is, so 1.5 s of 1/60 s frames is 90 frames
+    if (attackClock_ <= 1e-9) {
         player->damage(attackDamage);
-        attackClock_ = attackInterval;
+        attackClock_ += attackInterval > 0 ? attackInterval : 0.0;
+        if (attackClock_ < 0)
+            attackClock_ = 0;
     }
 }
 

@@ -98,8 +98,9 @@ public:
     static void describe(Describer<RackWeapon>& d);
 };
 
-// The kit's own enemy: walks straight at the player, attacks within reach at its own interval,
-// dies once and, when asked to, leaves its body for `stayTime` seconds of game time.
+// The kit's own enemy: walks straight at the player, attacks within reach at its own interval
+// (its first blow at a seeded random moment within one interval of arriving), dies once and,
+// when asked to, leaves its body for `stayTime` seconds of game time.
 class KitEnemy : public Component {
 public:
     float hitPoints = 100;
@@ -131,7 +132,8 @@ private:
     void RemoveBody();
     void die_();
     Ref<PlayerVitals> player_;
-    float attackClock_ = 0; // game seconds until the next attack may land
+    double attackClock_ = 0; // game seconds until its next blow, while attacking
+    bool attacking_ = false; // within reach of the player since the last frame it moved
     bool diedOnce_ = false;
 };
 
