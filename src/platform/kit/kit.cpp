@@ -45,6 +45,12 @@ double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range,
     return glm::dot(off, off) <= radius * radius ? along : -1;
 }
 
+// Game time stands still (the game's pause, a popup, the fail screen): the kit's player neither
+// looks round nor handles its weapon, whichever control asks.
+bool frozen() {
+    return engine().timeScale() <= 0;
+}
+
 } // namespace
 
 // --- PlayerVitals -------------------------------------------------------------------------------
@@ -66,7 +72,7 @@ void PlayerVitals::update() {
     if (dead_)
         return;
     Input& in = engine().input();
-    if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
+    if (!frozen() && in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
         // one finger turns the view: right turns right, up looks up
         glm::dvec3 e = eulerFromRotation(object().rotation());
         glm::vec2 move = in.touch(0).deltaPosition;
@@ -187,6 +193,8 @@ void RackWeapon::describe(Describer<RackWeapon>& d) {
 }
 
 void RackWeapon::reload() {
+    if (frozen())
+        return;
     int room = magazineSize - magazine;
     if (room <= 0 || ammo <= 0)
         return;
@@ -196,6 +204,8 @@ void RackWeapon::reload() {
 }
 
 Object* RackWeapon::fire() {
+    if (frozen())
+        return nullptr;
     const Object* shooter = shooterOf(object());
     // a dead player's weapon takes no more fire attempts: nothing to shoot, no popup to raise
     if (auto* player = shooter->get<PlayerVitals>(); player && player->dead())
