@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/console_commands.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 

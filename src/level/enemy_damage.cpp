@@ -2,7 +2,7 @@
 
 #include "level/complete_reward.h"
 #include "level/wave_controller.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -1,6 +1,6 @@
 #include "level/popup_handler.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

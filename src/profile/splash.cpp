@@ -1,6 +1,6 @@
 #include "profile/splash.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 
 class Engine;
+class World;
 class Object;
 class Routine;
 
@@ -21,7 +22,10 @@ public:
     ~Component() override;
 
     Object& object() const { return *object_; }
+    // The engine that runs it (for game code; defined with the engine) and the part of it the
+    // runtime's own components reach.
     Engine& engine() const;
+    World& world() const;
     const TypeInfo& type() const { return *type_; }
 
     bool enabled() const { return enabled_; }

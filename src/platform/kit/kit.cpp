@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 
 namespace garrison {
@@ -28,7 +30,7 @@ const Object* shooterOf(const Object& weaponObject) {
     for (const Object* o = &weaponObject; o; o = o->parent())
         if (o->get<PlayerVitals>())
             return o;
-    if (auto* p = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), true)))
+    if (auto* p = static_cast<PlayerVitals*>(World::current().findOne(*typeInfoOf<PlayerVitals>(), true)))
         return &p->object();
     return &weaponObject;
 }
@@ -65,7 +67,7 @@ void PlayerVitals::start() {
 void PlayerVitals::update() {
     if (dead_)
         return;
-    Input& in = engine().input();
+    Input& in = world().input();
     if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
         // one finger turns the view: right turns right, up looks up
         glm::dvec3 e = eulerFromRotation(object().rotation());
@@ -94,7 +96,7 @@ void PlayerVitals::die_() {
     if (dead_)
         return;
     dead_ = true;
-    engine().log("player died");
+    world().log("player died");
     if (onDeath)
         onDeath();
 }
@@ -148,7 +150,7 @@ void WeaponRack::start() {
         return;
     }
     if (!slot(0)) {
-        engine().log("WeaponRack on " + object().name() +
+        world().log("WeaponRack on " + object().name() +
                      ": slot 0 holds no weapon; nothing equipped");
         return;
     }
@@ -219,7 +221,7 @@ Object* RackWeapon::fire() {
             best = &o;
         }
     };
-    for (Component* c : engine().all(*typeInfoOf<KitEnemy>())) {
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
         auto* e = static_cast<KitEnemy*>(c);
         Object& o = e->object();
         if (!o.shown() || o.destroying() || e->dead())
@@ -227,7 +229,7 @@ Object* RackWeapon::fire() {
         consider(o, e->aimPoint(), e->hitRadius);
     }
     // the game's own enemies are anything solid on the enemy layer
-    for (Component* c : engine().all(*typeInfoOf<Collider>())) {
+    for (Component* c : world().all(*typeInfoOf<Collider>())) {
         auto* col = static_cast<Collider*>(c);
         Object& o = col->object();
         if (o.layer() != kEnemyLayer || !o.shown() || o.destroying() || o.get<KitEnemy>())
@@ -271,9 +273,9 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
 }
 
 void KitEnemy::start() {
-    player_ = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), false));
+    player_ = static_cast<PlayerVitals*>(world().findOne(*typeInfoOf<PlayerVitals>(), false));
     // enemies of one group do not all swing on the same frame; the seed makes it repeatable
-    attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0f;
+    attackClock_ = attackInterval > 0 ? world().random().range(0.0f, attackInterval) : 0.0f;
 }
 
 void KitEnemy::update() {
@@ -282,7 +284,7 @@ void KitEnemy::update() {
     PlayerVitals* player = player_.get();
     if (!player || player->dead())
         return;
-    double dt = engine().time().delta;
+    double dt = world().time().delta;
     if (dt <= 0)
         return;
 
@@ -320,7 +322,7 @@ void KitEnemy::die_() {
         return;
     diedOnce_ = true;
     ++killCount;
-    engine().log(object().name() + " died");
+    world().log(object().name() + " died");
     if (onKill)
         onKill(*this);
     if (removeBody)
@@ -332,7 +334,7 @@ void KitEnemy::RemoveBody() {
         return;
     if (onBodyRemoved)
         onBodyRemoved(*this);
-    engine().destroy(object());
+    world().destroy(object());
 }
 
 void registerKit(Registry& r) {

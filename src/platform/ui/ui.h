@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 
@@ -60,5 +60,13 @@ public:
     void onClicked() override; // calls the bound operation now
     static void describe(Describer<Button>& d);
 };
+
+class World;
+struct InputFrame;
+
+// A frame's clicks: the shown objects tapped get onClicked, the first shown control bound to
+// each pressed operation is clicked, and the object the pointer is held over gets
+// onPointerDrag. Components are looked up before every call, as a step may change its object.
+void dispatchClicks(World& world, const InputFrame& in);
 
 } // namespace garrison

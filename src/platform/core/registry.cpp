@@ -1,4 +1,4 @@
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 #include <cmath>
 

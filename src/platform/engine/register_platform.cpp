@@ -1,4 +1,4 @@
-#include "platform/register_platform.h"
+#include "platform/engine/register_platform.h"
 
 #include "platform/audio/audio.h"
 #include "platform/fx/fx.h"
