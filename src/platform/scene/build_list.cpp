@@ -7,38 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/json_places.h"
+
 namespace garrison {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A key as one step of a JSON pointer.
-std::string pointerStep(const std::string& key) {
-    std::string s;
-    for (char c : key) {
-        if (c == '~')
-            s += "~0";
-        else if (c == '/')
-            s += "~1";
-        else
-            s += c;
-    }
-    return s;
-}
-
-// "line L:C" of byte `byte` (1-based, as the parser counts) in `text`.
+// "line L:C" of the parser's byte `byte` (counted from 1) in `text`.
 std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ":" + std::to_string(column);
+    TextPlace p = textPlace(text, byte == 0 ? 0 : byte - 1);
+    return "line " + std::to_string(p.line) + ":" + std::to_string(p.column);
 }
 
 } // namespace
@@ -81,7 +61,7 @@ BuildList readBuildList(const std::string& contentDir) {
     // a misspelt key would otherwise be dropped without a word, as scene files never are
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "scenes")
-            fault("/" + pointerStep(it.key()), "unknown key (the build list holds only \"scenes\")");
+            fault("/" + jsonPointerEscape(it.key()), "unknown key (the build list holds only \"scenes\")");
     if (!doc.contains("scenes")) {
         fault("/scenes", "missing: expected a list of scene files");
         return b;
