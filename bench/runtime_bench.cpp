@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/routine.h"
 #include "platform/scene/scene_loader.h"

@@ -1,6 +1,7 @@
 #include "ads/on_click_ad.h"
 
 #include "ads/ad_manager.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/on_click_ad.h"
+#include "platform/core/codecs.h"
 #include "platform/core/registry.h"
 
 namespace garrison {

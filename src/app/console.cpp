@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/clients/services.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 

@@ -1,6 +1,7 @@
 #include "profile/register_game.h"
 
 #include "leaderboard/leaderboard.h"
+#include "platform/core/codecs.h"
 #include "platform/core/registry.h"
 
 namespace garrison {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 

@@ -1,6 +1,7 @@
 #include "level/drophealth.h"
 
 #include "level/prop_diagnostics.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 

@@ -2,6 +2,7 @@
 
 #include "level/complete_reward.h"
 #include "level/wave_controller.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 
 namespace garrison {

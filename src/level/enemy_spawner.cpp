@@ -1,6 +1,7 @@
 #include "level/enemy_spawner.h"
 
 #include "level/prop_diagnostics.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"

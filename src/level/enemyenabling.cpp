@@ -2,6 +2,7 @@
 
 #include "level/particle_effects.h"
 #include "level/prop_diagnostics.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 

@@ -1,5 +1,6 @@
 #include "level/popup_handler.h"
 
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 
 namespace garrison {

@@ -4,6 +4,7 @@
 #include "level/enemy_damage.h"
 #include "level/popup_handler.h"
 #include "level/wave_controller.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/prop_diagnostics.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 

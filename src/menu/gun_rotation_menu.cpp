@@ -1,5 +1,6 @@
 #include "menu/gun_rotation_menu.h"
 
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 

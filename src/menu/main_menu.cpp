@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ads/ad_manager.h"
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
 

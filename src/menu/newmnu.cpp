@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/input/input_codecs.h"

@@ -1,5 +1,6 @@
 #include "profile/register_game.h"
 
+#include "platform/core/codecs.h"
 #include "platform/engine/register_platform.h"
 #include "profile/splash.h"
 

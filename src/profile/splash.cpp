@@ -1,5 +1,6 @@
 #include "profile/splash.h"
 
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 
 namespace garrison {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/codecs.h"
 #include "platform/core/component.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"

@@ -1,4 +1,5 @@
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "platform/clients/services.h"
+#include "platform/core/codecs.h"
 
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+#include "platform/core/codecs.h"
 #include "platform/core/component.h"
 
 #include "platform/core/object.h"

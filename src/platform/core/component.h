@@ -84,27 +84,4 @@ T* componentCast(Component* c) {
     else return &c->type() == typeInfoOf<T>() ? static_cast<T*>(c) : nullptr;
 }
 
-template <class T>
-std::string Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::text(const Ref<T>& v) {
-    return v ? objectText(&v->object()) : std::string("none");
-}
-
-template <class T>
-void Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::copy(Ref<T>& d, const Ref<T>& s,
-                                                                      const Remap& m) {
-    if (!s) {
-        d = nullptr;
-        return;
-    }
-    Object* o = remapObject(&s->object(), m);
-    d = componentCast<T>(findComponentOn(o, &s->type()));
-}
-
-template <class T>
-template <class P>
-std::string Describer<T>::describeResult_(P* p) {
-    if constexpr (std::is_base_of_v<Component, P>) return objectText(&p->object());
-    else return objectText(p);
-}
-
 } // namespace garrison

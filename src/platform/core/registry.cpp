@@ -1,5 +1,7 @@
+#include "platform/core/codecs.h"
 #include "platform/core/registry.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/component.h"

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "platform/core/codecs.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
@@ -57,8 +58,9 @@ Engine::Engine(EngineConfig config)
         auto candidate = std::filesystem::path(config_.contentDir) / "settings.json";
         if (std::filesystem::exists(candidate)) settingsPath = candidate.string();
     }
-    settings_ = settingsPath.empty() ? nlohmann::json::object() : readJsonFile(settingsPath, "settings");
-    if (!settings_.is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
+    settings_ = std::make_unique<nlohmann::json>(settingsPath.empty() ? nlohmann::json::object()
+                                                                      : readJsonFile(settingsPath, "settings"));
+    if (!settings_->is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
     profile_ = ProfileStore::open(config_.profilePath, [this](std::string_view line) { log(line); });
 }
 
@@ -521,6 +523,14 @@ void Engine::runFrame(double dt) {
     }
     // contacts of destroyed objects must not outlive them
     contacts_.forgetDestroyed();
+}
+
+void Codec<std::shared_ptr<AsyncLoad>>::read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&) {
+    throw ValueError("", "a scene load cannot be set");
+}
+
+Json Codec<std::shared_ptr<AsyncLoad>>::json(const std::shared_ptr<AsyncLoad>& v) {
+    return v ? Json(v->target()) : Json(nullptr);
 }
 
 } // namespace garrison

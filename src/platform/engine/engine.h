@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -131,7 +131,7 @@ public:
     ProfileStore& profile() { return *profile_; }
     Input& input() override { return input_; }
     Random& random() override { return random_; }
-    const nlohmann::json& settings() const override { return settings_; }
+    const nlohmann::json& settings() const override { return *settings_; }
     std::string settingsFile() const override;
     const EngineConfig& config() const { return config_; }
     Registry& registry() { return Registry::global(); }
@@ -166,7 +166,7 @@ private:
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<ProfileStore> profile_;
-    nlohmann::json settings_;
+    std::unique_ptr<nlohmann::json> settings_;
     Scheduler scheduler_;
     Input input_;
     Random random_;
@@ -210,13 +210,9 @@ inline Engine& engine() { return Engine::current(); }
 template <>
 struct Codec<std::shared_ptr<AsyncLoad>> {
     static constexpr const char* name() { return "a scene load"; }
-    static void read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&) {
-        throw ValueError("", "a scene load cannot be set");
-    }
+    static void read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&);
     static std::string text(const std::shared_ptr<AsyncLoad>& v) { return v ? v->target() : "none"; }
-    static Json json(const std::shared_ptr<AsyncLoad>& v) {
-        return v ? Json(v->target()) : Json(nullptr);
-    }
+    static Json json(const std::shared_ptr<AsyncLoad>& v);
     static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s, const Remap&) {
         d = s;
     }

@@ -1,3 +1,4 @@
+#include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 
 #include "platform/core/object.h"

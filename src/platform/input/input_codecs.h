@@ -1,7 +1,7 @@
 #pragma once
 // How input samples read from scene files and the console, and print: a component with a touch
 // field includes this where it describes its fields.
-#include "platform/core/registry.h"
+#include "platform/core/codecs.h"
 #include "platform/input/input.h"
 
 namespace garrison {

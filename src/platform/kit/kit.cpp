@@ -1,3 +1,4 @@
+#include "platform/core/codecs.h"
 #include "platform/kit/kit.h"
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
+#include "platform/core/vector_codec.h"
 #include "platform/core/world.h"
 
 namespace garrison {

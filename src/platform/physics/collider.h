@@ -7,7 +7,6 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
-#include "platform/core/vector_codec.h"
 
 namespace garrison {
 

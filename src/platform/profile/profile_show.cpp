@@ -1,3 +1,4 @@
+#include "platform/core/codecs.h"
 #include "platform/profile/profile_show.h"
 
 #include "platform/profile/profile_store.h"

@@ -1,3 +1,4 @@
+#include "platform/core/codecs.h"
 #include "platform/scene/build_list.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+#include "platform/core/codecs.h"
 #include "platform/scene/scene_loader.h"
 
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -46,6 +47,8 @@ void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
     if (o->arity != 0) throw ValueError("", "operation " + s + " takes arguments: a control cannot call it");
     v = OpBinding{type, op};
 }
+
+Json Codec<OpBinding>::json(const OpBinding& v) { return v.text(); }
 
 void Button::onClicked() {
     if (!interactable || onClick.empty()) return;

@@ -49,7 +49,7 @@ struct Codec<OpBinding> {
     static constexpr const char* name() { return "an operation \"Type.Operation\""; }
     static void read(OpBinding& v, const Json& j, const Resolver&);
     static std::string text(const OpBinding& v) { return v.text(); }
-    static Json json(const OpBinding& v) { return v.text(); }
+    static Json json(const OpBinding& v);
     static void copy(OpBinding& d, const OpBinding& s, const Remap&) { d = s; }
 };
 
