@@ -2,8 +2,8 @@
 // is shown; it must still be shown, enabled and started like every other object of the scene.
 #include <gtest/gtest.h>
 
-#include "platform/core/codecs.h"
 #include "platform/core/component.h"
+#include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "tests/support/fixture.h"

@@ -1,5 +1,4 @@
 #include "platform/clients/services.h"
-#include "platform/core/codecs.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "platform/core/codecs.h"
 #include "platform/core/component.h"
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/scheduler.h"

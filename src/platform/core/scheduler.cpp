@@ -1,4 +1,3 @@
-#include "platform/core/codecs.h"
 #include "platform/core/scheduler.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/core/codecs.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/registry.h"
+
 namespace garrison {
 
 class Component;
@@ -55,6 +57,10 @@ public:
     // --- objects -----------------------------------------------------------------------------
     // The one component of a type (on a shown object when `shownOnly`), loaded scenes in order.
     virtual Component* findOne(const TypeInfo& type, bool shownOnly) const = 0;
+    template <class T>
+    T* findOne() const {
+        return static_cast<T*>(findOne(*typeInfoOf<T>(), true));
+    }
     // Every component of a type, in creation order (shown or not).
     virtual const std::vector<Component*>& all(const TypeInfo& type) const = 0;
     virtual Object* find(std::string_view nameOrPath) const = 0;

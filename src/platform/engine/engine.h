@@ -104,10 +104,7 @@ public:
     void destroy(Object& o, double delay) override; // scheduled, in game time
     void destroy(Component& c);            // removes one component at the end of the frame
     // The one component of a type on a shown object, searching the loaded scenes in order.
-    template <class T>
-    T* findOne() const {
-        return static_cast<T*>(findOne(*typeInfoOf<T>(), true));
-    }
+    using World::findOne; // findOne<T>()
     Component* findOne(const TypeInfo& type, bool shownOnly) const override;
     // Every component of a type, in creation order (shown or not).
     const std::vector<Component*>& all(const TypeInfo& type) const override;

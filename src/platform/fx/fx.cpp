@@ -1,6 +1,6 @@
-#include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 

@@ -1,4 +1,3 @@
-#include "platform/core/codecs.h"
 #include "platform/profile/profile_show.h"
 
 #include "platform/profile/profile_store.h"

@@ -1,4 +1,3 @@
-#include "platform/core/codecs.h"
 #include "platform/scene/build_list.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "platform/core/codecs.h"
 #include "platform/scene/scene_loader.h"
 
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/scene/json_places.h"

@@ -1,8 +1,10 @@
 #include "platform/ui/ui.h"
 
+#include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 
-#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -51,7 +53,9 @@ void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
 Json Codec<OpBinding>::json(const OpBinding& v) { return v.text(); }
 
 void Button::onClicked() {
-    if (!interactable || onClick.empty()) return;
+    if (!interactable) return;
+    if (ClickSound* c = ClickSound::active()) playSound(c->sound);
+    if (onClick.empty()) return;
     World& e = world();
     const TypeInfo* type = Registry::global().find(onClick.typeName);
     if (!type) return;
@@ -100,5 +104,13 @@ void dispatchClicks(World& world, const InputFrame& in) {
 void Button::describe(Describer<Button>& d) {
     d.field("onClick", &Button::onClick).field("interactable", &Button::interactable);
 }
+
+void ClickSound::onEnable() { active_ = this; }
+
+void ClickSound::onDisable() {
+    if (active_ == this) active_ = nullptr;
+}
+
+void ClickSound::describe(Describer<ClickSound>& d) { d.field("sound", &ClickSound::sound); }
 
 } // namespace garrison
