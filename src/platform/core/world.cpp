@@ -8,7 +8,9 @@ World* gCurrent = nullptr;
 
 World::World() { gCurrent = this; }
 
-World::~World() {
+World::~World() { stepDown_(); }
+
+void World::stepDown_() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 

@@ -75,6 +75,9 @@ public:
 protected:
     World();          // becomes the current world
     virtual ~World(); // the previous one is not restored: a world ends the session it ran
+    // Stops being the current world; an engine does so once its scenes are gone, before its
+    // services are.
+    void stepDown_();
 };
 
 } // namespace garrison

@@ -68,6 +68,7 @@ Engine::~Engine() {
     // tear down scenes while the engine is still current: components may reach it
     if (current_) unloadScene_(current_);
     unloadScene_(persistent_);
+    stepDown_();
 }
 
 std::string Engine::settingsFile() const {
