@@ -6,7 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/fx/model.h"
 #include "platform/kit/kit.h"

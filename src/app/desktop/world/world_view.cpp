@@ -4,7 +4,8 @@
 
 #include <imgui.h>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 
