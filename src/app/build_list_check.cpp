@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/json_file.h"
+#include "platform/core/echo.h"
 #include "platform/scene/scene_loader.h"
 
 namespace garrison {
@@ -29,20 +31,6 @@ std::string pointerStep(const std::string& key) {
     return s;
 }
 
-// "line L:C" of byte `byte` (1-based, as the parser counts) in `text`.
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ":" + std::to_string(column);
-}
-
 } // namespace
 
 std::vector<std::string> buildListFaults(const std::string& contentDir, Registry& registry) {
@@ -53,18 +41,11 @@ std::vector<std::string> buildListFaults(const std::string& contentDir, Registry
         faults.push_back(file + ": " + place + ": " + reason);
     };
 
-    std::ifstream in(file);
-    std::error_code ec;
-    if (!in || fs::is_directory(file, ec)) {
-        faults.push_back(file + ": cannot read the file (every game needs its build list)");
-        return faults;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        fault(lineAndColumn(text, e.byte), "not valid JSON");
+        doc = readJsonFile(file, "file (every game needs its build list)");
+    } catch (const JsonFileError& e) {
+        faults.push_back(e.what());
         return faults;
     }
     if (!doc.is_object()) {
@@ -100,7 +81,7 @@ std::vector<std::string> buildListFaults(const std::string& contentDir, Registry
         const std::string name = fs::path(entry).stem().string();
         auto [seen, fresh] = firstOfName.emplace(name, i);
         if (!fresh) {
-            fault(at, "\"" + entry + "\": the scene " + name + " is listed already at /scenes/" +
+            fault(at, "\"" + echo(entry) + "\": the scene " + echo(name) + " is listed already at /scenes/" +
                           std::to_string(seen->second));
             continue;
         }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/audio/audio.h"
+#include "platform/core/echo.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -110,30 +111,10 @@ namespace {
 
 [[noreturn]] void fail(const std::string& reason) { throw ConsoleError(reason); }
 
-// An error echoes the words of its line; a tab, a NUL or another control character in them is
-// written as an escape, so the message stays one readable line that shows where it is (and a NUL
-// does not cut it short).
-std::string printable(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c < 0x20 || c == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
-std::string quote(std::string_view s) { return "\"" + printable(s) + "\""; }
+// An error echoes the words of its line through `echo`: a tab, a NUL or another control
+// character in them is written as an escape, so the message stays one readable line that shows
+// where it is (and a NUL does not cut it short), and a long word is cut to 80 characters.
+std::string quote(std::string_view s) { return "\"" + echo(s) + "\""; }
 
 int64_t wholeNumber(const Word& w, std::string_view what) {
     int64_t v = 0;
@@ -760,10 +741,10 @@ bool Console::runLine(std::string_view line, int lineNo) {
         }
         run_(split, line);
     } catch (const ConsoleError& e) {
-        throw ConsoleError(std::to_string(lineNo) + ": " + printable(e.what()));
+        throw ConsoleError(std::to_string(lineNo) + ": " + escapeControls(e.what()));
     } catch (const std::exception& e) {
         // a failure inside the game or the engine while running this line
-        throw ConsoleError(std::to_string(lineNo) + ": " + printable(e.what()));
+        throw ConsoleError(std::to_string(lineNo) + ": " + escapeControls(e.what()));
     }
     return !over_;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/echo.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 
@@ -28,7 +29,7 @@ struct Codec<Touch> {
                 else if (key == "deltaPosition")
                     readVec(out.deltaPosition, value);
                 else
-                    throw ValueError("", "unknown field \"" + key + "\"");
+                    throw ValueError("", "unknown field \"" + echo(key) + "\"");
             } catch (ValueError& e) {
                 throw ValueError("/" + key + e.where, e.what());
             }

@@ -105,7 +105,7 @@ TEST_F(BrokenContent, check_validates_the_build_list) {
          "/scenes/1: expected a scene file name"},
         {R"({ "scenes": "Splash.json" })", "/scenes: expected a list of scene files"},
         {R"([ "Splash.json" ])", "/: expected a JSON object"},
-        {"{ \"scenes\": [\"Splash.json\",\n  ] }", "line 2:3: not valid JSON"},
+        {"{ \"scenes\": [\"Splash.json\",\n  ] }", "line 2, column 3: not valid JSON (expected a value, found ']')"},
     };
     for (const Case& c : cases) {
         buildList(c.json);

@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "platform/core/echo.h"
 #include "platform/physics/collider.h"
 #include "platform/profile/profile_store.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
 
@@ -23,18 +25,6 @@ namespace garrison {
 namespace {
 Engine* gCurrent = nullptr;
 
-nlohmann::json readJsonFile(const std::string& path, const char* what) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot read the " + what);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(path + ": byte " + std::to_string(e.byte) + ": " + e.what());
-    } catch (const nlohmann::json::exception& e) { // a number out of range
-        throw std::runtime_error(path + ": " + e.what());
-    }
-}
 } // namespace
 
 Engine& Engine::current() { return *gCurrent; }
@@ -56,7 +46,8 @@ Engine::Engine(EngineConfig config, Registry& registry)
         if (std::filesystem::exists(candidate)) settingsPath = candidate.string();
     }
     settings_ = settingsPath.empty() ? nlohmann::json::object() : readJsonFile(settingsPath, "settings");
-    if (!settings_.is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
+    // every section is checked now, so a bad settings file stops the start with one line
+    if (!settingsPath.empty()) registry_.checkSettings(settings_, settingsPath);
     profile_ = ProfileStore::open(config_.profilePath, [this](std::string_view line) { log(line); });
 }
 
@@ -68,6 +59,14 @@ Engine::~Engine() {
 }
 
 void Engine::log(std::string_view line) const {
+    // A log line is one line: a control character that reached it (a line break in a value a
+    // caller did not echo) is written as an escape, so no caller can forge a second line.
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        std::string escaped = escapeControls(line);
+        log(escaped);
+        return;
+    }
     if (config_.logSink) {
         config_.logSink(line);
         return;
@@ -86,7 +85,7 @@ void Engine::loadBuildList_() {
     // a misspelt key would otherwise be dropped without a word, as scene files never are
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "scenes")
-            throw std::runtime_error(path.string() + ": /" + it.key() + ": unknown key (the build list holds only \"scenes\")");
+            throw std::runtime_error(path.string() + ": /" + echo(it.key()) + ": unknown key (the build list holds only \"scenes\")");
     if (doc["scenes"].empty())
         throw std::runtime_error(path.string() + ": /scenes: the build list is empty (index 0, the splash, is needed)");
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
@@ -137,7 +136,7 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadScene(std::string_view name) {
     int index = buildIndexOf(name);
     if (index < 0) {
-        log("cannot load scene " + std::string(name) + ": not in the build list");
+        log("cannot load scene " + echo(name) + ": not in the build list");
         return;
     }
     loadScene(index);
@@ -153,7 +152,7 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
     op->target_ = std::string(name);
     op->buildIndex_ = buildIndexOf(name);
     if (op->buildIndex_ < 0) {
-        log("cannot load scene " + std::string(name) + ": not in the build list");
+        log("cannot load scene " + echo(name) + ": not in the build list");
         op->failed_ = true;
         return op;
     }
@@ -631,7 +630,7 @@ bool Engine::openLink(std::string_view url) {
     });
     bool web = (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
     if (!web || !clean) {
-        log("refused to open the link \"" + std::string(url) + "\": only http and https links are opened");
+        log("refused to open the link \"" + echo(url) + "\": only http and https links are opened");
         return false;
     }
     lastLink_ = std::string(url);

@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ref.h"
+#include "platform/core/echo.h"
 
 namespace garrison {
 
@@ -185,7 +186,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
             std::string known;
             for (auto& [n, value] : EnumNames<E>::values) known += (known.empty() ? "" : ", ") + std::string(n);
-            throw ValueError("", "unknown name \"" + s + "\" (expected one of " + known + ")");
+            throw ValueError("", "unknown name \"" + echo(s) + "\" (expected one of " + known + ")");
         }
         if (j.is_number_integer()) {
             // a number is taken only when it is one of the named values
@@ -236,7 +237,7 @@ struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>> {
         }
         Component* c = findComponentOn(o, typeInfoOf<T>());
         if (!c)
-            throw ValueError("", "object \"" + j.get<std::string>() + "\" has no " +
+            throw ValueError("", "object \"" + echo(j.get<std::string>()) + "\" has no " +
                                      componentTypeName(typeInfoOf<T>()));
         v = componentCast<T>(c);
     }
@@ -492,7 +493,7 @@ struct Codec<T> {
         T out{};
         for (auto& [key, value] : j.items()) {
             const FieldInfo* f = info.field(key);
-            if (!f) throw ValueError("/" + key, "unknown field \"" + key + "\"");
+            if (!f) throw ValueError("/" + key, "unknown field \"" + echo(key) + "\"");
             try {
                 f->read(&out, value, r);
             } catch (ValueError& e) {
@@ -542,6 +543,16 @@ public:
     TypeInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
+    // A section of the deployment settings (a top-level key of settings.json) and the check of
+    // it, which throws "FILE: /SECTION/...: reason". The area that reads a section registers it,
+    // so the engine can refuse a key nobody reads (a misspelt section) and check every section
+    // when it starts rather than when the first reader comes up.
+    using SettingsCheck = std::function<void(const Json& settings, const std::string& file)>;
+    void settingsSection(const std::string& name, SettingsCheck check);
+    // Throws on the first fault of `settings`: not a record, an unregistered section, or what a
+    // section's check finds.
+    void checkSettings(const Json& settings, const std::string& file) const;
+
     template <class T>
     static const TypeInfo*& slot_() {
         static const TypeInfo* info = nullptr;
@@ -550,6 +561,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<std::pair<std::string, SettingsCheck>> settingsSections_;
 };
 
 template <class T>
