@@ -70,7 +70,10 @@ std::string reasonOf(const nlohmann::detail::exception& ex) {
         auto semi = rest.find("; expected ");
         std::string found = tokenWords(rest.substr(0, semi));
         if (semi == std::string_view::npos) return "unexpected " + found;
-        return "expected " + tokenWords(rest.substr(semi + 11)) + ", found " + found;
+        // the parser wants the closing bracket after an element, where a comma serves as well
+        std::string wanted = tokenWords(rest.substr(semi + 11));
+        if (wanted == "']'" || wanted == "'}'") wanted = "',' or " + wanted;
+        return "expected " + wanted + ", found " + found;
     }
     return "not valid JSON";
 }
@@ -118,11 +121,17 @@ public:
     }
     template <class Exception>
     bool parse_error(std::size_t offset, const std::string& token, const Exception& ex) {
-        // the count is of the characters read, the offending one included; a number too large
-        // is found once all of it is read, so its place is where it starts
-        size_t back = ex.id == 406 ? token.size() : 1;
-        failedAt_ = offset >= back ? offset - back : 0;
         reason_ = reasonOf(ex);
+        // The count is of the characters read, the offending one included. A whole value that
+        // came where something else was expected, or a number too large, is found once all of it
+        // is read: its place is where it starts.
+        auto found = [&](std::string_view what) {
+            return reason_.size() >= what.size() && reason_.compare(reason_.size() - what.size(), what.size(), what) == 0;
+        };
+        bool whole = ex.id == 406 || found("found a string") || found("found a number") || found("found true") ||
+                     found("found false") || found("found null");
+        size_t back = whole && !token.empty() ? token.size() : 1;
+        failedAt_ = offset >= back ? offset - back : 0;
         return false;
     }
 
