@@ -302,6 +302,9 @@ TEST_F(BrokenContent, scripts_skip_a_byte_order_mark_and_errors_escape_control_c
          "frames 1\n",
          "1: unknown command \"\xEF\xBB\xBF"
          "frames\""}, // only a script's first bytes
+        // a huge word is echoed in 80 characters
+        {std::string(100'000, 'w') + "\n", "1: unknown command \"" + std::string(77, 'w') + "...\" "},
+        {"text " + std::string(100'000, 'n') + "\n", "1: no object \"" + std::string(77, 'n') + "...\" "},
     };
     for (const Case& c : cases) {
         r = run(kRun, "scene\n" + c.line);
