@@ -292,10 +292,30 @@ struct FieldRef {
     std::string where; // "Type.field" for messages
 };
 
+// `enabled` is a key of every component's scene entry: the component's own flag, which the
+// console reads and sets like a field (a Light has no other way to be seen from here).
+const FieldInfo& enabledFlag() {
+    static const FieldInfo flag = [] {
+        FieldInfo f;
+        f.name = "enabled";
+        f.kind = "a boolean";
+        f.read = [](void* self, const Json& j, const Resolver&) {
+            if (!j.is_boolean()) throw ValueError("", "expected a boolean, got " + describeJson(j));
+            static_cast<Component*>(self)->setEnabled(j.get<bool>());
+        };
+        f.text = [](const void* self) {
+            return std::string(static_cast<const Component*>(self)->enabled() ? "true" : "false");
+        };
+        return f;
+    }();
+    return flag;
+}
+
 FieldRef fieldNamed(Engine& e, std::string_view text) {
     auto [targetText, name] = splitMember(text, "FIELD");
     Target t = targetNamed(e, targetText);
     const FieldInfo* f = t.type->field(name);
+    if (!f && name == "enabled") f = &enabledFlag();
     if (!f) fail(t.type->name + " has no field " + quote(name));
     if (!f->isShared && !t.component) fail("no " + t.type->name + " in the loaded scenes");
     return {f, f->isShared ? nullptr : t.component, t.type->name + "." + std::string(name)};
