@@ -345,9 +345,11 @@ Object* Engine::instantiate(const Object& original, const glm::dvec3& position, 
 
 void Engine::destroy(Object& o) {
     if (o.destroying_) return;
-    std::vector<Object*> subtree;
-    appendSubtree(o, subtree);
-    for (Object* x : subtree) x->destroying_ = true;
+    // the walk reuses one list, so a destroy allocates nothing once warm
+    destroyWalk_.clear();
+    appendSubtree(o, destroyWalk_);
+    for (Object* x : destroyWalk_) x->destroying_ = true;
+    destroyWalk_.clear();
     destroyQueue_.push_back(&o);
 }
 
@@ -432,12 +434,14 @@ void Engine::finishDestroys_() {
         for (Object* root : doomedRoots_) {
             Scene* scene = root->scene_;
             if (!scene || scene->tearingDown_) continue; // freed with their scene
-            std::vector<Object*> subtree;
-            appendSubtree(*root, subtree);
-            std::vector<std::unique_ptr<Object>> owned;
-            owned.push_back(scene->release_(*root));
-            for (size_t i = 1; i < subtree.size(); ++i) owned.push_back(scene->take_(*subtree[i]));
-            owned.clear(); // frees objects and components: every Ref to them now reads empty
+            // both lists are the engine's, reused by every end of frame
+            destroyWalk_.clear();
+            appendSubtree(*root, destroyWalk_);
+            freeing_.clear();
+            freeing_.push_back(scene->release_(*root));
+            for (size_t i = 1; i < destroyWalk_.size(); ++i) freeing_.push_back(scene->take_(*destroyWalk_[i]));
+            destroyWalk_.clear();
+            freeing_.clear(); // frees objects and components: every Ref to them now reads empty
         }
         destroyBatch_.clear();
     }
