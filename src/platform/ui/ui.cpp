@@ -1,5 +1,7 @@
 #include "platform/ui/ui.h"
 
+#include "platform/audio/audio.h"
+
 #include <algorithm>
 
 #include "platform/core/echo.h"
@@ -47,7 +49,9 @@ void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
 }
 
 void Button::onClicked() {
-    if (!interactable || onClick.empty()) return;
+    if (!interactable) return;
+    if (ClickSound* c = ClickSound::active()) playSound(c->sound);
+    if (onClick.empty()) return;
     Engine& e = engine();
     const TypeInfo* type = e.registry().find(onClick.typeName);
     if (!type) return;
@@ -66,6 +70,41 @@ void Button::onClicked() {
 
 void Button::describe(Describer<Button>& d) {
     d.field("onClick", &Button::onClick).field("interactable", &Button::interactable);
+}
+
+void ClickSound::onEnable() { active_ = this; }
+
+void ClickSound::onDisable() {
+    if (active_ == this) active_ = nullptr;
+}
+
+void ClickSound::describe(Describer<ClickSound>& d) { d.field("sound", &ClickSound::sound); }
+
+namespace {
+// The label's digits as one number, or -1 when it has none (or too many to be a count).
+long long digitsOf(const Text* t) {
+    if (!t) return -1;
+    long long n = 0;
+    int digits = 0;
+    for (char c : t->text)
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return -1;
+            n = n * 10 + (c - '0');
+        }
+    return digits ? n : -1;
+}
+} // namespace
+
+void RiseSound::start() { last_ = digitsOf(label.get()); }
+
+void RiseSound::update() {
+    long long now = digitsOf(label.get());
+    if (now > last_ && last_ >= 0) playSound(sound);
+    last_ = now;
+}
+
+void RiseSound::describe(Describer<RiseSound>& d) {
+    d.field("label", &RiseSound::label).field("sound", &RiseSound::sound);
 }
 
 } // namespace garrison

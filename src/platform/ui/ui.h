@@ -61,4 +61,36 @@ public:
     static void describe(Describer<Button>& d);
 };
 
+class AudioSource;
+
+// The interface's click: while enabled, every click on an interactable button plays `sound`.
+class ClickSound : public Component {
+public:
+    Ref<AudioSource> sound;
+
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(Describer<ClickSound>& d);
+
+    static ClickSound* active() { return active_; }
+
+private:
+    static inline ClickSound* active_ = nullptr; // the last enabled one
+};
+
+// Plays `sound` whenever the number a label shows goes up (coins earned): the digits of the
+// label read as one number, so "Coins: 1,250" counts as 1250.
+class RiseSound : public Component {
+public:
+    Ref<Text> label;
+    Ref<AudioSource> sound;
+
+    void start() override;
+    void update() override;
+    static void describe(Describer<RiseSound>& d);
+
+private:
+    long long last_ = -1; // -1: the label showed no number
+};
+
 } // namespace garrison
