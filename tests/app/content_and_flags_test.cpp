@@ -193,12 +193,18 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
         std::string outputs = checked.out + checked.err + ran.out + ran.err + slurp(dir / "log.txt");
         if (window) {
             // the window opens first, so the line follows whatever the display server says
-            Result played = garrison::testing::runCaptured(
+            // xvfb-run reports its own failure to start a server with a status of its own (5 on a
+            // busy machine): one more try, so only the game's answer is judged
+            auto playOnce = [&] {
+                return garrison::testing::runCaptured(
                 "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
                     "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -n " +
                     std::to_string(300 + ::getpid() % 5000) + " -s '-screen 0 1600x1000x24' '" GARRISON_BINARY
                     "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
                 dir);
+            };
+            Result played = playOnce();
+            if (played.status != 1) played = playOnce();
             EXPECT_EQ(played.status, 1);
             EXPECT_NE(played.err.find(line), std::string::npos) << played.err;
             outputs += played.out + played.err;
