@@ -15,7 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/routine/routine.h"
 #include "platform/scene/scene_loader.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 // --- allocation counting ------------------------------------------------------------------------
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/console.h"
 #include "platform/core/engine.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 using namespace garrison;
 

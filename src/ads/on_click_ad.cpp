@@ -2,13 +2,8 @@
 
 #include "ads/ad_manager.h"
 #include "platform/core/engine.h"
-#include "platform/profile/profile_store.h"
 
 namespace garrison {
-
-namespace {
-bool adsSwitchedOff() { return engine().profile().getString("NoAds") == "true"; }
-} // namespace
 
 void OnClickAd::onEnable() {
     if (adTriggerType == AdTriggerType::OnEnable) act_();
@@ -27,8 +22,7 @@ void OnClickAd::act_() {
 }
 
 void OnClickAd::ShowAd() {
-    if (!adsSwitchedOff())
-        if (AdManager* m = AdManager::Instance()) m->ShowSequence(static_cast<int>(adType));
+    requestAd(static_cast<int>(adType));
     engine().log("Show Ad : " + Codec<AdType>::text(adType));
 }
 

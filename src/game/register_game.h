@@ -3,13 +3,9 @@
 
 namespace garrison {
 
-// Every component type of the game, area by area. Each area keeps its own list next to its code.
+// Every component type of the runtime and the game, area by area, each area's list kept next to
+// its code; the areas set their hooks as they register. Called once at start-up, before a scene
+// is opened (again is harmless).
 void registerGame(Registry& r);
-
-void registerProfileArea(Registry& r);
-void registerMenuArea(Registry& r);
-void registerLevelArea(Registry& r);
-void registerAdsArea(Registry& r);
-void registerLeaderboardArea(Registry& r);
 
 } // namespace garrison

@@ -5,10 +5,10 @@
 
 namespace garrison {
 
-class Ballons : public Component {
+class Balloons : public Component {
 public:
     void onTriggerEnter(Object& other) override;
-    static void describe(Describer<Ballons>&) {}
+    static void describe(Describer<Balloons>&) {}
 };
 
 } // namespace garrison

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/profile/profile_store.h"
+#include "profile/keys.h"
 
 namespace garrison {
 
@@ -38,7 +39,7 @@ void CompleteReward::resetCounters() {
 }
 
 int32_t CompleteReward::SetHighScore() {
-    return engine().profile().getInt("KILLS");
+    return keys::kills.get(engine().profile());
 }
 
 void CompleteReward::awake() {
@@ -47,7 +48,7 @@ void CompleteReward::awake() {
 
 void CompleteReward::start() {
     Engine& e = engine();
-    e.profile().setInt("KILLS", kills);
+    keys::kills.set(e.profile(), kills);
     int divisor = e.random().range(3, 5);
     headkillB = kills / divisor;
     MissiOnreward = kills + 20 * headkillB;

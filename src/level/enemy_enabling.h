@@ -6,17 +6,17 @@
 
 namespace garrison {
 
-class Enemyenabling : public Component {
+class EnemyEnabling : public Component {
 public:
     ObjectRef PlayerBox;
     ObjectRef part; // carries a ParticleEffects
 
     void start() override;
     void Openparticle();
-    static void describe(Describer<Enemyenabling>& d);
+    static void describe(Describer<EnemyEnabling>& d);
 
 private:
-    Routine Enemies();
+    Routine showPlayerBoxLater();
 };
 
 } // namespace garrison

@@ -5,10 +5,10 @@
 
 namespace garrison {
 
-class expolsion : public Component {
+class Explosion : public Component {
 public:
     void awake() override;
-    static void describe(Describer<expolsion>&) {}
+    static void describe(Describer<Explosion>&) {}
 };
 
 } // namespace garrison

@@ -5,10 +5,10 @@
 
 namespace garrison {
 
-class EXp : public Component {
+class ExplosionEffect : public Component {
 public:
     void awake() override;
-    static void describe(Describer<EXp>&) {}
+    static void describe(Describer<ExplosionEffect>&) {}
 };
 
 } // namespace garrison

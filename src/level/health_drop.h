@@ -4,15 +4,15 @@
 
 namespace garrison {
 
-class drophealth : public Component {
+class HealthDrop : public Component {
 public:
     ObjectRef Boxx;
 
     void start() override;
-    static void describe(Describer<drophealth>& d);
+    static void describe(Describer<HealthDrop>& d);
 
 private:
-    void Com();
+    void hideBox();
 };
 
 } // namespace garrison

@@ -1,4 +1,4 @@
-#include "level/thunderscript.h"
+#include "level/lightning.h"
 
 #include "level/prop_diagnostics.h"
 #include "platform/core/engine.h"
@@ -7,7 +7,7 @@
 
 namespace garrison {
 
-void thunderscript::onEnable() {
+void Lightning::onEnable() {
     // Switching the object off drops a running cycle before it reopens the gate; without this
     // the lightning would never come back once its object had been hidden (a stage switch),
     // and a flash cut short would leave the light on.
@@ -19,11 +19,11 @@ void thunderscript::onEnable() {
     }
 }
 
-void thunderscript::update() {
+void Lightning::update() {
     startRoutine(Flicker());
 }
 
-Routine thunderscript::Flicker() {
+Routine Lightning::Flicker() {
     if (!canflicker)
         co_return;
     Light* light = object().get<Light>();
@@ -45,8 +45,8 @@ Routine thunderscript::Flicker() {
     inCycle_ = false;
 }
 
-void thunderscript::describe(Describer<thunderscript>& d) {
-    d.hidden("canflicker", &thunderscript::canflicker);
+void Lightning::describe(Describer<Lightning>& d) {
+    d.hidden("canflicker", &Lightning::canflicker);
 }
 
 } // namespace garrison

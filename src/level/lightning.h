@@ -7,11 +7,11 @@
 
 namespace garrison {
 
-class thunderscript : public Component {
+class Lightning : public Component {
 public:
     void onEnable() override;
     void update() override;
-    static void describe(Describer<thunderscript>& d);
+    static void describe(Describer<Lightning>& d);
 
 private:
     bool canflicker = true; // no cycle running

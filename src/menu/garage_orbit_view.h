@@ -7,7 +7,7 @@
 
 namespace garrison {
 
-class NEWMNU : public Component {
+class GarageOrbitView : public Component {
 public:
     ObjectRef target;         // the object whose position is orbited
     float zoomMultiplier = 8; // goal-distance change per unit of the scroll wheel
@@ -35,7 +35,7 @@ public:
     void start() override;
     void update() override;
     void lateUpdate() override;
-    static void describe(Describer<NEWMNU>& d);
+    static void describe(Describer<GarageOrbitView>& d);
 
 private:
     float newDistance = 0; // goal distance

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 namespace garrison {
 namespace {
