@@ -138,6 +138,17 @@ private:
     int chartboostHandler_ = 0; // id of the completed-video handler while enabled
 };
 
+// A reward hook that hands the reward to `grant` of the screen that Screen::Instance() finds,
+// and reports whether there was one: AdManager::onCoinReward = rewardHook(&MainMenu::RewardCoins).
+template <class Screen>
+std::function<bool()> rewardHook(void (Screen::*grant)()) {
+    return [grant] {
+        Screen* screen = Screen::Instance();
+        if (screen) (screen->*grant)();
+        return screen != nullptr;
+    };
+}
+
 // How screens ask for adverts. The sequence numbers are the scene's (0: leaving the garage,
 // Escape in the level, game over; 1: rewarded videos; 2: pause and restart).
 inline constexpr int kRewardedSequence = 1;

@@ -52,16 +52,8 @@ void connectKit() {
 
 // Where the ad manager reaches the level: finished ammunition and health videos.
 void connectAds() {
-    AdManager::onAmmoReward = [] {
-        WaveController* level = WaveController::Instance();
-        if (level) level->addAmmos();
-        return level != nullptr;
-    };
-    AdManager::onHealthReward = [] {
-        WaveController* level = WaveController::Instance();
-        if (level) level->watchAdhealth();
-        return level != nullptr;
-    };
+    AdManager::onAmmoReward = rewardHook(&WaveController::addAmmos);
+    AdManager::onHealthReward = rewardHook(&WaveController::watchAdhealth);
 }
 } // namespace
 

@@ -10,11 +10,7 @@ namespace garrison {
 namespace {
 // Where the ad manager reaches the menu: a finished coin video and a video that is not ready.
 void connectAds() {
-    AdManager::onCoinReward = [] {
-        MainMenu* menu = MainMenu::Instance();
-        if (menu) menu->RewardCoins();
-        return menu != nullptr;
-    };
+    AdManager::onCoinReward = rewardHook(&MainMenu::RewardCoins);
     AdManager::onVideoNotReady = [] {
         if (MainMenu* menu = MainMenu::Instance()) menu->Error404();
     };
