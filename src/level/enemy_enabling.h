@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "Enemyenabling".
 // Two one-shot timers counted from its first activation: the particle effects on `part` are
 // switched on after 200 seconds, `PlayerBox` is shown after 215.
 #include "platform/core/component.h"

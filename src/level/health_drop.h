@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "drophealth".
 // A dropped health box: hidden 10 seconds of game time after its first activation.
 #include "platform/core/component.h"
 

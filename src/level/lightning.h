@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "thunderscript".
 // Lightning: the light on its own object flashes for 0.1 to 0.4 seconds, then stays dark for
 // 0.1 to 5 seconds, over and over while the component is enabled. The routine is started every
 // frame; the gate lets only one cycle run at a time.

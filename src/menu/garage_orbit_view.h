@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "NEWMNU".
 // The garage viewpoint: moves the object that carries it on a sphere around a target, always
 // facing it. A one-finger drag moves the goal angles, the view glides towards them, and the
 // scroll wheel moves the goal distance. Angles are in degrees.
