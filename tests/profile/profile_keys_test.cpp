@@ -6,9 +6,15 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace garrison {
 namespace {
+
+// A key does not turn back into a bare name, so the store cannot read it with the other type.
+static_assert(!std::is_invocable_v<decltype(&ProfileStore::getString), const ProfileStore&, IntKey>);
+static_assert(!std::is_invocable_v<decltype(&ProfileStore::getInt), const ProfileStore&, StringKey>);
+static_assert(!std::is_invocable_v<decltype(&StringKey::set), const StringKey&, ProfileStore&, int>);
 
 std::unique_ptr<ProfileStore> memoryStore() { return ProfileStore::open(":memory:", [](std::string_view) {}); }
 
