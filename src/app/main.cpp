@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--log", demoLog, "Write the game's diagnostic log to FILE (otherwise it is not shown)");
 
     // --- play -------------------------------------------------------------------------------
-    std::string playProfile, playSettings, playScreenshot;
+    std::string playProfile, playSettings, playScreenshot, playAudioCapture;
     std::optional<uint64_t> playSeed;
     int playFrames = 30, playWidth = 1280, playHeight = 720;
     auto* playCmd = app.add_subcommand("play", "Play in a window");
@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
     playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
+    playCmd->add_option("--capture-audio", playAudioCapture,
+                        "Mix the sound into this WAV file, frame by frame, instead of the sound card");
 
     try {
         app.parse(argc, argv);
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
         d.frames = playFrames;
         d.width = playWidth;
         d.height = playHeight;
+        d.audioCapturePath = playAudioCapture;
         return runDesktop(d);
 #else
         (void)playFrames;

@@ -22,6 +22,7 @@
 #include "level/particle_effects.h"
 #include "level/spawning.h"
 #include "level/lightning.h"
+#include "level/thunder.h"
 #include "level/wave_timer.h"
 
 namespace garrison {
@@ -82,6 +83,7 @@ void registerLevelArea(Registry& r) {
     r.add<Explosion>("expolsion");
     r.add<ExplosionEffect>("EXp");
     r.add<Lightning>("thunderscript");
+    r.add<Thunder>("Thunder");
     r.add<ParticleEffects>("ParticleEffects");
     r.add<MusicPlayer>("MusicPlayer");
 }

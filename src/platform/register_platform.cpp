@@ -14,6 +14,8 @@ void registerPlatform(Registry& r) {
     r.add<Rect>("Rect");
     r.add<Button>("Button");
     r.add<AudioSource>("AudioSource");
+    r.add<ShowSounds>("ShowSounds");
+    r.add<ClickSound>("ClickSound");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Collider>("Collider");

@@ -21,6 +21,7 @@
 #include <stb_image_write.h>
 
 #include "app/desktop/ad_overlay.h"
+#include "app/desktop/audio/sound_mixer.h"
 #include "app/desktop/interface.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/world_view.h"
@@ -210,6 +211,7 @@ int runDesktop(const DesktopOptions& options) {
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WorldView> world;
+    std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
     Interface interface;
     AdOverlay adverts;
     try {
@@ -218,6 +220,12 @@ int runDesktop(const DesktopOptions& options) {
             throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
         engine->openScene(0);
         world = std::make_unique<WorldView>();
+        MixerOptions sound;
+        sound.soundsDir = options.contentDir + "/sounds";
+        sound.capture = !options.audioCapturePath.empty();
+        sound.capturePath = options.audioCapturePath;
+        sound.log = [&e = *engine](std::string_view line) { e.log(line); };
+        mixer = SoundMixer::open(std::move(sound));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return kDesktopError;
@@ -342,6 +350,8 @@ int runDesktop(const DesktopOptions& options) {
             last = now;
             engine->runFrame(dt);
             ++framesRun;
+            if (mixer)
+                mixer->update(*engine, listenerPose(*engine), dt);
 
             // a game that quits early still leaves the picture of its last frame
             if (screenshot && (framesRun >= options.frames || engine->quitting())) {
@@ -373,6 +383,7 @@ int runDesktop(const DesktopOptions& options) {
         status = kDesktopError;
     }
     engine->onDraw = nullptr;
+    mixer.reset(); // its voices follow the engine's sources: it goes first
     // the engine's scenes go before the window's OpenGL objects
     engine.reset();
     world.reset();

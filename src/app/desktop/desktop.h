@@ -19,6 +19,9 @@ struct DesktopOptions {
     int frames = 30;
     int width = 1280; // the window's size in pixels
     int height = 720;
+    // The sound mix goes to this WAV file instead of the sound card, one frame's worth of
+    // samples per frame (for tests and for listening back); empty: the sound card.
+    std::string audioCapturePath;
 };
 
 // Exit status of runDesktop.
