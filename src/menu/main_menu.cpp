@@ -218,8 +218,12 @@ void MainMenu::Buy() {
     // last frame (a finished reward video) must not be overwritten.
     const int balance = keys::coins.get(profile);
     if (buyable && balance >= GunPrices[static_cast<size_t>(n)]) {
-        keys::gun(n).set(profile, 1);
-        keys::coins.set(profile, balance - GunPrices[static_cast<size_t>(n)]);
+        // the gun and its price reach the file together: a crash or a full disk between two
+        // stores would leave the gun owned and the coins not taken
+        ProfileStore::Batch purchase;
+        keys::gun(n).set(purchase, 1);
+        keys::coins.set(purchase, balance - GunPrices[static_cast<size_t>(n)]);
+        profile.commit(purchase);
         setShown(PurchasedPanel, true);
         setShown(GarageTD, false);
     } else {

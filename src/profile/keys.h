@@ -5,6 +5,7 @@
 //
 //   int coins = keys::coins.get(engine().profile());
 //   keys::selectedGun.set(engine().profile(), 4);
+//   ProfileStore::Batch b; keys::coins.set(b, 0); keys::gun(3).set(b, 1); profile.commit(b);
 //
 // The names are the stored ones and never change: profiles on players' devices hold them.
 #include <array>
@@ -18,12 +19,14 @@ struct IntKey {
     std::string_view name;
     int get(const ProfileStore& p) const { return p.getInt(name); } // 0 when absent
     void set(ProfileStore& p, int value) const { p.setInt(name, value); }
+    void set(ProfileStore::Batch& b, int value) const { b.setInt(name, value); } // for commit()
 };
 
 struct StringKey {
     std::string_view name;
     std::string_view get(const ProfileStore& p) const { return p.getString(name); } // "" when absent
     void set(ProfileStore& p, std::string_view value) const { p.setString(name, value); }
+    void set(ProfileStore::Batch& b, std::string_view value) const { b.setString(name, value); }
 };
 
 // The reward a finished rewarded video grants: written just before the video is asked for,

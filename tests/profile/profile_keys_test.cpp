@@ -11,10 +11,15 @@
 namespace garrison {
 namespace {
 
-// A key does not turn back into a bare name, so the store cannot read it with the other type.
+// A key does not turn back into a bare name, so the store cannot read it with the other type,
+// and it stores only values of its own type, straight away or in a batch.
 static_assert(!std::is_invocable_v<decltype(&ProfileStore::getString), const ProfileStore&, IntKey>);
 static_assert(!std::is_invocable_v<decltype(&ProfileStore::getInt), const ProfileStore&, StringKey>);
-static_assert(!std::is_invocable_v<decltype(&StringKey::set), const StringKey&, ProfileStore&, int>);
+template <class Key, class Target, class Value>
+constexpr bool canSet = requires(Key key, Target& target, Value value) { key.set(target, value); };
+static_assert(canSet<IntKey, ProfileStore::Batch, int> && canSet<StringKey, ProfileStore, const char*>);
+static_assert(!canSet<StringKey, ProfileStore, int> && !canSet<StringKey, ProfileStore::Batch, int>);
+static_assert(!canSet<IntKey, ProfileStore, const char*> && !canSet<IntKey, ProfileStore::Batch, const char*>);
 
 std::unique_ptr<ProfileStore> memoryStore() { return ProfileStore::open(":memory:", [](std::string_view) {}); }
 
