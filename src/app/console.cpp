@@ -345,7 +345,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                       " frames in one command, got " + w[1].text);
              c.runFrames_(n);
          }},
-        {"advance", false, 1, 1, "advance S", "run enough frames for S seconds of unscaled time",
+        {"advance", false, 1, 1, "advance S", "run enough frames for S seconds at the session's delta",
          [](Console& c, W w, L) {
              double s = number(w[1], "advance");
              if (s < 0) fail("advance: expected seconds of 0 or more, got " + w[1].text);

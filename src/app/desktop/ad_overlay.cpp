@@ -83,7 +83,7 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
         drawBanner(*banner, width, height);
 
     auto kind = ads.playing();
-    double now = engine.time().unscaledTime;
+    double now = engine.time().realTime; // the advert's clock runs while the game is suspended
     if (kind != showing_)
         startedAt_ = now;
     showing_ = kind;

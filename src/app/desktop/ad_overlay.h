@@ -23,7 +23,7 @@ public:
 
 private:
     std::optional<AdKind> showing_; // the advert of the last frame, to time it
-    double startedAt_ = 0;          // unscaled seconds
+    double startedAt_ = 0;          // FrameTime::realTime seconds
 };
 
 } // namespace garrison

@@ -348,10 +348,18 @@ int runDesktop(const DesktopOptions& options) {
                                                   static_cast<double>(ticksPerSecond),
                                               kMaxDelta);
             last = now;
+            bool suspendedFrame = engine->suspended();
             engine->runFrame(dt);
+            if (suspendedFrame) { // a key pressed under an advert never reaches the game
+                keys.fire = keys.reload = false;
+                keys.weaponSlot = -1;
+            }
             ++framesRun;
-            if (mixer)
+            if (mixer) {
+                // the game's sound holds under an advert and in a minimised window
+                mixer->setPaused(engine->suspended());
                 mixer->update(*engine, listenerPose(*engine), dt);
+            }
 
             // a game that quits early still leaves the picture of its last frame
             if (screenshot && (framesRun >= options.frames || engine->quitting())) {

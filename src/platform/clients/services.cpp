@@ -121,8 +121,9 @@ Services& Services::of(Engine& engine) {
             if (auto s = weak.lock()) return *s;
     std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
     auto s = std::make_shared<Services>(engine);
-    // The hook owns the services: they live exactly as long as the engine's hooks.
-    engine.addFrameHook([s](const FrameTime& t) { s->tick_(t); });
+    // The hook owns the services: they live exactly as long as the engine's hooks. It is a
+    // service hook: the networks go on while the game is suspended under their advert.
+    engine.addServiceHook([s](const FrameTime& t) { s->tick_(t); });
     all.emplace_back(&engine, s);
     return *s;
 }
@@ -133,8 +134,8 @@ VideoAdClient& Services::videoAds() { return ads_->videoAds(); }
 GameServicesClient& Services::gameServices() { return *games_; }
 
 void Services::tick_(const FrameTime& t) {
-    ads_->tick(t.unscaledTime);
-    games_->tick(t.unscaledTime);
+    ads_->tick(t.realTime);
+    games_->tick(t.realTime);
 }
 
 // --- game services --------------------------------------------------------------------------

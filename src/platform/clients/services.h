@@ -6,7 +6,9 @@
 //
 // The simulation follows the deployment settings (the "simulatedServices" object, see
 // docs/services.md) and the console steers it (`ads ...`, `services ...`). Loads, videos and
-// sign-ins run in unscaled time, so a frozen game (a paused level, a popup) still gets its ad.
+// sign-ins run on the engine's real clock (FrameTime::realTime), so a frozen game (a paused
+// level, a popup) still gets its ad, and an interstitial or a video on screen, which suspends the
+// game as on a phone, still plays to its end.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -264,6 +264,8 @@ bool SimulatedAds::putOnScreen_(AdKind k, std::function<void(ShowResult)> onEnd)
     if (onScreen_) return false; // one advert on screen at a time
     double length = isVideo(k) ? settings_.videoLength : settings_.interstitialLength;
     onScreen_ = OnScreen{k, isVideo(k), now_() + length, std::move(onEnd)};
+    // a full-screen advert suspends the game from the next frame until it closes
+    engine_.setSuspended(Suspension::advert, true);
     if (shown_.size() >= Services::kKeptRecords) shown_.erase(shown_.begin());
     shown_.push_back(k);
     return true;
@@ -273,6 +275,8 @@ bool SimulatedAds::end(ShowResult result) {
     if (!onScreen_) return false;
     auto fn = std::move(onScreen_->onEnd);
     onScreen_.reset();
+    // the next frame is an ordinary one and delivers the result first
+    engine_.setSuspended(Suspension::advert, false);
     if (fn) engine_.post([fn = std::move(fn), result] { fn(result); });
     return true;
 }

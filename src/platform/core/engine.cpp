@@ -469,12 +469,53 @@ Object* Engine::find(std::string_view nameOrPath) const {
 // --- the frame ----------------------------------------------------------------------------------
 
 int Engine::addFrameHook(std::function<void(const FrameTime&)> hook) {
-    frameHooks_.emplace_back(nextHook_, std::move(hook));
+    frameHooks_.push_back({nextHook_, false, std::move(hook)});
+    return nextHook_++;
+}
+
+int Engine::addServiceHook(std::function<void(const FrameTime&)> hook) {
+    frameHooks_.push_back({nextHook_, true, std::move(hook)});
     return nextHook_++;
 }
 
 void Engine::removeFrameHook(int id) {
-    std::erase_if(frameHooks_, [id](auto& h) { return h.first == id; });
+    std::erase_if(frameHooks_, [id](auto& h) { return h.id == id; });
+}
+
+void Engine::runHooks_(bool suspendedFrame) {
+    for (size_t i = 0; i < frameHooks_.size(); ++i)
+        if (frameHooks_[i].service || !suspendedFrame) frameHooks_[i].fn(time_);
+}
+
+// Client results queued before this frame, oldest first; what they queue waits for the next.
+void Engine::runPosted_() {
+    for (size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
+        auto fn = std::move(posted_.front());
+        posted_.pop_front();
+        fn();
+    }
+}
+
+// --- suspension ---------------------------------------------------------------------------------
+
+void Engine::setSuspended(Suspension why, bool on) {
+    if (on) suspensions_ |= bitOf_(why);
+    else suspensions_ &= ~bitOf_(why);
+}
+
+// A frame of a suspended game: the outside services go on, their results are delivered, and
+// the window still draws (the standing picture under the advert), but nothing of the game runs.
+// Input fed for this frame is dropped, as a touch on a phone's advert never reaches the game
+// under it.
+void Engine::runSuspendedFrame_() {
+    runHooks_(true);
+    runPosted_();
+    const InputFrame& fed = input_.next();
+    bool escape = std::any_of(fed.keysDown.begin(), fed.keysDown.end(), [](bool k) { return k; });
+    if (escape || !fed.taps.empty() || !fed.pressedOps.empty())
+        log("the game is suspended: input dropped");
+    input_.beginFrame();
+    if (onDraw) onDraw();
 }
 
 void Engine::runStarts_() {
@@ -566,19 +607,22 @@ void Engine::triggerContacts_() {
 
 void Engine::runFrame(double dt) {
     if (dt < 0) dt = 0;
+    time_.realTime += dt;
+    if (suspended()) {
+        // the game's clocks stand still: whatever reads a delta sees no time pass
+        time_.delta = 0;
+        time_.unscaledDelta = 0;
+        runSuspendedFrame_();
+        return;
+    }
     // clocks first: a routine due at T runs in the first frame whose game time reaches T
     ++time_.frame;
     time_.unscaledDelta = dt;
     time_.unscaledTime += dt;
     time_.delta = dt * time_.timeScale;
     time_.time += time_.delta;
-    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second(time_);
-
-    for (size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
-        auto fn = std::move(posted_.front());
-        posted_.pop_front();
-        fn();
-    }
+    runHooks_(false);
+    runPosted_();
     // Components waiting since before this frame (a scene that just switched in) start before
     // any click reaches them, so a click in a scene's first frame is not undone by its start.
     runStarts_();

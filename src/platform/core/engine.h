@@ -33,12 +33,18 @@ struct SceneData;
 
 struct FrameTime {
     double time = 0;          // game time, seconds
-    double unscaledTime = 0;  // real time since start, seconds
+    double unscaledTime = 0;  // the game's frames since start, seconds (stands still while suspended)
     double delta = 0;         // this frame's game delta (0 while the scale is 0)
     double unscaledDelta = 0;
     float timeScale = 1;
-    uint64_t frame = 0; // frames run so far; the frame being run during runFrame
+    uint64_t frame = 0; // frames of the game run so far; the frame being run during runFrame
+    // Seconds of every frame run, suspended ones included: the clock of the outside services
+    // (an advert on screen counts its length in it while the game stands still).
+    double realTime = 0;
 };
+
+// Why the game is suspended. While any reason holds, runFrame runs none of the game.
+enum class Suspension { advert, window };
 
 // An asynchronous scene load. Progress climbs from 0 to 0.9 as the load does its work, frame by
 // frame; once the new scene is ready the switch happens at the end of that frame and the load
@@ -126,9 +132,21 @@ public:
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
     // Client results: run on the main thread at the start of the next frame.
     void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
-    // Called every frame right after the clocks advance (simulated services, media clocks).
+    // Called every frame of the game right after the clocks advance (media clocks, the window's
+    // player controls).
     int addFrameHook(std::function<void(const FrameTime&)> hook);
-    void removeFrameHook(int id);
+    // Called every frame, suspended ones included (the outside services, whose clocks go on).
+    int addServiceHook(std::function<void(const FrameTime&)> hook);
+    void removeFrameHook(int id); // either kind
+
+    // The game is suspended while any reason holds, as a phone suspends an app under a
+    // full-screen advert or when it leaves the screen. A suspended frame advances only
+    // `realTime`, runs the service hooks, the posted client results and the draw, and drops the
+    // input fed for it; the game's clocks, steps, routines and end of frame wait. Raised during a
+    // frame, it takes effect from the next frame; lifted, the next frame is an ordinary one.
+    void setSuspended(Suspension why, bool on);
+    bool suspended() const { return suspensions_ != 0; }
+    bool suspended(Suspension why) const { return (suspensions_ & bitOf_(why)) != 0; }
     std::function<void()> onDraw;
     Scheduler& scheduler() { return scheduler_; }
 
@@ -167,6 +185,10 @@ private:
     void stepAsync_();
     void triggerContacts_();
     void dispatchInput_();
+    void runHooks_(bool suspendedFrame);
+    void runPosted_();
+    void runSuspendedFrame_();
+    static unsigned bitOf_(Suspension why) { return 1u << static_cast<unsigned>(why); }
 
     EngineConfig config_;
     Registry& registry_;
@@ -195,8 +217,14 @@ private:
     std::vector<Object*> doomedRoots_;
     bool listsDirty_ = false;
     std::deque<std::function<void()>> posted_;
-    std::vector<std::pair<int, std::function<void(const FrameTime&)>>> frameHooks_;
+    struct FrameHook {
+        int id;
+        bool service; // runs in suspended frames too
+        std::function<void(const FrameTime&)> fn;
+    };
+    std::vector<FrameHook> frameHooks_;
     int nextHook_ = 1;
+    unsigned suspensions_ = 0; // one bit per Suspension
 
     struct PendingSwitch {
         int buildIndex = -1;

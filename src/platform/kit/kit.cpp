@@ -45,6 +45,12 @@ double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range,
     return glm::dot(off, off) <= radius * radius ? along : -1;
 }
 
+// Game time stands still (the game's pause, a popup, the fail screen): the kit's player neither
+// looks round nor handles its weapon, whichever control asks.
+bool frozen() {
+    return engine().timeScale() <= 0;
+}
+
 } // namespace
 
 // --- PlayerVitals -------------------------------------------------------------------------------
@@ -67,7 +73,7 @@ void PlayerVitals::update() {
     if (dead_)
         return;
     Input& in = engine().input();
-    if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
+    if (!frozen() && in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
         // one finger turns the view: right turns right, up looks up
         glm::dvec3 e = eulerFromRotation(object().rotation());
         glm::vec2 move = in.touch(0).deltaPosition;
@@ -195,6 +201,8 @@ void RackWeapon::describe(Describer<RackWeapon>& d) {
 }
 
 void RackWeapon::reload() {
+    if (frozen())
+        return;
     int room = magazineSize - magazine;
     if (room <= 0 || ammo <= 0)
         return;
@@ -213,6 +221,8 @@ void RackWeapon::playRackSound_(Ref<AudioSource> WeaponRack::*which) const {
 }
 
 Object* RackWeapon::fire() {
+    if (frozen())
+        return nullptr;
     const Object* shooter = shooterOf(object());
     // a dead player's weapon takes no more fire attempts: nothing to shoot, no popup to raise
     if (auto* player = shooter->get<PlayerVitals>(); player && player->dead())
@@ -291,8 +301,6 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
 
 void KitEnemy::start() {
     player_ = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), false));
-    // enemies of one group do not all swing on the same frame; the seed makes it repeatable
-    attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0f;
 }
 
 void KitEnemy::update() {
@@ -319,11 +327,27 @@ void KitEnemy::update() {
             dist -= step;
         }
     }
-    attackClock_ = std::max(0.0f, attackClock_ - static_cast<float>(dt));
-    if (dist <= attackRange && attackClock_ <= 0) {
+    if (dist > attackRange) {
+        attacking_ = false;
+        return;
+    }
+    if (!attacking_) {
+        // Its first blow lands somewhere within one interval of reaching the player, drawn from
+        // the run's seeded generator: a group arriving together does not swing as one, and a
+        // seeded session replays the same fight. Drawn at every arrival, as the walk there
+        // takes however long it takes.
+        attacking_ = true;
+        attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0;
+    } else {
+        attackClock_ -= dt;
+    }
+    // within a nanosecond, as scheduled work is, so 1.5 s of 1/60 s frames is 90 frames
+    if (attackClock_ <= 1e-9) {
         EnemySounds::play(&EnemySounds::attack, self.position());
         player->damage(attackDamage);
-        attackClock_ = attackInterval;
+        attackClock_ += attackInterval > 0 ? attackInterval : 0.0;
+        if (attackClock_ < 0)
+            attackClock_ = 0;
     }
 }
 
