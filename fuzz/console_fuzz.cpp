@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/console.h"
-#include "platform/core/engine.h"
 #include "game/register_game.h"
+#include "platform/engine/engine.h"
 
 using namespace garrison;
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/clients/services.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
 

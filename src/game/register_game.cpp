@@ -4,7 +4,7 @@
 #include "leaderboard/register_leaderboard.h"
 #include "level/register_level.h"
 #include "menu/register_menu.h"
-#include "platform/register_platform.h"
+#include "platform/engine/register_platform.h"
 #include "profile/register_profile.h"
 
 namespace garrison {

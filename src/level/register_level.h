@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 // The component types of the area (the level's controller, outcomes, waves, props and effects; the kit's hooks), and the hooks through which lower layers reach it.

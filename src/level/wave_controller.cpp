@@ -7,7 +7,8 @@
 #include "level/complete_reward.h"
 #include "level/enemy_damage.h"
 #include "level/popup_handler.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "profile/keys.h"
 

@@ -1,6 +1,7 @@
 #include "menu/register_menu.h"
 
 #include "ads/ad_manager.h"
+#include "platform/core/codecs.h"
 #include "menu/gun_rotation_menu.h"
 #include "menu/main_menu.h"
 #include "menu/garage_orbit_view.h"

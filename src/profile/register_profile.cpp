@@ -1,5 +1,6 @@
 #include "profile/register_profile.h"
 
+#include "platform/core/codecs.h"
 #include "profile/splash.h"
 
 namespace garrison {

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "game/register_game.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 namespace {

@@ -66,11 +66,21 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("cycle left -> right -> left: left -> right at src/left/l.cpp:1, "
                       "right -> left at src/right/r.cpp:2", said)
 
+    def test_a_line_may_let_one_folder_include_another_but_not_back(self):
+        layers = "base\nleft right left->right\ntop\n"
+        status, said = run({"left/l.cpp": '#include "right/r.h"\n', "right/r.h": ""}, layers)
+        self.assertEqual((status, said), (0, ""))
+        status, said = run({"right/r.cpp": '#include "left/l.h"\n', "left/l.h": ""}, layers)
+        self.assertEqual(status, 1)
+        self.assertIn("src/right/r.cpp:1: right includes left/l.h of left", said)
+
     def test_a_bad_layers_file_says_where(self):
         cases = [
             ("a folder twice", "base\nleft base\n", "layers.txt:2: base is already in layer 1"),
             ("a missing folder", "base\nnowhere\n", "layers.txt:2: nowhere: no such folder"),
             ("no layer at all", "# nothing\n", "layers.txt: names no layer"),
+            ("a pair across lines", "base\nleft right left->base\n",
+             "layers.txt:2: left->base: base is not a folder of this line"),
         ]
         for name, layers, expected in cases:
             with self.subTest(name):

@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -25,7 +25,7 @@
 #include "app/desktop/interface.h"
 #include "app/desktop/pointer.h"
 #include "app/desktop/world_view.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "game/register_game.h"
 

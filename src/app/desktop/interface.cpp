@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {

@@ -26,11 +26,11 @@
 
 namespace garrison {
 
-class Engine;
+class World;
 struct FrameTime;
 
 // The deployment settings file the engine read, for error messages.
-std::string settingsFile(const Engine& engine);
+std::string settingsFile(const World& engine);
 
 // The kinds of advert a simulated network loads, by their console names.
 enum class AdKind { AdmobInterstitial, ChartboostInterstitial, ChartboostRewarded, OrvanVideo, OrvanRewarded };
@@ -71,13 +71,13 @@ class SimulatedGameServices;
 
 class Services {
 public:
-    explicit Services(Engine& engine);
+    explicit Services(World& engine);
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     // The engine's services, made on first use.
-    static Services& of(Engine& engine);
+    static Services& of(World& engine);
 
     BannerInterstitialClient& adMob();
     ChartboostClient& chartboost();
@@ -100,7 +100,7 @@ public:
 private:
     void tick_(const FrameTime& t);
 
-    Engine& engine_;
+    World& world_;
     ServiceSettings settings_;
     std::unique_ptr<SimulatedAds> ads_;
     std::unique_ptr<SimulatedGameServices> games_;
@@ -110,7 +110,7 @@ private:
 // The simulated ad networks: what the console reads and steers.
 class SimulatedAds {
 public:
-    SimulatedAds(Engine& engine, const ServiceSettings& settings);
+    SimulatedAds(World& engine, const ServiceSettings& settings);
     ~SimulatedAds();
 
     // Whether loads of a kind fill from now on; `false` also drops what is loaded.
@@ -157,7 +157,7 @@ private:
     bool putOnScreen_(AdKind k, std::function<void(ShowResult)> onEnd);
     double now_() const { return now_value_; }
 
-    Engine& engine_;
+    World& world_;
     const ServiceSettings& settings_;
     std::array<Kind, kAdKindCount> kinds_{};
     bool supported_ = true;
@@ -175,7 +175,7 @@ private:
 // The simulated game service: the local user, sign-in attempts and reported scores.
 class SimulatedGameServices : public GameServicesClient {
 public:
-    SimulatedGameServices(Engine& engine, const ServiceSettings& settings);
+    SimulatedGameServices(World& engine, const ServiceSettings& settings);
 
     bool authenticated() const override { return authenticated_; }
     void authenticate(std::function<void(bool)> callback) override;
@@ -201,7 +201,7 @@ private:
         Score score;
         std::function<void(bool)> callback;
     };
-    Engine& engine_;
+    World& world_;
     const ServiceSettings& settings_;
     bool authenticated_ = false;
     std::optional<bool> nextSignIn_;

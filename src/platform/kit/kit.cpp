@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 
 namespace garrison {
@@ -28,7 +31,7 @@ const Object* shooterOf(const Object& weaponObject) {
     for (const Object* o = &weaponObject; o; o = o->parent())
         if (o->get<PlayerVitals>())
             return o;
-    if (auto* p = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), true)))
+    if (auto* p = static_cast<PlayerVitals*>(World::current().findOne(*typeInfoOf<PlayerVitals>(), true)))
         return &p->object();
     return &weaponObject;
 }
@@ -48,7 +51,7 @@ double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range,
 // Game time stands still (the game's pause, a popup, the fail screen): the kit's player neither
 // looks round nor handles its weapon, whichever control asks.
 bool frozen() {
-    return engine().timeScale() <= 0;
+    return World::current().time().timeScale <= 0;
 }
 
 } // namespace
@@ -72,7 +75,7 @@ void PlayerVitals::start() {
 void PlayerVitals::update() {
     if (dead_)
         return;
-    Input& in = engine().input();
+    Input& in = world().input();
     if (!frozen() && in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
         // one finger turns the view: right turns right, up looks up
         glm::dvec3 e = eulerFromRotation(object().rotation());
@@ -102,7 +105,7 @@ void PlayerVitals::die_() {
     if (dead_)
         return;
     dead_ = true;
-    engine().log("player died");
+    world().log("player died");
     if (onDeath)
         onDeath();
 }
@@ -159,7 +162,7 @@ void WeaponRack::start() {
         return;
     }
     if (!slot(0)) {
-        engine().log("WeaponRack on " + object().name() +
+        world().log("WeaponRack on " + object().name() +
                      ": slot 0 holds no weapon; nothing equipped");
         return;
     }
@@ -248,7 +251,7 @@ Object* RackWeapon::fire() {
             best = &o;
         }
     };
-    for (Component* c : engine().all(*typeInfoOf<KitEnemy>())) {
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
         auto* e = static_cast<KitEnemy*>(c);
         Object& o = e->object();
         if (!o.shown() || o.destroying() || e->dead())
@@ -256,7 +259,7 @@ Object* RackWeapon::fire() {
         consider(o, e->aimPoint(), e->hitRadius);
     }
     // the game's own enemies are anything solid on the enemy layer
-    for (Component* c : engine().all(*typeInfoOf<Collider>())) {
+    for (Component* c : world().all(*typeInfoOf<Collider>())) {
         auto* col = static_cast<Collider*>(c);
         Object& o = col->object();
         if (o.layer() != kEnemyLayer || !o.shown() || o.destroying() || o.get<KitEnemy>())
@@ -300,7 +303,7 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
 }
 
 void KitEnemy::start() {
-    player_ = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), false));
+    player_ = static_cast<PlayerVitals*>(world().findOne(*typeInfoOf<PlayerVitals>(), false));
 }
 
 void KitEnemy::update() {
@@ -309,7 +312,7 @@ void KitEnemy::update() {
     PlayerVitals* player = player_.get();
     if (!player || player->dead())
         return;
-    double dt = engine().time().delta;
+    double dt = world().time().delta;
     if (dt <= 0)
         return;
 
@@ -337,7 +340,7 @@ void KitEnemy::update() {
         // seeded session replays the same fight. Drawn at every arrival, as the walk there
         // takes however long it takes.
         attacking_ = true;
-        attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0;
+        attackClock_ = attackInterval > 0 ? world().random().range(0.0f, attackInterval) : 0.0;
     } else {
         attackClock_ -= dt;
     }
@@ -367,7 +370,7 @@ void KitEnemy::die_() {
     diedOnce_ = true;
     ++killCount;
     EnemySounds::play(&EnemySounds::death, object().position());
-    engine().log(object().name() + " died");
+    world().log(object().name() + " died");
     if (onKill)
         onKill(*this);
     if (removeBody)
@@ -379,13 +382,13 @@ void KitEnemy::RemoveBody() {
         return;
     if (onBodyRemoved)
         onBodyRemoved(*this);
-    engine().destroy(object());
+    world().destroy(object());
 }
 
 // --- EnemySounds --------------------------------------------------------------------------------
 
 void EnemySounds::play(Ref<AudioSource> EnemySounds::*which, const glm::dvec3& where) {
-    if (auto* set = Engine::current().findOne<EnemySounds>())
+    if (auto* set = World::current().findOne<EnemySounds>())
         playSoundAt(set->*which, where + glm::dvec3(0, 1.5, 0)); // a mouth, not the feet
 }
 

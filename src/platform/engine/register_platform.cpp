@@ -1,6 +1,7 @@
-#include "platform/register_platform.h"
+#include "platform/engine/register_platform.h"
 
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
