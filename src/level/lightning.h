@@ -10,7 +10,7 @@ namespace garrison {
 
 class Lightning : public Component {
 public:
-    void onEnable() override;
+    void onDisable() override;
     void update() override;
     static void describe(Describer<Lightning>& d);
 
