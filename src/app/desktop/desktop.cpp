@@ -27,7 +27,7 @@
 #include "app/desktop/world_view.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 namespace garrison {
 
