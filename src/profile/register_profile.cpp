@@ -1,0 +1,10 @@
+#include "profile/register_profile.h"
+
+#include "platform/core/codecs.h"
+#include "profile/splash.h"
+
+namespace garrison {
+
+void registerProfileArea(Registry& r) { r.add<Splash>("Splash"); }
+
+} // namespace garrison
