@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/build_list_check.h"
+#include "app/canvas_check.h"
 #include "app/console.h"
 #include "app/session.h"
 #include "platform/profile/profile_show.h"
@@ -63,6 +64,13 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
         } catch (const std::exception& e) {
             std::cout << std::flush;
             std::cerr << e.what() << '\n';
+            return 1;
+        }
+        // a scene the game can load may still leave an interface element nowhere on screen
+        std::vector<std::string> faults = canvasFaultsOfFile(f);
+        if (!faults.empty()) {
+            std::cout << std::flush;
+            for (auto& fault : faults) std::cerr << fault << '\n';
             return 1;
         }
         std::cout << f << ": ok\n" << std::flush;

@@ -4,6 +4,7 @@
 #include "platform/fx/fx.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {
@@ -13,6 +14,7 @@ void registerPlatform(Registry& r) {
     r.add<Slider>("Slider");
     r.add<Rect>("Rect");
     r.add<Button>("Button");
+    r.add<Layout>("Layout");
     r.add<AudioSource>("AudioSource");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");

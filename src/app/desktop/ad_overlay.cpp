@@ -31,40 +31,6 @@ const char* network(AdKind k) {
     return "advert";
 }
 
-// The banner sits where the game put it, in the background colour its requests ask for.
-void drawBanner(const BannerState& b, int width, int height) {
-    float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
-    float W = static_cast<float>(width), H = static_cast<float>(height);
-    float x = (W - w) * 0.5f, y = 0.0f;
-    switch (b.position) {
-    case BannerPosition::Top:
-        break;
-    case BannerPosition::Bottom:
-        y = H - h;
-        break;
-    case BannerPosition::TopLeft:
-        x = 0;
-        break;
-    case BannerPosition::TopRight:
-        x = W - w;
-        break;
-    case BannerPosition::BottomLeft:
-        x = 0, y = H - h;
-        break;
-    case BannerPosition::BottomRight:
-        x = W - w, y = H - h;
-        break;
-    case BannerPosition::Center:
-        y = (H - h) * 0.5f;
-        break;
-    }
-    ImDrawList* d = ImGui::GetForegroundDrawList();
-    d->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(0x9B, 0x30, 0xFF, 230));
-    const char* label = "Advert banner (simulated)";
-    ImVec2 text = ImGui::CalcTextSize(label);
-    d->AddText(ImVec2(x + (w - text.x) * 0.5f, y + (h - text.y) * 0.5f), IM_COL32_WHITE, label);
-}
-
 } // namespace
 
 bool AdOverlay::escape(Engine& engine) {
@@ -79,8 +45,6 @@ bool AdOverlay::escape(Engine& engine) {
 void AdOverlay::draw(Engine& engine, int width, int height) {
     Services& services = Services::of(engine);
     SimulatedAds& ads = services.ads();
-    if (auto banner = ads.banner(); banner && banner->shown)
-        drawBanner(*banner, width, height);
 
     auto kind = ads.playing();
     double now = engine.time().unscaledTime;

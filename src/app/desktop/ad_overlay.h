@@ -1,7 +1,7 @@
 #pragma once
 // Adverts in the desktop window. The simulated networks decide when an advert is on screen;
-// this draws it as a modal overlay the player can watch to its end, skip or close, and draws a
-// shown banner where the game placed it. Ending an advert goes through the simulated networks,
+// this draws it as a modal overlay the player can watch to its end, skip or close (the banner
+// is the interface's, drawn under popups). Ending an advert goes through the simulated networks,
 // exactly as the console's `ads finish|skip|fail` do, so the game gets the same results.
 #include <optional>
 

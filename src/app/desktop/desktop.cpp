@@ -21,8 +21,8 @@
 #include <stb_image_write.h>
 
 #include "app/desktop/ad_overlay.h"
-#include "app/desktop/interface.h"
-#include "app/desktop/pointer.h"
+#include "app/desktop/interface/interface.h"
+#include "app/desktop/input/pointer.h"
 #include "app/desktop/world_view.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
@@ -173,11 +173,6 @@ void setUpImGui(Window& w) {
     style.Colors[ImGuiCol_WindowBg].w = 0.86f;
     // every panel alike: which one was clicked last means nothing to the player
     style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive];
-    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::filesystem::exists(font))
-        io.Fonts->AddFontFromFileTTF(font, 18.0f);
-    else
-        io.FontGlobalScale = 1.4f; // ImGui's own font, enlarged
     w.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     w.glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
 }
@@ -211,6 +206,8 @@ int runDesktop(const DesktopOptions& options) {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WorldView> world;
     Interface interface;
+    Fonts fonts;
+    interface.useFonts(&fonts);
     AdOverlay adverts;
     try {
         engine = std::make_unique<Engine>(std::move(config));
@@ -235,22 +232,37 @@ int runDesktop(const DesktopOptions& options) {
         keys.weaponSlot = -1;
     });
     int drawWidth = options.width, drawHeight = options.height;
+    bool deviceReady = false; // the OpenGL backend made its objects (at its first frame)
     engine->onDraw = [&] {
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
+        float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth) / pointsWide : 1.0f;
+        float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) * pixelsPerPoint;
+        if (fonts.prepare(*ImGui::GetIO().Fonts, ppu)) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.FontDefault = fonts.pick(false, 18);
+            io.FontGlobalScale = 1.0f / ppu; // ImGui's own windows (the advert) at their size in points
+            if (deviceReady) {
+                ImGui_ImplOpenGL3_DestroyFontsTexture();
+                ImGui_ImplOpenGL3_CreateFontsTexture();
+            }
+        }
         ImGui_ImplOpenGL3_NewFrame();
+        deviceReady = true;
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
         if (world->throughPlayer()) {
             // where a shot goes: the kit fires along the player's facing, the picture's centre
             ImDrawList* d = ImGui::GetBackgroundDrawList();
-            ImVec2 c(drawWidth * 0.5f, drawHeight * 0.5f);
+            ImVec2 c(pointsWide * 0.5f, pointsHigh * 0.5f);
             d->AddLine(ImVec2(c.x - 9, c.y), ImVec2(c.x + 10, c.y), IM_COL32(255, 255, 255, 200),
                        2.0f);
             d->AddLine(ImVec2(c.x, c.y - 9), ImVec2(c.x, c.y + 10), IM_COL32(255, 255, 255, 200),
                        2.0f);
         }
-        interface.draw(*engine, drawWidth, drawHeight);
-        adverts.draw(*engine, drawWidth, drawHeight);
+        interface.draw(*engine, pointsWide, pointsHigh);
+        adverts.draw(*engine, pointsWide, pointsHigh);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };
@@ -308,9 +320,9 @@ int runDesktop(const DesktopOptions& options) {
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_RIGHT && !io.WantCaptureMouse)
+                    if (ev.button.button == SDL_BUTTON_RIGHT && !(io.WantCaptureMouse || interface.capturesPointer()))
                         keys.fire = true;
-                    if (ev.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse)
+                    if (ev.button.button == SDL_BUTTON_LEFT && !(io.WantCaptureMouse || interface.capturesPointer()))
                         pointer.press({ev.button.x, ev.button.y},
                                       world->pick(ev.button.x, ev.button.y));
                     break;
@@ -322,7 +334,7 @@ int runDesktop(const DesktopOptions& options) {
                     pointer.motion({ev.motion.x, ev.motion.y}, {ev.motion.xrel, ev.motion.yrel});
                     break;
                 case SDL_MOUSEWHEEL:
-                    if (!io.WantCaptureMouse)
+                    if (!(io.WantCaptureMouse || interface.capturesPointer()))
                         pointer.wheel(static_cast<float>(ev.wheel.y));
                     break;
                 default:
