@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     std::string playProfile, playSettings, playScreenshot;
     std::optional<uint64_t> playSeed;
     int playFrames = 30, playWidth = 1280, playHeight = 720;
+    bool playFullscreen = false;
     auto* playCmd = app.add_subcommand("play", "Play in a window");
     playCmd->add_option("--profile", playProfile, "The profile file; default: the user's data folder");
     playCmd->add_option("--settings", playSettings, "Deployment settings file")->check(CLI::ExistingFile);
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
     playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
+    playCmd->add_flag("--fullscreen", playFullscreen, "Start on the whole screen (F11 or Alt+Enter switch back)");
 
     try {
         app.parse(argc, argv);
@@ -226,11 +228,13 @@ int main(int argc, char** argv) {
         d.frames = playFrames;
         d.width = playWidth;
         d.height = playHeight;
+        d.fullscreen = playFullscreen;
         return runDesktop(d);
 #else
         (void)playFrames;
         (void)playWidth;
         (void)playHeight;
+        (void)playFullscreen;
         std::cerr << "no window available\n";
         return 3;
 #endif

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/fx/fx.h"
+#include "platform/input/control_settings.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/layout.h"
@@ -15,6 +16,7 @@ void registerPlatform(Registry& r) {
     r.add<Rect>("Rect");
     r.add<Button>("Button");
     r.add<Layout>("Layout");
+    r.add<ControlSettings>("ControlSettings");
     r.add<AudioSource>("AudioSource");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");

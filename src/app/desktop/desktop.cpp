@@ -22,7 +22,9 @@
 
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/interface/interface.h"
+#include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
+#include "app/desktop/window.h"
 #include "app/desktop/world_view.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
@@ -32,52 +34,7 @@ namespace garrison {
 
 namespace {
 
-constexpr double kMaxDelta = 0.1;  // seconds: a stall never becomes one huge step
-constexpr float kWalkSpeed = 4.0f; // metres per second of game time
-
-// Keys for the kit's player: walking, firing, reloading and changing weapons.
-struct PlayerKeys {
-    bool forward = false, back = false, left = false, right = false;
-    bool fire = false, reload = false;
-    int weaponSlot = -1;
-};
-
-// Walks, fires and reloads for the kit's player. Runs as a frame hook, right after the clocks,
-// so walking uses this frame's game delta and stops while game time is frozen.
-void drivePlayer(Engine& engine, PlayerKeys& keys, double delta) {
-    PlayerKeys k = keys;
-    keys.fire = keys.reload = false;
-    keys.weaponSlot = -1;
-    const TypeInfo* playerType = typeInfoOf<PlayerVitals>();
-    if (!playerType || engine.timeScale() <= 0)
-        return;
-    auto* player = static_cast<PlayerVitals*>(engine.findOne(*playerType, true));
-    if (!player || player->dead())
-        return;
-    Object& body = player->object();
-    glm::dvec3 forward = body.rotation() * glm::dvec3(0, 0, 1);
-    forward.y = 0;
-    if (glm::length(forward) > 1e-6) {
-        forward = glm::normalize(forward);
-        glm::dvec3 right(forward.z, 0, -forward.x); // +Z turns towards +X: right of forward
-        glm::dvec3 step = forward * double((k.forward ? 1 : 0) - (k.back ? 1 : 0)) +
-                          right * double((k.right ? 1 : 0) - (k.left ? 1 : 0));
-        if (glm::length(step) > 0)
-            body.setPosition(body.position() + glm::normalize(step) * (kWalkSpeed * delta));
-    }
-    const TypeInfo* rackType = typeInfoOf<WeaponRack>();
-    auto* rack = rackType ? static_cast<WeaponRack*>(engine.findOne(*rackType, true)) : nullptr;
-    if (!rack)
-        return;
-    if (k.weaponSlot >= 0)
-        rack->switchTo(k.weaponSlot);
-    if (RackWeapon* w = rack->current()) {
-        if (k.reload)
-            w->reload();
-        if (k.fire)
-            w->fire();
-    }
-}
+constexpr double kMaxDelta = 0.1; // seconds: a stall never becomes one huge step
 
 bool savePng(const std::string& path, int width, int height) {
     // the window is opaque: colour only, no alpha
@@ -92,91 +49,6 @@ bool savePng(const std::string& path, int width, int height) {
            0;
 }
 
-// Everything SDL and ImGui need, released in the right order however runDesktop leaves.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool imgui = false, sdlBackend = false, glBackend = false;
-    ~Window() {
-        if (glBackend)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (sdlBackend)
-            ImGui_ImplSDL2_Shutdown();
-        if (imgui)
-            ImGui::DestroyContext();
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-// Opens the window with an OpenGL 3.3 core context; false (with the reason on stderr) when
-// there is no display or no such OpenGL.
-bool openWindow(Window& w, const DesktopOptions& o) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
-        return false;
-    }
-    // Without a display SDL falls back to drivers that draw nowhere; nobody would see the game,
-    // so that counts as no window unless someone asked for such a driver by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool invisible =
-        driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-        std::fputs("garrison play: no display to open a window on\n", stderr);
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (o.screenshotPath.empty())
-        flags |= SDL_WINDOW_RESIZABLE;
-    w.window = SDL_CreateWindow("Garrison", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                o.height, flags);
-    if (!w.window) {
-        std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
-        return false;
-    }
-    w.context = SDL_GL_CreateContext(w.window);
-    if (!w.context) {
-        std::fprintf(stderr, "garrison play: no OpenGL 3.3 context: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(w.window, w.context);
-    if (epoxy_gl_version() < 33) {
-        std::fprintf(stderr, "garrison play: OpenGL 3.3 is needed, this display offers %d.%d\n",
-                     epoxy_gl_version() / 10, epoxy_gl_version() % 10);
-        return false;
-    }
-    // at the display's rate; screenshots run as fast as they can
-    SDL_GL_SetSwapInterval(o.screenshotPath.empty() ? 1 : 0);
-    return true;
-}
-
-void setUpImGui(Window& w) {
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    w.imgui = true;
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr; // the game writes no file but the profile
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the game decides the cursor
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 6.0f;
-    style.FrameRounding = 4.0f;
-    style.Colors[ImGuiCol_WindowBg].w = 0.86f;
-    // every panel alike: which one was clicked last means nothing to the player
-    style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive];
-    w.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
-    w.glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
-}
-
 } // namespace
 
 int runDesktop(const DesktopOptions& options) {
@@ -184,8 +56,7 @@ int runDesktop(const DesktopOptions& options) {
     Window w;
     if (!openWindow(w, options))
         return kDesktopNoWindow;
-    setUpImGui(w);
-    if (!w.sdlBackend || !w.glBackend) {
+    if (!setUpImGui(w)) {
         std::fputs("garrison play: Dear ImGui cannot draw in this window\n", stderr);
         return kDesktopNoWindow;
     }
@@ -221,15 +92,14 @@ int runDesktop(const DesktopOptions& options) {
     }
 
     Pointer pointer;
-    PlayerKeys keys;
+    Controls controls;
+    bool captured = false; // the mouse is the view's: relative mode, no cursor
     // an advert covers the whole screen, as on a phone: the player cannot act behind it
     engine->addFrameHook([&](const FrameTime& t) {
-        if (!adverts.onScreen()) {
-            drivePlayer(*engine, keys, t.delta);
-            return;
-        }
-        keys.fire = keys.reload = false;
-        keys.weaponSlot = -1;
+        if (!adverts.onScreen())
+            controls.act(*engine, t.delta);
+        else
+            controls.release();
     });
     int drawWidth = options.width, drawHeight = options.height;
     bool deviceReady = false; // the OpenGL backend made its objects (at its first frame)
@@ -276,54 +146,68 @@ int runDesktop(const DesktopOptions& options) {
     int framesRun = 0;
     int status = kDesktopOk;
 
+    bool focused = true;
+    // the device Back key: an advert on screen takes it (a video counts as skipped), else the game
+    auto back = [&](InputFrame& next) {
+        if (!adverts.escape(*engine))
+            next.keysDown[static_cast<size_t>(Key::Escape)] = true;
+    };
+
     try {
         for (bool running = true; running;) {
+            // Minimised or hidden, the game is suspended as under an advert: no frame runs and
+            // nothing is drawn; the loop sleeps until the window shows again.
+            if (!screenshot && w.unseen()) {
+                controls.release();
+                pointer.release();
+                SDL_WaitEventTimeout(nullptr, 200);
+                last = SDL_GetPerformanceCounter(); // the time away is not game time
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev))
+                    if (ev.type == SDL_QUIT)
+                        running = false;
+                continue;
+            }
             const ImGuiIO& io = ImGui::GetIO();
             InputFrame& next = engine->input().next();
+            bool interfaceHasPointer = io.WantCaptureMouse || interface.capturesPointer();
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 ImGui_ImplSDL2_ProcessEvent(&ev);
+                if (controls.handle(ev, captured, drawWidth, drawHeight))
+                    back(next); // the controller's Start
                 switch (ev.type) {
                 case SDL_QUIT:
                     running = false;
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    SDL_GameControllerOpen(ev.cdevice.which); // closed by SDL_Quit
                     break;
                 case SDL_WINDOWEVENT:
                     // a button or key held while the window lost the focus never reports its
                     // release
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focused = false;
                         pointer.release();
-                        keys = PlayerKeys{};
+                        controls.release();
                     }
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        focused = true;
                     break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    bool down = ev.type == SDL_KEYDOWN;
+                case SDL_KEYDOWN: {
                     SDL_Keycode key = ev.key.keysym.sym;
-                    if (key == SDLK_ESCAPE && down && !ev.key.repeat && !adverts.escape(*engine))
-                        next.keysDown[static_cast<size_t>(Key::Escape)] = true;
-                    if (key == SDLK_w || key == SDLK_UP)
-                        keys.forward = down;
-                    if (key == SDLK_s || key == SDLK_DOWN)
-                        keys.back = down;
-                    if (key == SDLK_a || key == SDLK_LEFT)
-                        keys.left = down;
-                    if (key == SDLK_d || key == SDLK_RIGHT)
-                        keys.right = down;
-                    if (down && !ev.key.repeat) {
-                        if (key == SDLK_SPACE)
-                            keys.fire = true;
-                        if (key == SDLK_r)
-                            keys.reload = true;
-                        if (key >= SDLK_0 && key <= SDLK_9)
-                            keys.weaponSlot = static_cast<int>(key - SDLK_0);
-                    }
+                    if (ev.key.repeat)
+                        break;
+                    if (key == SDLK_ESCAPE)
+                        back(next);
+                    if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
+                        w.toggleFullscreen();
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_RIGHT && !(io.WantCaptureMouse || interface.capturesPointer()))
-                        keys.fire = true;
-                    if (ev.button.button == SDL_BUTTON_LEFT && !(io.WantCaptureMouse || interface.capturesPointer()))
-                        pointer.press({ev.button.x, ev.button.y},
+                    // captured, the buttons fire (Controls); else the left one is a finger
+                    if (!captured && ev.button.button == SDL_BUTTON_LEFT && !interfaceHasPointer)
+                        pointer.press({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
                                       world->pick(ev.button.x, ev.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
@@ -331,10 +215,12 @@ int runDesktop(const DesktopOptions& options) {
                         pointer.release();
                     break;
                 case SDL_MOUSEMOTION:
-                    pointer.motion({ev.motion.x, ev.motion.y}, {ev.motion.xrel, ev.motion.yrel});
+                    if (!captured)
+                        pointer.motion({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
+                                       {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
                     break;
                 case SDL_MOUSEWHEEL:
-                    if (!(io.WantCaptureMouse || interface.capturesPointer()))
+                    if (!captured && !interfaceHasPointer)
                         pointer.wheel(static_cast<float>(ev.wheel.y));
                     break;
                 default:
@@ -345,13 +231,13 @@ int runDesktop(const DesktopOptions& options) {
                 break;
             SDL_GL_GetDrawableSize(w.window, &drawWidth, &drawHeight);
             pointer.fill(next, drawHeight);
-
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = screenshot ? 1.0 / 60.0
                                    : std::min(static_cast<double>(now - last) /
                                                   static_cast<double>(ticksPerSecond),
                                               kMaxDelta);
             last = now;
+            controls.look(next, engine->profile(), dt, drawHeight);
             engine->runFrame(dt);
             ++framesRun;
 
@@ -367,9 +253,21 @@ int runDesktop(const DesktopOptions& options) {
             SDL_GL_SwapWindow(w.window);
             if (engine->quitting())
                 break;
+            // The level being played has the mouse; a popup, the pause, an advert or another
+            // window gives it back, and the game's own cursor wish holds again.
+            bool capture = world->throughPlayer() && !interface.modalShown() && !adverts.onScreen() && focused;
+            if (capture != captured) {
+                captured = capture;
+                SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+                if (!captured) {
+                    controls.release();
+                    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+                }
+            }
             if (engine->cursorVisible() != cursorShown) {
                 cursorShown = engine->cursorVisible();
-                SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+                if (!captured)
+                    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
             }
             if (!screenshot) {
                 // without a working swap interval, keep to the display's rate anyway

@@ -19,6 +19,7 @@ struct DesktopOptions {
     int frames = 30;
     int width = 1280; // the window's size in pixels
     int height = 720;
+    bool fullscreen = false; // start on the whole screen (F11 or Alt+Enter switch)
 };
 
 // Exit status of runDesktop.

@@ -177,7 +177,11 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, ImV
     ImVec2 ta(a.x + pad, a.y), tb(b.x - pad, b.y);
     if (layout && layout->icon != Layout::Icon::none) {
         float side = std::min((b.y - a.y) * 0.62f, (b.x - a.x) * 0.8f);
-        bool iconOnly = (b.x - a.x) < side * 2.2f;
+        // a button too narrow for its words beside the picture shows the picture alone
+        float reference = layout->fontSize;
+        ImFont* font = fonts_ ? fonts_->pick(true, reference) : ImGui::GetFont();
+        float words = font->CalcTextSizeA(reference * scale_, FLT_MAX, 0.0f, label).x;
+        bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
         float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
         drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, enabled ? kInk : kInkDim);
         if (iconOnly)
