@@ -11,8 +11,12 @@ namespace garrison {
 
 class Engine;
 
+class Fonts;
+
 class AdOverlay {
 public:
+    // The typefaces of the interface, for the advert's large words (ImGui's font until set).
+    void useFonts(const Fonts* fonts) { fonts_ = fonts; }
     // Between ImGui::NewFrame and ImGui::Render, after the interface so it covers it.
     void draw(Engine& engine, int width, int height);
     // Escape while an advert is on screen closes it (a video counts as skipped) and does not
@@ -22,6 +26,7 @@ public:
     bool onScreen() const { return showing_.has_value(); }
 
 private:
+    const Fonts* fonts_ = nullptr;
     std::optional<AdKind> showing_; // the advert of the last frame, to time it
     double startedAt_ = 0;          // unscaled seconds
 };

@@ -80,6 +80,7 @@ int runDesktop(const DesktopOptions& options) {
     Fonts fonts;
     interface.useFonts(&fonts);
     AdOverlay adverts;
+    adverts.useFonts(&fonts);
     try {
         engine = std::make_unique<Engine>(std::move(config));
         if (engine->buildList().empty())
@@ -111,7 +112,8 @@ int runDesktop(const DesktopOptions& options) {
         if (fonts.prepare(*ImGui::GetIO().Fonts, ppu)) {
             ImGuiIO& io = ImGui::GetIO();
             io.FontDefault = fonts.pick(false, 18);
-            io.FontGlobalScale = 1.0f / ppu; // ImGui's own windows (the advert) at their size in points
+            // ImGui's own windows (the advert) grow with the interface, their font baked sharp
+            io.FontGlobalScale = 1.0f / pixelsPerPoint;
             if (deviceReady) {
                 ImGui_ImplOpenGL3_DestroyFontsTexture();
                 ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -238,6 +240,7 @@ int runDesktop(const DesktopOptions& options) {
                                               kMaxDelta);
             last = now;
             controls.look(next, engine->profile(), dt, drawHeight);
+            controls.steerPointer(w.window, dt);
             engine->runFrame(dt);
             ++framesRun;
 

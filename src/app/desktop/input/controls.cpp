@@ -23,6 +23,7 @@ float stickAxis(Sint16 value) {
 } // namespace
 
 bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height) {
+    captured_ = captured;
     switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -103,6 +104,23 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
         case SDL_CONTROLLER_BUTTON_X:
             reload_ = true;
             break;
+        case SDL_CONTROLLER_BUTTON_A:
+            if (!captured) {
+                // a click where the pointer is, as the mouse would make it
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                    SDL_Event click{};
+                    click.type = type;
+                    click.button.button = SDL_BUTTON_LEFT;
+                    click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                    click.button.clicks = 1;
+                    click.button.x = x;
+                    click.button.y = y;
+                    SDL_PushEvent(&click);
+                }
+            }
+            break;
         case SDL_CONTROLLER_BUTTON_Y:
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             ++weaponSteps_;
@@ -143,6 +161,20 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
     default:
         return false;
     }
+}
+
+void Controls::steerPointer(SDL_Window* window, double seconds) {
+    if (captured_ || leftStick_ == glm::vec2(0.0f) || !window)
+        return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetMouseState(&x, &y);
+    // across the window's width in about a second at full tilt
+    float speed = static_cast<float>(std::max(w, h)) * static_cast<float>(seconds);
+    int nx = std::clamp(x + static_cast<int>(std::lround(leftStick_.x * speed)), 0, std::max(0, w - 1));
+    int ny = std::clamp(y + static_cast<int>(std::lround(leftStick_.y * speed)), 0, std::max(0, h - 1));
+    if (nx != x || ny != y)
+        SDL_WarpMouseInWindow(window, nx, ny);
 }
 
 void Controls::release() {

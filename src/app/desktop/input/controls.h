@@ -40,6 +40,9 @@ public:
     void look(InputFrame& next, const ProfileStore& profile, double seconds, int height);
     // Walks, fires, reloads and changes weapons: the frame hook, with this frame's game delta.
     void act(Engine& engine, double gameDelta);
+    // Outside the level a controller works the interface as a mouse: the left stick moves the
+    // pointer (by warping the window's cursor) and A clicks where it points.
+    void steerPointer(SDL_Window* window, double seconds);
     // Lets go of every key, button, stick and finger (the window lost the focus, a popup
     // opened): nothing held keeps acting.
     void release();
@@ -51,6 +54,7 @@ private:
 
     bool forward_ = false, back_ = false, left_ = false, right_ = false;
     bool fireKey_ = false, fireButton_ = false, fireTrigger_ = false, fireFinger_ = false;
+    bool captured_ = false; // as the last event saw it
     bool firePressed_ = false; // a press since the last act: fires once even when released
     bool reload_ = false;
     int takeOwned_ = 0;   // 1-9: the n-th owned weapon, 0 none
