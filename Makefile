@@ -7,7 +7,7 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean
+.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean sounds
 
 all: build
 
@@ -67,6 +67,13 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j$(JOBS)
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# Regenerates the committed clips under content/sounds/ (commit what changes).
+sounds: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS) --target soundgen
+	rm -rf content/sounds
+	build/dev/soundgen content/sounds
 
 clean:
 	rm -rf build

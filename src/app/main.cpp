@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--log", demoLog, "Write the game's diagnostic log to FILE (otherwise it is not shown)");
 
     // --- play -------------------------------------------------------------------------------
-    std::string playProfile, playSettings, playScreenshot;
+    std::string playProfile, playSettings, playScreenshot, playAudioCapture;
     std::optional<uint64_t> playSeed;
     int playFrames = 30, playWidth = 1280, playHeight = 720;
     bool playFullscreen = false;
@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
     playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
     playCmd->add_flag("--fullscreen", playFullscreen, "Start on the whole screen (F11 or Alt+Enter switch back)");
+    playCmd->add_option("--capture-audio", playAudioCapture,
+                        "Mix the sound into this WAV file, frame by frame, instead of the sound card");
 
     try {
         app.parse(argc, argv);
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
         d.width = playWidth;
         d.height = playHeight;
         d.fullscreen = playFullscreen;
+        d.audioCapturePath = playAudioCapture;
         return runDesktop(d);
 #else
         (void)playFrames;

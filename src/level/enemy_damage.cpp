@@ -10,6 +10,7 @@ void EnemyDamage::describe(Describer<EnemyDamage>& d) {
     d.field("hitpoints", &EnemyDamage::hitpoints)
         .field("deadbody", &EnemyDamage::deadbody)
         .field("BallonsDestroy", &EnemyDamage::BallonsDestroy)
+        .field("hurtSound", &EnemyDamage::hurtSound)
         .op("ApplyDamage", &EnemyDamage::ApplyDamage);
 }
 
@@ -19,8 +20,10 @@ void EnemyDamage::ApplyDamage(float damage) {
     if (dead_)
         return;
     hitpoints -= damage;
-    if (hitpoints > 0)
+    if (hitpoints > 0) {
+        playSoundAt(hurtSound, object().position());
         return;
+    }
     dead_ = true;
     CompleteReward::kills += 1;
     Engine& e = engine();

@@ -19,6 +19,7 @@
 #include "level/nav_mesh_enabling.h"
 #include "level/particle_effects.h"
 #include "level/spawning.h"
+#include "level/thunder.h"
 #include "level/thunderscript.h"
 #include "level/wave_timer.h"
 
@@ -72,6 +73,7 @@ void registerLevelArea(Registry& r) {
     r.add<expolsion>("expolsion");
     r.add<EXp>("EXp");
     r.add<thunderscript>("thunderscript");
+    r.add<Thunder>("Thunder");
     r.add<ParticleEffects>("ParticleEffects");
     r.add<MusicPlayer>("MusicPlayer");
 }

@@ -18,6 +18,8 @@ void registerPlatform(Registry& r) {
     r.add<Layout>("Layout");
     r.add<ControlSettings>("ControlSettings");
     r.add<AudioSource>("AudioSource");
+    r.add<ShowSounds>("ShowSounds");
+    r.add<ClickSound>("ClickSound");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Collider>("Collider");

@@ -14,6 +14,11 @@
 
 #include "app/desktop/desktop.h"
 
+#include <cmath>
+#include <vector>
+
+#include <sndfile.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -180,6 +185,34 @@ TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {
            profile.string());
     EXPECT_EQ(r.status, garrison::kDesktopNoWindow) << r.err;
     EXPECT_FALSE(fs::exists(profile));
+}
+
+// The window's own mix, captured as a player would hear it: the splash is quiet, the main menu
+// that follows plays its music, and the file holds one frame's worth of samples per frame.
+TEST_F(Desktop, captured_audio_is_quiet_on_the_splash_and_plays_the_menu_music) {
+    SKIP_WITHOUT_WINDOW();
+    fs::path png = dir / "shot.png", wav = dir / "mix.wav";
+    const int frames = 240; // the splash's two seconds, then the menu
+    Outcome r = play("--profile :memory: --seed 1 --frames " + std::to_string(frames) +
+                     " --screenshot " + png.string() + " --capture-audio " + wav.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << "no WAV at " << wav;
+    std::vector<short> pcm(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(f, pcm.data(), info.frames);
+    sf_close(f);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_NEAR(double(info.frames) / info.samplerate, frames / 60.0, 0.05);
+    auto rms = [&](double from, double to) {
+        size_t a = size_t(from * info.samplerate) * 2, b = size_t(to * info.samplerate) * 2;
+        double sum = 0;
+        for (size_t i = a; i < b && i < pcm.size(); ++i)
+            sum += double(pcm[i]) * pcm[i];
+        return std::sqrt(sum / double(b - a));
+    };
+    EXPECT_LT(rms(0.1, 1.5), 1.0);   // the splash makes no sound
+    EXPECT_GT(rms(2.8, 3.9), 300.0); // the menu's music
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <stb_image_write.h>
 
 #include "app/desktop/ad_overlay.h"
+#include "app/desktop/audio/sound_mixer.h"
 #include "app/desktop/interface/interface.h"
 #include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
@@ -76,6 +77,7 @@ int runDesktop(const DesktopOptions& options) {
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<WorldView> world;
+    std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
     Interface interface;
     Fonts fonts;
     interface.useFonts(&fonts);
@@ -87,6 +89,12 @@ int runDesktop(const DesktopOptions& options) {
             throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
         engine->openScene(0);
         world = std::make_unique<WorldView>();
+        MixerOptions sound;
+        sound.soundsDir = options.contentDir + "/sounds";
+        sound.capture = !options.audioCapturePath.empty();
+        sound.capturePath = options.audioCapturePath;
+        sound.log = [&e = *engine](std::string_view line) { e.log(line); };
+        mixer = SoundMixer::open(std::move(sound));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return kDesktopError;
@@ -149,6 +157,7 @@ int runDesktop(const DesktopOptions& options) {
     int status = kDesktopOk;
 
     bool focused = true;
+    bool hiddenSilenced = false; // the window's hiding paused the sound
     // the device Back key: an advert on screen takes it (a video counts as skipped), else the game
     auto back = [&](InputFrame& next) {
         if (!adverts.escape(*engine))
@@ -162,6 +171,10 @@ int runDesktop(const DesktopOptions& options) {
             if (!screenshot && w.unseen()) {
                 controls.release();
                 pointer.release();
+                if (mixer && !hiddenSilenced) {
+                    mixer->setPaused(true);
+                    hiddenSilenced = true;
+                }
                 SDL_WaitEventTimeout(nullptr, 200);
                 last = SDL_GetPerformanceCounter(); // the time away is not game time
                 SDL_Event ev;
@@ -169,6 +182,11 @@ int runDesktop(const DesktopOptions& options) {
                     if (ev.type == SDL_QUIT)
                         running = false;
                 continue;
+            }
+            if (hiddenSilenced) { // seen again: its sound goes on where it stopped
+                hiddenSilenced = false;
+                if (mixer)
+                    mixer->setPaused(false);
             }
             const ImGuiIO& io = ImGui::GetIO();
             InputFrame& next = engine->input().next();
@@ -243,6 +261,8 @@ int runDesktop(const DesktopOptions& options) {
             controls.steerPointer(w.window, dt);
             engine->runFrame(dt);
             ++framesRun;
+            if (mixer)
+                mixer->update(*engine, listenerPose(*engine), dt);
 
             // a game that quits early still leaves the picture of its last frame
             if (screenshot && (framesRun >= options.frames || engine->quitting())) {
@@ -286,6 +306,7 @@ int runDesktop(const DesktopOptions& options) {
         status = kDesktopError;
     }
     engine->onDraw = nullptr;
+    mixer.reset(); // its voices follow the engine's sources: it goes first
     // the engine's scenes go before the window's OpenGL objects
     engine.reset();
     world.reset();

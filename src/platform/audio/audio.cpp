@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/object.h"
 
 namespace garrison {
 
@@ -11,6 +12,7 @@ void AudioClip::describe(Describer<AudioClip>& d) { d.field("name", &AudioClip::
 void AudioSource::play() {
     playing_ = true;
     time_ = 0;
+    ++plays_;
 }
 
 void AudioSource::stop() {
@@ -42,9 +44,41 @@ void AudioSource::describe(Describer<AudioSource>& d) {
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("playOnStart", &AudioSource::playOnStart)
+        .field("spatial", &AudioSource::spatial)
         .hidden("playing", &AudioSource::playing_)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
+
+void playSoundAt(const Ref<AudioSource>& source, const glm::dvec3& where) {
+    if (AudioSource* s = source.get()) {
+        s->object().setPosition(where);
+        s->play();
+    }
+}
+
+void ShowCue::describe(Describer<ShowCue>& d) {
+    d.field("object", &ShowCue::object).field("sound", &ShowCue::sound);
+}
+
+void ShowSounds::start() {
+    // what is already shown when the scene starts is no moment to mark
+    shown_.assign(cues.size(), 0);
+    for (size_t i = 0; i < cues.size(); ++i)
+        if (Object* o = cues[i].object.get())
+            shown_[i] = o->shown();
+}
+
+void ShowSounds::update() {
+    for (size_t i = 0; i < cues.size() && i < shown_.size(); ++i) {
+        Object* o = cues[i].object.get();
+        bool now = o && o->shown();
+        if (now && !shown_[i])
+            playSound(cues[i].sound);
+        shown_[i] = now;
+    }
+}
+
+void ShowSounds::describe(Describer<ShowSounds>& d) { d.field("cues", &ShowSounds::cues); }
 
 } // namespace garrison

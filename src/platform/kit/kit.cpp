@@ -53,6 +53,7 @@ void PlayerVitals::describe(Describer<PlayerVitals>& d) {
     d.field("hitPoints", &PlayerVitals::hitPoints)
         .field("healthPopup", &PlayerVitals::healthPopup)
         .field("lookSpeed", &PlayerVitals::lookSpeed)
+        .field("hurtSound", &PlayerVitals::hurtSound)
         .hidden("dead", &PlayerVitals::dead_)
         .hidden("godMode", &PlayerVitals::god_)
         .op("damage", &PlayerVitals::damage);
@@ -86,6 +87,7 @@ void PlayerVitals::damage(float amount) {
     if (dead_ || god_ || amount <= 0)
         return;
     hitPoints -= amount;
+    playSound(hurtSound);
     if (hitPoints < 1)
         die_();
 }
@@ -115,6 +117,9 @@ void WeaponRack::describe(Describer<WeaponRack>& d) {
     d.field("weapons", &WeaponRack::weapons)
         .field("firstWeapon", &WeaponRack::firstWeapon)
         .field("currentWeapon", &WeaponRack::currentWeapon)
+        .field("switchSound", &WeaponRack::switchSound)
+        .field("emptySound", &WeaponRack::emptySound)
+        .field("reloadSound", &WeaponRack::reloadSound)
         .op("switchTo", &WeaponRack::switchTo)
         .op("Fire", &WeaponRack::Fire)
         .op("Reload", &WeaponRack::Reload)
@@ -182,6 +187,8 @@ bool WeaponRack::switchTo(int index) {
     RackWeapon* w = slot(index);
     if (!w || !w->owned)
         return false;
+    if (index != currentWeapon)
+        playSound(switchSound);
     equip_(index);
     return true;
 }
@@ -208,6 +215,7 @@ void RackWeapon::describe(Describer<RackWeapon>& d) {
         .field("outOfAmmo", &RackWeapon::outOfAmmo)
         .field("automatic", &RackWeapon::automatic)
         .field("roundsPerSecond", &RackWeapon::roundsPerSecond)
+        .field("shotSound", &RackWeapon::shotSound)
         .op("reload", &RackWeapon::reload);
 }
 
@@ -218,6 +226,15 @@ void RackWeapon::reload() {
     int moved = std::min(room, ammo);
     magazine += moved;
     ammo -= moved;
+    playRackSound_(&WeaponRack::reloadSound);
+}
+
+void RackWeapon::playRackSound_(Ref<AudioSource> WeaponRack::*which) const {
+    for (const Object* o = object().parent(); o; o = o->parent())
+        if (auto* rack = o->get<WeaponRack>()) {
+            playSound(rack->*which);
+            return;
+        }
 }
 
 Object* RackWeapon::fire() {
@@ -227,11 +244,13 @@ Object* RackWeapon::fire() {
         return nullptr;
     if (magazine <= 0 && ammo <= 0) {
         outOfAmmo = true;
+        playRackSound_(&WeaponRack::emptySound);
         return nullptr;
     }
     if (magazine <= 0)
         reload();
     --magazine;
+    playSound(shotSound);
 
     glm::dvec3 origin = shooter->position();
     glm::dvec3 dir = forwardOf(*shooter);
@@ -327,6 +346,7 @@ void KitEnemy::update() {
     }
     attackClock_ = std::max(0.0f, attackClock_ - static_cast<float>(dt));
     if (dist <= attackRange && attackClock_ <= 0) {
+        EnemySounds::play(&EnemySounds::attack, self.position());
         player->damage(attackDamage);
         attackClock_ = attackInterval;
     }
@@ -338,6 +358,8 @@ void KitEnemy::takeDamage(float amount) {
     hitPoints -= amount;
     if (hitPoints <= 0)
         die_();
+    else
+        EnemySounds::play(&EnemySounds::hurt, object().position());
 }
 
 void KitEnemy::die_() {
@@ -345,6 +367,7 @@ void KitEnemy::die_() {
         return;
     diedOnce_ = true;
     ++killCount;
+    EnemySounds::play(&EnemySounds::death, object().position());
     engine().log(object().name() + " died");
     if (onKill)
         onKill(*this);
@@ -360,11 +383,49 @@ void KitEnemy::RemoveBody() {
     engine().destroy(object());
 }
 
+// --- EnemySounds --------------------------------------------------------------------------------
+
+void EnemySounds::play(Ref<AudioSource> EnemySounds::*which, const glm::dvec3& where) {
+    if (auto* set = Engine::current().findOne<EnemySounds>())
+        playSoundAt(set->*which, where + glm::dvec3(0, 1.5, 0)); // a mouth, not the feet
+}
+
+void EnemySounds::describe(Describer<EnemySounds>& d) {
+    d.field("attack", &EnemySounds::attack).field("hurt", &EnemySounds::hurt).field("death", &EnemySounds::death);
+}
+
+// --- Footsteps ----------------------------------------------------------------------------------
+
+void Footsteps::start() {
+    last_ = object().position();
+}
+
+void Footsteps::update() {
+    glm::dvec3 now = object().position();
+    double dx = now.x - last_.x, dz = now.z - last_.z;
+    last_ = now;
+    double moved = std::sqrt(dx * dx + dz * dz);
+    // a jump across the map (a respawn, the console's `place`) is no walk
+    if (moved > 2.0)
+        return;
+    walked_ += moved;
+    if (stride > 0 && walked_ >= stride) {
+        walked_ = std::fmod(walked_, static_cast<double>(stride));
+        playSound(sound);
+    }
+}
+
+void Footsteps::describe(Describer<Footsteps>& d) {
+    d.field("sound", &Footsteps::sound).field("stride", &Footsteps::stride);
+}
+
 void registerKit(Registry& r) {
     r.add<PlayerVitals>("PlayerVitals");
     r.add<WeaponRack>("WeaponRack");
     r.add<RackWeapon>("RackWeapon");
     r.add<KitEnemy>("KitEnemy");
+    r.add<Footsteps>("Footsteps");
+    r.add<EnemySounds>("EnemySounds");
 }
 
 } // namespace garrison

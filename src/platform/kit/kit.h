@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/audio/audio.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -24,6 +25,7 @@ public:
     float hitPoints = 100;
     bool healthPopup = false; // raised every frame while hitPoints < 20 (until death)
     float lookSpeed = 0.2f;   // degrees per pixel of finger movement
+    Ref<AudioSource> hurtSound;
 
     // Called once, when the player dies. The level sets it to report the failure.
     static std::function<void()> onDeath;
@@ -52,6 +54,10 @@ public:
     std::vector<ObjectRef> weapons; // slot 0 first; each object carries a RackWeapon
     int firstWeapon = 0;
     int currentWeapon = 0;
+    // the rack's sounds, the same whichever weapon is in hand (a shot is the weapon's own)
+    Ref<AudioSource> switchSound; // a weapon taken in hand
+    Ref<AudioSource> emptySound;  // a fire attempt with nothing left
+    Ref<AudioSource> reloadSound;
 
     // The weapon in hand, or none when the slot is empty or has no RackWeapon.
     RackWeapon* current() const;
@@ -91,6 +97,7 @@ public:
     // any other fires once a press.
     bool automatic = false;
     float roundsPerSecond = 8;
+    Ref<AudioSource> shotSound;
 
     // A hit on an object of the enemy layer that the game handles (its own enemies). Returns
     // true when the game took the hit. Set by the level's registration.
@@ -107,6 +114,9 @@ public:
     bool hit(Object& target) const;
 
     static void describe(Describer<RackWeapon>& d);
+
+private:
+    void playRackSound_(Ref<AudioSource> WeaponRack::*which) const;
 };
 
 // The kit's own enemy: walks straight at the player, attacks within reach at its own interval,
@@ -147,6 +157,34 @@ private:
 };
 
 // Registers the kit's component types.
+// The cries of the kit's enemies, one set for the scene: each plays from where the enemy stands
+// (its source is moved there first), so the sources belong to no enemy and copies share them.
+class EnemySounds : public Component {
+public:
+    Ref<AudioSource> attack;
+    Ref<AudioSource> hurt;
+    Ref<AudioSource> death;
+
+    // Plays one of the scene's set (when there is a set and it names that sound) at `where`.
+    static void play(Ref<AudioSource> EnemySounds::*which, const glm::dvec3& where);
+    static void describe(Describer<EnemySounds>& d);
+};
+
+// Steps for whoever walks: plays `sound` each `stride` metres its object moves over the ground.
+class Footsteps : public Component {
+public:
+    Ref<AudioSource> sound;
+    float stride = 1.8f; // metres between two steps
+
+    void start() override;
+    void update() override;
+    static void describe(Describer<Footsteps>& d);
+
+private:
+    glm::dvec3 last_{0.0};
+    double walked_ = 0;
+};
+
 void registerKit(Registry& r);
 
 } // namespace garrison

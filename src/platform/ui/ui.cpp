@@ -1,5 +1,7 @@
 #include "platform/ui/ui.h"
 
+#include "platform/audio/audio.h"
+
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -46,7 +48,9 @@ void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
 }
 
 void Button::onClicked() {
-    if (!interactable || onClick.empty()) return;
+    if (!interactable) return;
+    if (ClickSound* c = ClickSound::active()) playSound(c->sound);
+    if (onClick.empty()) return;
     Engine& e = engine();
     const TypeInfo* type = e.registry().find(onClick.typeName);
     if (!type) return;
@@ -66,5 +70,13 @@ void Button::onClicked() {
 void Button::describe(Describer<Button>& d) {
     d.field("onClick", &Button::onClick).field("interactable", &Button::interactable);
 }
+
+void ClickSound::onEnable() { active_ = this; }
+
+void ClickSound::onDisable() {
+    if (active_ == this) active_ = nullptr;
+}
+
+void ClickSound::describe(Describer<ClickSound>& d) { d.field("sound", &ClickSound::sound); }
 
 } // namespace garrison

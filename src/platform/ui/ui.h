@@ -61,4 +61,21 @@ public:
     static void describe(Describer<Button>& d);
 };
 
+class AudioSource;
+
+// The interface's click: while enabled, every click on an interactable button plays `sound`.
+class ClickSound : public Component {
+public:
+    Ref<AudioSource> sound;
+
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(Describer<ClickSound>& d);
+
+    static ClickSound* active() { return active_; }
+
+private:
+    static inline ClickSound* active_ = nullptr; // the last enabled one
+};
+
 } // namespace garrison

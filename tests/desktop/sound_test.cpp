@@ -1,0 +1,237 @@
+// What the player hears, measured on the mix itself: the mixer renders into memory through
+// OpenAL's loopback device, one frame's worth of samples per frame, so no sound card is needed
+// and the samples line up with the game's frames.
+#ifdef GARRISON_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/desktop/audio/sound_mixer.h"
+#include "platform/audio/audio.h"
+#include "platform/fx/fx.h"
+#include "platform/kit/kit.h"
+#include "platform/profile/profile_store.h"
+#include "tests/support/fixture.h"
+
+namespace garrison {
+namespace {
+
+using testing::World;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kHeard = 300;  // RMS in 16-bit steps: about -40 dB below full scale
+constexpr double kSilent = 1;   // what the mix of nothing at all gives
+
+class SoundTest : public ::testing::Test {
+protected:
+    World world{GARRISON_SOURCE_DIR "/content"};
+    std::unique_ptr<SoundMixer> mixer;
+
+    void SetUp() override {
+        MixerOptions o;
+        o.soundsDir = GARRISON_SOURCE_DIR "/content/sounds";
+        o.capture = true;
+        o.log = [this](std::string_view line) { world.log.emplace_back(line); };
+        mixer = SoundMixer::open(std::move(o));
+        ASSERT_TRUE(mixer) << (world.log.empty() ? "" : world.log.back());
+    }
+
+    // Runs `frames` frames, each heard through the mixer as the window does it.
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            world.engine->runFrame(kFrame);
+            mixer->update(*world.engine, listenerPose(*world.engine), kFrame);
+        }
+    }
+    // The mix's loudness (RMS) over the next `frames` frames.
+    double loudness(int frames) {
+        size_t from = mixer->captured().size();
+        run(frames);
+        return rms(from, mixer->captured().size());
+    }
+    double rms(size_t from, size_t to) const {
+        const auto& s = mixer->captured();
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += double(s[i]) * s[i];
+        return to > from ? std::sqrt(sum / double(to - from)) : 0;
+    }
+    // Frames until the mix gets loud, up to `limit` (then -1).
+    int framesUntilHeard(int limit) {
+        for (int f = 0; f < limit; ++f)
+            if (loudness(1) > kHeard)
+                return f;
+        return -1;
+    }
+    AudioSource& source(const std::string& name) {
+        Object* o = world.engine->find(name);
+        EXPECT_TRUE(o) << name;
+        return *o->get<AudioSource>();
+    }
+    void callOp(const std::string& type, const std::string& op) {
+        const TypeInfo* t = world.engine->registry().find(type);
+        ASSERT_TRUE(t) << type;
+        Component* target = world.engine->findOne(*t, false);
+        ASSERT_TRUE(target) << type;
+        struct NoRefs : Resolver {
+            Object* resolve(std::string_view) const override { return nullptr; }
+        } none;
+        t->op(op)->call(target, {}, none);
+    }
+};
+
+TEST_F(SoundTest, every_clip_under_content_sounds_is_loaded) {
+    EXPECT_GE(mixer->clipCount(), 30u);
+}
+
+// One looping source at the listener, then one thing changed: heard or not.
+TEST_F(SoundTest, a_playing_source_is_heard_at_its_volume_times_the_listener_volume) {
+    struct Case {
+        const char* what;
+        float volume, listener;
+        bool deactivate;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"full volume", 1, 1, false, true},
+        {"source volume 0", 0, 1, false, false},
+        {"listener volume 0", 1, 0, false, false},
+        {"its object hidden", 1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
+            {"type": "AudioSource", "clip": {"name": "wind", "length": 10}, "loop": true,
+             "playOnStart": true}]}]})");
+        source("Hum").volume = c.volume;
+        world.engine->setListenerVolume(c.listener);
+        if (c.deactivate)
+            world.engine->find("Hum")->setActive(false);
+        run(5); // OpenAL ramps a new voice's gain in
+        double level = loudness(30);
+        if (c.heard)
+            EXPECT_GT(level, kHeard);
+        else
+            EXPECT_LT(level, kSilent);
+    }
+}
+
+TEST_F(SoundTest, a_spatial_source_fades_with_distance) {
+    auto levelAt = [&](double z) {
+        world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
+            {"type": "AudioSource", "clip": {"name": "wind", "length": 10}, "loop": true,
+             "playOnStart": true, "spatial": true}]}]})");
+        world.engine->find("Hum")->setPosition({0, 0, z});
+        run(5);
+        return loudness(30);
+    };
+    double near = levelAt(2), far = levelAt(60);
+    EXPECT_GT(near, kHeard);
+    EXPECT_LT(far, near / 8); // 1/r beyond three metres: about a twentieth at sixty
+}
+
+constexpr const char* kArmedPlayer = R"({"name": "S", "objects": [
+  {"name": "Player", "components": [{"type": "PlayerVitals"}], "children": [
+    {"name": "Rack", "components": [{"type": "WeaponRack", "weapons": ["Gun"], "emptySound": "Click"}],
+     "children": [{"name": "Gun", "components": [
+       {"type": "RackWeapon", "owned": true, "magazine": 1, "ammo": 0, "shotSound": "Shot"}]}]}]},
+  {"name": "Shot", "components": [{"type": "AudioSource", "clip": {"name": "shot-rifle", "length": 0.6}}]},
+  {"name": "Click", "components": [{"type": "AudioSource", "clip": {"name": "empty-click", "length": 0.1}}]}]})";
+
+TEST_F(SoundTest, a_shot_is_heard_after_the_trigger_and_an_empty_gun_clicks) {
+    world.open(kArmedPlayer);
+    EXPECT_LT(loudness(10), kSilent);
+    auto* rack = world.engine->findOne<WeaponRack>();
+    ASSERT_TRUE(rack);
+    rack->Fire();
+    EXPECT_EQ(framesUntilHeard(3), 0);
+    EXPECT_TRUE(source("Shot").isPlaying());
+    run(60);
+    EXPECT_LT(loudness(5), kSilent); // the clip is over
+    rack->Fire();                    // nothing left: the click, no shot
+    EXPECT_FALSE(source("Shot").isPlaying());
+    EXPECT_TRUE(source("Click").isPlaying());
+    EXPECT_EQ(framesUntilHeard(3), 0);
+}
+
+// The rumble arrives distance / 343 m/s after the flash: a second for a strike 343 m off.
+TEST_F(SoundTest, thunder_follows_a_flash_later_the_farther_it_strikes) {
+    auto delayFor = [&](double distance) {
+        world.open(R"({"name": "S", "objects": [
+          {"name": "Player", "components": [{"type": "PlayerVitals"}]},
+          {"name": "Lightning", "components": [{"type": "Light", "enabled": false},
+                                               {"type": "Thunder", "audioSource": "Boom"}]},
+          {"name": "Boom", "components": [{"type": "AudioSource", "clip": {"name": "thunder", "length": 4.5}}]}]})");
+        world.engine->find("Lightning")->setPosition({0, 0, distance});
+        run(5);
+        world.engine->find("Lightning")->get<Light>()->setEnabled(true);
+        return framesUntilHeard(120);
+    };
+    int nearFrames = delayFor(34.3), farFrames = delayFor(343);
+    EXPECT_GE(nearFrames, 4);
+    EXPECT_LE(nearFrames, 10);
+    EXPECT_GE(farFrames, 58);
+    EXPECT_LE(farFrames, 66);
+}
+
+TEST_F(SoundTest, the_menu_music_stops_when_toggled_off_and_comes_back_on) {
+    world.engine->openScene(1);
+    run(10);
+    EXPECT_GT(loudness(30), kHeard);
+    callOp("MainMenu", "MusicOn"); // the face that mutes: the listener volume goes to 0
+    run(2);
+    EXPECT_LT(loudness(30), kSilent);
+    callOp("MainMenu", "MusicOff");
+    run(5);
+    EXPECT_GT(loudness(30), kHeard);
+}
+
+TEST_F(SoundTest, the_level_is_silent_when_the_stored_sound_setting_is_not_zero) {
+    struct Case {
+        int sound;
+        bool heard;
+    };
+    for (Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE("Sound = " + std::to_string(c.sound));
+        world.engine->profile().setInt("Sound", c.sound);
+        world.engine->openScene(world.engine->buildIndexOf("VovOvo"));
+        run(30); // the level's rain and music start
+        double level = loudness(60);
+        if (c.heard)
+            EXPECT_GT(level, kHeard);
+        else
+            EXPECT_LT(level, kSilent);
+    }
+}
+
+TEST_F(SoundTest, a_paused_mix_holds_its_sound_and_goes_on_where_it_stood) {
+    world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
+        {"type": "AudioSource", "clip": {"name": "wind", "length": 10}, "loop": true,
+         "playOnStart": true}]}]})");
+    run(5);
+    EXPECT_GT(loudness(20), kHeard);
+    mixer->setPaused(true);
+    run(2);
+    EXPECT_LT(loudness(30), kSilent);
+    mixer->setPaused(false);
+    run(2);
+    EXPECT_GT(loudness(20), kHeard);
+}
+
+TEST_F(SoundTest, a_clip_that_is_not_there_is_reported_once_and_plays_nothing) {
+    world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
+        {"type": "AudioSource", "clip": {"name": "no-such-clip", "length": 10}, "loop": true,
+         "playOnStart": true}]}]})");
+    EXPECT_LT(loudness(20), kSilent);
+    int said = 0;
+    for (const std::string& line : world.log)
+        said += line.find("no clip \"no-such-clip\"") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
+} // namespace
+} // namespace garrison
+
+#endif
