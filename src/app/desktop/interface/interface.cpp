@@ -241,10 +241,11 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
         if (bar) { // the icon stands before the bar's frame
             drawIcon(*list_, layout->icon, ImVec2(a.x - side * 1.25f, (a.y + b.y - side) * 0.5f), side, kInk);
         } else {
+            // the words of a title or a heads-up label are bold: measured as they are drawn
+            bool bold = style == Layout::Style::title || style == Layout::Style::hud;
+            ImFont* font = fonts_ ? fonts_->pick(bold, layout->fontSize) : ImGui::GetFont();
             float x = layout->align == Layout::Align::right
-                          ? b.x - side - (fonts_ ? fonts_->pick(false, layout->fontSize) : ImGui::GetFont())
-                                             ->CalcTextSizeA(layout->fontSize * scale_, FLT_MAX, 0, words).x -
-                                side * 0.3f
+                          ? b.x - side * 1.3f - font->CalcTextSizeA(layout->fontSize * scale_, FLT_MAX, 0, words).x
                           : a.x;
             drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, kInk);
             if (layout->align != Layout::Align::right)
