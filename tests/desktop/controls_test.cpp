@@ -171,6 +171,66 @@ TEST_F(ControlsTest, mouse_looks_as_the_kits_finger_with_the_profiles_sensitivit
     EXPECT_TRUE(next.touches.empty());
 }
 
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y, e.tfinger.dx = dx, e.tfinger.dy = dy;
+    return e;
+}
+
+TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
+    // the fire control fills the bottom right corner, another control the top left
+    controls.under = [](glm::vec2 at) {
+        if (at.x > 1100 && at.y > 540)
+            return Controls::Under::fireControl;
+        if (at.x < 200 && at.y < 100)
+            return Controls::Under::control;
+        return Controls::Under::nothing;
+    };
+    Object& player = world.obj("Player");
+    glm::dvec3 start = player.position();
+    // the virtual stick: a finger lands on the left and slides up a full radius
+    send(finger(SDL_FINGERDOWN, 1, 0.2f, 0.7f));
+    send(finger(SDL_FINGERMOTION, 1, 0.2f, 0.7f - kTouchStickRadius / 720.0f));
+    world.frames(60);
+    EXPECT_NEAR(glm::length(player.position() - start), kWalkSpeed, 0.1) << "a full stick walks at walking speed";
+    send(finger(SDL_FINGERUP, 1, 0.2f, 0.5f));
+    start = player.position();
+    world.frames(10);
+    EXPECT_EQ(player.position(), start) << "lifted, it stops";
+
+    // a finger on another control is that control's: no walking, no looking
+    send(finger(SDL_FINGERDOWN, 2, 0.05f, 0.05f));
+    send(finger(SDL_FINGERMOTION, 2, 0.1f, 0.2f, 0.05f, 0.15f));
+    InputFrame next;
+    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+    EXPECT_TRUE(next.touches.empty());
+    world.frames(10);
+    EXPECT_EQ(player.position(), start);
+    send(finger(SDL_FINGERUP, 2, 0.1f, 0.2f));
+
+    // one on the right looks
+    send(finger(SDL_FINGERDOWN, 3, 0.6f, 0.5f));
+    send(finger(SDL_FINGERMOTION, 3, 0.61f, 0.5f, 0.01f, 0));
+    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+    ASSERT_EQ(next.touches.size(), 1u);
+    EXPECT_NEAR(next.touches[0].deltaPosition.x, 12.8f, 1e-3);
+    send(finger(SDL_FINGERUP, 3, 0.61f, 0.5f));
+
+    // held on the fire control, an automatic weapon keeps firing until the finger lifts
+    send(key(SDLK_2));
+    world.frames(1);
+    send(finger(SDL_FINGERDOWN, 4, 0.95f, 0.9f));
+    world.frames(60);
+    int fired = 100 - loaded("w2");
+    EXPECT_GE(fired, 9);
+    EXPECT_LE(fired, 11);
+    send(finger(SDL_FINGERUP, 4, 0.95f, 0.9f));
+    world.frames(30);
+    EXPECT_EQ(100 - loaded("w2"), fired);
+}
+
 TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {
     world.open(R"({ "name": "S", "objects": [ { "name": "Settings", "components": [ { "type": "ControlSettings" } ] } ] })");
     auto& settings = world.get<ControlSettings>("Settings");

@@ -29,6 +29,7 @@
 #include "app/desktop/world_view.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
+#include "platform/ui/ui.h"
 #include "profile/register_game.h"
 
 namespace garrison {
@@ -103,6 +104,14 @@ int runDesktop(const DesktopOptions& options) {
     Pointer pointer;
     Controls controls;
     bool captured = false; // the mouse is the view's: relative mode, no cursor
+    controls.under = [&interface](glm::vec2 at) {
+        const Interface::Control* c = interface.controlAt(ImVec2(at.x, at.y));
+        if (!c)
+            return Controls::Under::nothing;
+        const Object* o = c->object.get();
+        const Button* b = o ? o->get<Button>() : nullptr;
+        return b && b->onClick.matches("WeaponRack.Fire") ? Controls::Under::fireControl : Controls::Under::control;
+    };
     // an advert covers the whole screen, as on a phone: the player cannot act behind it
     engine->addFrameHook([&](const FrameTime& t) {
         if (!adverts.onScreen())
@@ -191,10 +200,12 @@ int runDesktop(const DesktopOptions& options) {
             const ImGuiIO& io = ImGui::GetIO();
             InputFrame& next = engine->input().next();
             bool interfaceHasPointer = io.WantCaptureMouse || interface.capturesPointer();
+            int pointsWide = 0, pointsHigh = 0;
+            SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 ImGui_ImplSDL2_ProcessEvent(&ev);
-                if (controls.handle(ev, captured, drawWidth, drawHeight))
+                if (controls.handle(ev, captured, pointsWide, pointsHigh))
                     back(next); // the controller's Start
                 switch (ev.type) {
                 case SDL_QUIT:

@@ -136,7 +136,15 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
         glm::vec2 at(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height));
         if (!captured)
             return false;
-        if (ev.tfinger.x < 0.4f && !stickDown_) {
+        Under on = under ? under(at) : Under::nothing;
+        if (on == Under::fireControl && !fireFinger_) {
+            // the control's own click fires the first round; holding keeps an automatic going
+            fireFinger_ = true;
+            fireFingerId_ = ev.tfinger.fingerId;
+            cooldown_ = 1.0 / 8.0;
+        } else if (on != Under::nothing) {
+            // another control's: its click is the whole of it
+        } else if (ev.tfinger.x < 0.4f && !stickDown_) {
             stickDown_ = true;
             stickFinger_ = ev.tfinger.fingerId;
             stickOrigin_ = stickAt_ = at;
@@ -153,6 +161,8 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
             fingerLook_ += glm::vec2(ev.tfinger.dx * static_cast<float>(width), ev.tfinger.dy * static_cast<float>(height));
         return false;
     case SDL_FINGERUP:
+        if (fireFinger_ && ev.tfinger.fingerId == fireFingerId_)
+            fireFinger_ = false;
         if (stickDown_ && ev.tfinger.fingerId == stickFinger_)
             stickDown_ = false;
         if (lookDown_ && ev.tfinger.fingerId == lookFinger_)

@@ -13,6 +13,8 @@
 // Events are collected as they come; `look` adds the view's turn to the next frame's input as
 // the one moving finger the kit looks with, and `act` (a frame hook, after the clocks) walks,
 // fires, reloads and changes weapons with this frame's game delta, so a frozen level stays put.
+#include <functional>
+
 #include <SDL.h>
 
 #include <glm/glm.hpp>
@@ -31,8 +33,13 @@ inline constexpr float kTouchStickRadius = 90.0f; // window pixels of the virtua
 
 class Controls {
 public:
+    // What a finger lands on, at a point in window points: the interface decides.
+    enum class Under { nothing, control, fireControl };
+    std::function<Under(glm::vec2 at)> under;
+
     // `captured`: the mouse is the view's (the level is being played, no popup). `width` and
-    // `height`: the window in pixels, for the touch areas. True when the event was a Back press
+    // `height`: the window in points, for the touch areas. A finger on an on-screen control is
+    // the control's (a click); one held on the fire control keeps an automatic weapon firing. True when the event was a Back press
     // (Escape or Start) that the window should give the game.
     bool handle(const SDL_Event& ev, bool captured, int width, int height);
     // Adds the view's turn since the last call to `next`; `seconds` of real time passed (the
@@ -64,7 +71,7 @@ private:
     glm::vec2 fingerLook_{0.0f}; // finger pixels (x right, y down)
     glm::vec2 leftStick_{0.0f}, rightStick_{0.0f};
     // touch: the finger on the virtual stick, and the finger looking
-    SDL_FingerID stickFinger_ = -1, lookFinger_ = -1;
+    SDL_FingerID stickFinger_ = -1, lookFinger_ = -1, fireFingerId_ = -1;
     bool stickDown_ = false, lookDown_ = false;
     glm::vec2 stickOrigin_{0.0f}, stickAt_{0.0f};
 };

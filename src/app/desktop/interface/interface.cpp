@@ -112,10 +112,14 @@ void Interface::cover_(ImVec2 a, ImVec2 b) { covers_.emplace_back(a, b); }
 
 void Interface::drawLabel_(const char* text, const Layout* layout, ImVec2 a, ImVec2 b, bool bold, bool shadow,
                            ImU32 colour) {
+    drawWords_(text, layout ? layout->fontSize : 22.0f, layout ? layout->align : Layout::Align::left, a, b, bold,
+               shadow, colour);
+}
+
+void Interface::drawWords_(const char* text, float reference, Layout::Align align, ImVec2 a, ImVec2 b, bool bold,
+                           bool shadow, ImU32 colour) {
     if (!*text)
         return;
-    float reference = layout ? layout->fontSize : 22.0f;
-    Layout::Align align = layout ? layout->align : Layout::Align::left;
     ImFont* font = fonts_ ? fonts_->pick(bold, reference) : ImGui::GetFont();
     float size = reference * scale_;
     float wrap = std::max(b.x - a.x, size);
@@ -332,10 +336,17 @@ void Interface::drawBanner_(Engine& engine) {
     }
     ImVec2 a(x, y), b(x + w, y + h);
     list_->AddRectFilled(a, b, IM_COL32(0x9B, 0x30, 0xFF, 235));
-    Layout words;
-    words.fontSize = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
-    drawLabel_("Advert banner (simulated)", &words, a, b, true, false, kInk);
+    float size = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
+    drawWords_("Advert banner (simulated)", size, Layout::Align::center, a, b, true, false, kInk);
     cover_(a, b);
+}
+
+const Interface::Control* Interface::controlAt(ImVec2 at) const {
+    int top = static_cast<int>(modals_.size());
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->layer == top && inside(at, it->min, it->max))
+            return &*it;
+    return nullptr;
 }
 
 void Interface::draw(Engine& engine, int width, int height) {

@@ -43,6 +43,9 @@ public:
         bool interactable = true;
     };
     const std::vector<Control>& controls() const { return controls_; }
+    // The clickable control drawn at a point (screen points) by the last draw, or none; under a
+    // popup only the popup's own.
+    const Control* controlAt(ImVec2 at) const;
     // The pointer is over the interface (a panel or a button) or a popup is up: a press there
     // belongs to the interface, not to the game.
     bool capturesPointer() const { return capturesPointer_; }
@@ -60,6 +63,8 @@ private:
     void drawButton_(Engine& engine, Object& o, const Layout* layout, ImVec2 a, ImVec2 b, int layer);
     void drawLabel_(const char* text, const Layout* layout, ImVec2 a, ImVec2 b, bool bold, bool shadow,
                     ImU32 colour);
+    void drawWords_(const char* text, float referenceSize, Layout::Align align, ImVec2 a, ImVec2 b, bool bold,
+                    bool shadow, ImU32 colour);
     void drawBanner_(Engine& engine);
     void cover_(ImVec2 a, ImVec2 b);
     ImVec2 px_(glm::vec2 v) const { return ImVec2(v.x * scale_, v.y * scale_); }
