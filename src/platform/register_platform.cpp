@@ -20,6 +20,7 @@ void registerPlatform(Registry& r) {
     r.add<AudioSource>("AudioSource");
     r.add<ShowSounds>("ShowSounds");
     r.add<ClickSound>("ClickSound");
+    r.add<RiseSound>("RiseSound");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Collider>("Collider");

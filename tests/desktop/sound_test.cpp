@@ -13,6 +13,7 @@
 #include "platform/fx/fx.h"
 #include "platform/kit/kit.h"
 #include "platform/profile/profile_store.h"
+#include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {
@@ -199,6 +200,37 @@ TEST_F(SoundTest, the_level_is_silent_when_the_stored_sound_setting_is_not_zero)
         world.engine->openScene(world.engine->buildIndexOf("VovOvo"));
         run(30); // the level's rain and music start
         double level = loudness(60);
+        if (c.heard)
+            EXPECT_GT(level, kHeard);
+        else
+            EXPECT_LT(level, kSilent);
+    }
+}
+
+// Coins earned chime; coins spent, or a label that shows no number, do not.
+TEST_F(SoundTest, a_label_whose_number_goes_up_plays_its_sound) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"12", "13", true},
+        {"Coins: 1,250", "Coins: 2,250", true},
+        {"500", "0", false},
+        {"", "40", false},
+        {"7", "7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        world.open(R"({"name": "S", "objects": [
+          {"name": "Coins", "components": [{"type": "Text"}]},
+          {"name": "Chime", "components": [{"type": "AudioSource", "clip": {"name": "coins", "length": 0.6}}]},
+          {"name": "Ears", "components": [{"type": "RiseSound", "label": "Coins", "sound": "Chime"}]}]})");
+        world.get<Text>("Coins").text = c.from;
+        run(3);
+        world.get<Text>("Coins").text = c.to;
+        double level = loudness(10);
         if (c.heard)
             EXPECT_GT(level, kHeard);
         else

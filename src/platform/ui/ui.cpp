@@ -79,4 +79,31 @@ void ClickSound::onDisable() {
 
 void ClickSound::describe(Describer<ClickSound>& d) { d.field("sound", &ClickSound::sound); }
 
+namespace {
+// The label's digits as one number, or -1 when it has none (or too many to be a count).
+long long digitsOf(const Text* t) {
+    if (!t) return -1;
+    long long n = 0;
+    int digits = 0;
+    for (char c : t->text)
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return -1;
+            n = n * 10 + (c - '0');
+        }
+    return digits ? n : -1;
+}
+} // namespace
+
+void RiseSound::start() { last_ = digitsOf(label.get()); }
+
+void RiseSound::update() {
+    long long now = digitsOf(label.get());
+    if (now > last_ && last_ >= 0) playSound(sound);
+    last_ = now;
+}
+
+void RiseSound::describe(Describer<RiseSound>& d) {
+    d.field("label", &RiseSound::label).field("sound", &RiseSound::sound);
+}
+
 } // namespace garrison

@@ -78,4 +78,19 @@ private:
     static inline ClickSound* active_ = nullptr; // the last enabled one
 };
 
+// Plays `sound` whenever the number a label shows goes up (coins earned): the digits of the
+// label read as one number, so "Coins: 1,250" counts as 1250.
+class RiseSound : public Component {
+public:
+    Ref<Text> label;
+    Ref<AudioSource> sound;
+
+    void start() override;
+    void update() override;
+    static void describe(Describer<RiseSound>& d);
+
+private:
+    long long last_ = -1; // -1: the label showed no number
+};
+
 } // namespace garrison
