@@ -305,6 +305,34 @@ TEST(PointerTest, object_under_the_press_is_dragged_while_held_and_never_once_go
 
 // --- adverts ----------------------------------------------------------------------------------
 
+TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
+    world.open(kMenu);
+    VideoAdClient& videos = Services::of(*world.engine).videoAds();
+    world.frames(60); // the video service loads its placements by itself
+    ASSERT_TRUE(videos.isReady(std::nullopt));
+    videos.show(std::nullopt, ShowOptions{});
+    ASSERT_TRUE(Services::of(*world.engine).ads().playing());
+    AdOverlay overlay;
+    auto both = [&] {
+        gui.frame([&] {
+            ui.draw(*world.engine, kWidth, kHeight);
+            overlay.draw(*world.engine, kWidth, kHeight);
+        });
+    };
+    both();
+    const Interface::Control* play = control("PlayButton");
+    ASSERT_NE(play, nullptr);
+    ImVec2 at((play->min.x + play->max.x) * 0.5f, (play->min.y + play->max.y) * 0.5f);
+    auto& taps = world.engine->input().next().taps;
+    taps.clear();
+    for (bool down : {false, true, false}) {
+        gui.mouse(at, down);
+        both();
+    }
+    EXPECT_TRUE(taps.empty()) << "the button under the advert was clicked through it";
+    EXPECT_TRUE(ui.capturesPointer());
+}
+
 TEST(AdOverlayTest, escape_skips_a_video_and_otherwise_reaches_the_game) {
     World world;
     world.open(R"({ "name": "A", "objects": [] })");

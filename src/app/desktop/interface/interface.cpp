@@ -383,6 +383,13 @@ void Interface::draw(Engine& engine, int width, int height) {
     // Clicks: a press and a release over the same control; while a popup is up only the
     // topmost one's controls count.
     const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantCaptureMouse) {
+        // an advert (one of ImGui's own windows) is over everything: nothing here is clicked
+        hovered_.reset();
+        pressed_.reset();
+        capturesPointer_ = true;
+        return;
+    }
     int top = static_cast<int>(modals_.size());
     Object* over = nullptr;
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
