@@ -233,6 +233,10 @@ int runDesktop(const DesktopOptions& options) {
                         back(next);
                     if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
                         w.toggleFullscreen();
+                    // the heads-up display's health-pack control, out of the captured mouse's
+                    // reach: H clicks it, as the console's `press` would
+                    if (key == SDLK_h && captured)
+                        next.pressedOps.emplace_back("WaveController.healPlayer");
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
