@@ -72,4 +72,16 @@ void profile_store_string(benchmark::State& state) {
 }
 BENCHMARK(profile_store_string)->Unit(benchmark::kMicrosecond);
 
+// A purchase: the gun and the new balance in one transaction.
+void profile_commit_purchase(benchmark::State& state) {
+    TempProfile profile;
+    int coins = 1 << 30;
+    int gun = 0;
+    for (auto _ : state)
+        profile.store->commit(garrison::ProfileStore::Batch()
+                                  .setInt("Gun" + std::to_string(gun++ % 12 + 1), 1)
+                                  .setInt("coins", --coins));
+}
+BENCHMARK(profile_commit_purchase)->Unit(benchmark::kMicrosecond);
+
 } // namespace

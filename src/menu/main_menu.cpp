@@ -252,8 +252,11 @@ void MainMenu::Buy() {
     // last frame (a finished reward video) must not be overwritten.
     const int balance = profile.getInt(coinsKey);
     if (buyable && balance >= GunPrices[static_cast<size_t>(n)]) {
-        profile.setInt(gunKey(n), 1);
-        profile.setInt(coinsKey, balance - GunPrices[static_cast<size_t>(n)]);
+        // the gun and its price reach the file together: a crash or a full disk between two
+        // stores would leave the gun owned and the coins not taken
+        profile.commit(ProfileStore::Batch()
+                           .setInt(gunKey(n), 1)
+                           .setInt(coinsKey, balance - GunPrices[static_cast<size_t>(n)]));
         setShown(PurchasedPanel, true);
         setShown(GarageTD, false);
     } else {

@@ -2,8 +2,11 @@
 
 #include "profile_fixture.h"
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +91,117 @@ TEST_F(ProfileShowTest, missing_or_damaged_profile_fails_and_is_left_alone) {
     EXPECT_EQ(read(path),
               "definitely not a database, just some text that is long enough to matter");
     EXPECT_FALSE(exists(path + ".damaged"));
+}
+
+// A running game holds its profile; showing it beside the game reads what the game stored, and
+// the game goes on storing afterwards.
+TEST_F(ProfileShowTest, shows_a_profile_a_running_game_holds) {
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        try {
+            auto store = ProfileStore::open(path, nullptr);
+            store->setInt("coins", 77);
+            store->setInt("Gun4", 1);
+            char step = 1;
+            if (::write(toParent[1], &step, 1) != 1 || ::read(toChild[0], &step, 1) != 1)
+                ::_exit(3);
+            store->setInt("coins", 78);
+            if (::write(toParent[1], &step, 1) != 1 || ::read(toChild[0], &step, 1) != 1)
+                ::_exit(3);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    char step = 0;
+    ASSERT_EQ(::read(toParent[0], &step, 1), 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(showProfile(path, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "Gun4 1\ncoins 77\n");
+    EXPECT_EQ(err.str(), "");
+
+    ASSERT_EQ(::write(toChild[1], &step, 1), 1);
+    ASSERT_EQ(::read(toParent[0], &step, 1), 1); // the game stored again
+    std::ostringstream out2, err2;
+    EXPECT_EQ(showProfile(path, out2, err2), 0) << err2.str();
+    EXPECT_EQ(out2.str(), "Gun4 1\ncoins 78\n");
+
+    ASSERT_EQ(::write(toChild[1], &step, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+}
+
+// A profile in a folder the reader cannot write (a backup, another user's copy). The reader
+// runs in a child process; as root it becomes nobody, for whom the permissions hold.
+TEST_F(ProfileShowTest, shows_a_profile_in_a_read_only_folder) {
+    const std::string folder = (dir / "readonly").string();
+    const std::string at = folder + "/profile.db";
+    std::filesystem::create_directory(folder);
+    {
+        auto store = ProfileStore::open(at, nullptr);
+        store->setInt("coins", 1500);
+        store->setString("NoAds", "true");
+    }
+    ASSERT_FALSE(exists(at + "-wal"));
+    ::chmod(dir.c_str(), 0755);
+    ::chmod(at.c_str(), 0644);
+    ::chmod(folder.c_str(), 0555);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        std::ostringstream out, err;
+        const int status = showProfile(at, out, err);
+        const std::string report = std::to_string(status) + "\n" + out.str() + err.str();
+        if (::write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size()))
+            ::_exit(4);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(report, "0\nNoAds \"true\"\ncoins 1500\n");
+    EXPECT_FALSE(exists(at + "-shm"));
+    EXPECT_FALSE(exists(at + "-wal"));
+}
+
+// A row the game reads as absent is not listed as if it held a value; it is named on err.
+TEST_F(ProfileShowTest, an_odd_row_is_left_out_and_named) {
+    {
+        auto store = open();
+        store->setInt("coins", 1000);
+        store->setInt("KILLS", 3);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE profile SET value = value * 1.5 WHERE key = 'coins'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::ostringstream out, err;
+    EXPECT_EQ(showProfile(path, out, err), 0);
+    EXPECT_EQ(out.str(), "KILLS 3\n");
+    EXPECT_NE(err.str().find("\"coins\" holds the real number 1500"), std::string::npos)
+        << err.str();
 }
 
 } // namespace

@@ -276,6 +276,13 @@ const Damage kDamages[] = {
              bytes[i] = static_cast<char>(i * 31 + 7);
          ProfileFolder::write(path, bytes);
      }},
+    {"our_profile_without_its_table",
+     // passes the first checks, in the rollback journal: moving it aside must not have settled
+     // the journal first
+     [](const std::string& path) {
+         makeDatabase(path, "PRAGMA application_id=1195463250;"
+                            "CREATE TABLE settings (name TEXT, value);");
+     }},
 };
 
 class DamagedProfileTest : public ProfileFolder, public ::testing::WithParamInterface<Damage> {};
@@ -311,6 +318,181 @@ TEST_P(DamagedProfileTest, damaged_file_is_moved_aside_never_overwritten) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedProfileTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stranger's database left by a killed program still has its changes in the -wal: moving it
+// aside must not fold them into the file first.
+TEST_F(ProfileStoreTest, a_stranger_with_a_live_wal_is_moved_aside_as_found) {
+    const pid_t pid = forkChild([&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE notes (text TEXT);"
+                         "INSERT INTO notes VALUES ('kept in the wal');",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            ::_exit(3);
+        ::_exit(0); // no close: the changes stay in the -wal
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string file = read(path), wal = read(path + "-wal");
+    ASSERT_FALSE(wal.empty());
+
+    EXPECT_TRUE(open()->entries().empty());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(read(path + ".damaged"), file);
+    EXPECT_EQ(read(path + ".damaged-wal"), wal);
+}
+
+// Values the game never stores, planted by hand: each costs its own key only.
+struct OddValue {
+    const char* name;
+    const char* plant; // SQL run on the closed profile
+    const char* key;
+    const char* held; // how the log line names the value
+};
+
+void PrintTo(const OddValue& odd, std::ostream* out) {
+    *out << odd.name;
+}
+
+// Without NOT NULL on the value, as a hand-made table might be.
+#define NULLABLE_TABLE                                                                             \
+    "CREATE TABLE p2 (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"                        \
+    "INSERT INTO p2 SELECT key, value FROM profile; DROP TABLE profile;"                           \
+    "ALTER TABLE p2 RENAME TO profile;"
+
+const OddValue kOddValues[] = {
+    {"coins_times_one_and_a_half", "UPDATE profile SET value = value * 1.5 WHERE key = 'coins'",
+     "coins", "the real number 1500"},
+    {"a_fraction", "UPDATE profile SET value = 2.25 WHERE key = 'coins'", "coins",
+     "the real number 2.25"},
+    {"null", NULLABLE_TABLE "UPDATE profile SET value = NULL WHERE key = 'coins'", "coins", "NULL"},
+    {"above_32_bits", "UPDATE profile SET value = 4294967296 WHERE key = 'coins'", "coins",
+     "4294967296"},
+    {"below_32_bits", "UPDATE profile SET value = -2147483649 WHERE key = 'coins'", "coins",
+     "-2147483649"},
+};
+
+class OddValueTest : public ProfileFolder, public ::testing::WithParamInterface<OddValue> {
+protected:
+    // Runs a query on the file; its single result as text, "" for none.
+    std::string query(const std::string& sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        std::string result;
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return result;
+    }
+};
+
+TEST_P(OddValueTest, an_odd_value_reads_as_absent_and_the_rest_is_kept) {
+    const OddValue& odd = GetParam();
+    {
+        Store store = open();
+        store->setInt("coins", 1000);
+        store->setInt("Gun4", 1);
+        store->setInt("KILLS", 12);
+        store->setString("RewardType", "AmmoReward");
+    }
+    makeDatabase(path, odd.plant);
+    const std::string planted = query("SELECT quote(value) FROM profile WHERE key = 'coins'");
+
+    {
+        Store store = open();
+        EXPECT_EQ(store->getInt(odd.key), 0);
+        EXPECT_EQ(store->getString(odd.key), "");
+        EXPECT_FALSE(store->has(odd.key));
+        EXPECT_EQ(store->getInt("Gun4"), 1);
+        EXPECT_EQ(store->getInt("KILLS"), 12);
+        EXPECT_EQ(store->getString("RewardType"), "AmmoReward");
+        EXPECT_EQ(store->entries().size(), 3u);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(path), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(std::string("\"") + odd.key + "\""), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(odd.held), std::string::npos) << log[0];
+        store->setInt("KILLS", 13); // the game goes on storing other keys
+    }
+    EXPECT_FALSE(exists(path + ".damaged"));
+    // Left in the file as found, for whoever planted it, until the game stores the key.
+    EXPECT_EQ(query("SELECT quote(value) FROM profile WHERE key = 'coins'"), planted);
+    log.clear();
+    {
+        Store store = open();
+        EXPECT_EQ(store->getInt("KILLS"), 13);
+        EXPECT_EQ(log.size(), 1u);
+        store->setInt(odd.key, 40);
+    }
+    log.clear();
+    EXPECT_EQ(open()->getInt(odd.key), 40);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OddValues, OddValueTest, ::testing::ValuesIn(kOddValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A planted key is named in the log, but cut short and with its control bytes escaped, so it
+// can neither flood the log nor forge a line of its own.
+TEST_F(ProfileStoreTest, an_odd_key_is_named_in_one_bounded_line) {
+    open()->setInt("coins", 5);
+    const std::string key = "evil\nprofile ok\x1b[2J" + std::string(300, 'k');
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO profile VALUES (?1, 0.5)", -1, &stmt, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+
+    Store store = open();
+    EXPECT_EQ(store->getInt("coins"), 5);
+    ASSERT_EQ(log.size(), 1u);
+    const std::string& line = log[0];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_NE(line.find("\"evil\\x0aprofile ok\\x1b[2Jkkk"), std::string::npos) << line;
+    EXPECT_EQ(line.find(std::string(80, 'k')), std::string::npos) << line;
+    EXPECT_LT(line.size(), path.size() + 250) << line;
+}
+
+// The profile is the player's own: what the store creates is private, whatever the umask.
+TEST_F(ProfileStoreTest, made_folders_are_0700_and_the_file_0600) {
+    const mode_t before = ::umask(0);
+    std::filesystem::create_directory(dir / "shared");
+    ::chmod((dir / "shared").c_str(), 0755);
+    const std::string nested = (dir / "shared" / "data" / "garrison" / "profile.db").string();
+    const auto mode = [](const std::filesystem::path& at) {
+        struct stat st {};
+        EXPECT_EQ(::stat(at.c_str(), &st), 0) << at;
+        return st.st_mode & 07777;
+    };
+    open(nested)->setInt("coins", 1);
+    // A profile made before files were kept private is tightened when it is opened, before
+    // its -wal is made from it.
+    write(path, "");
+    ::chmod(path.c_str(), 0644);
+    {
+        Store store = open();
+        store->setInt("coins", 2);
+        EXPECT_EQ(mode(path + "-wal"), 0600u);
+    }
+    ::umask(before);
+    EXPECT_EQ(mode(dir / "shared"), 0755u); // a folder that was there is left as it is
+    EXPECT_EQ(mode(dir / "shared" / "data"), 0700u);
+    EXPECT_EQ(mode(dir / "shared" / "data" / "garrison"), 0700u);
+    EXPECT_EQ(mode(nested), 0600u);
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(open()->getInt("coins"), 2);
+}
 
 // Places where even a fresh profile cannot be made: ProfileError naming the file.
 TEST_F(ProfileStoreTest, unusable_location_throws_naming_the_file) {

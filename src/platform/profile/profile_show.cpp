@@ -29,7 +29,8 @@ bool plainWord(std::string_view key) {
 int showProfile(const std::string& path, std::ostream& out, std::ostream& err) {
     std::unique_ptr<ProfileStore> store;
     try {
-        store = ProfileStore::openReadOnly(path);
+        store = ProfileStore::openReadOnly(path,
+                                           [&err](std::string_view line) { err << line << '\n'; });
     } catch (const ProfileError& error) {
         err << error.what() << '\n';
         return 1;

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +148,101 @@ std::string moveAside(const std::string& path) {
     }
 }
 
+// Text read from the file, fit for one log line: at most 80 characters, control bytes, quotes
+// and backslashes escaped, so a planted value can neither flood the log nor forge a line.
+std::string storedTextForLog(std::string_view text) {
+    constexpr std::size_t limit = 80;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    out += '"';
+    if (text.size() > limit)
+        out += "...";
+    return out;
+}
+
+// Makes the missing folders above the profile, 0700 each as the XDG base-directory rules ask:
+// the profile is the player's own. Folders that exist are left as they are.
+void makeFolders(const fs::path& folder, const std::string& path) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, error));
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            throw ProfileError("profile " + path + ": cannot create its folder " + it->string() +
+                               ": " + std::strerror(errno));
+    }
+    if (!fs::is_directory(folder, error))
+        throw ProfileError("profile " + path + ": cannot create its folder " + folder.string() +
+                           ": " + (error ? error.message() : "a file is in the way"));
+}
+
+// One game owns its profile while it runs: reads are served from memory, so a second writer
+// would never be seen and its stores would be overwritten. The claim is an flock(2) on the file
+// itself, which leaves SQLite's own (fcntl) locks to SQLite, so readers such as
+// `profile show` still get in beside the game. Creates the file 0600 when it is absent.
+// A process opens its profile once: closing a second descriptor of the file (a refused claim)
+// would drop the fcntl locks SQLite holds on it for the first.
+int claimFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw ProfileError("profile " + path + ": cannot open it: " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw ProfileError("profile " + path + " is in use by another running game");
+        throw ProfileError("profile " + path + ": cannot lock it: " + std::strerror(error));
+    }
+    // A profile made before files were kept private. Before SQLite opens it, since its -wal and
+    // -shm take the file's permissions.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    return fd;
+}
+
+// A URI naming `path` as an immutable file: SQLite then needs neither locks nor -shm, which a
+// reader in a folder it cannot write could not make.
+std::string immutableUri(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+std::string oddValueNote(const std::string& path, const std::string& key, const std::string& held) {
+    return "profile " + path + ": key " + storedTextForLog(key) + " holds " + held +
+           ", neither a 32-bit integer nor a string; it reads as absent (0 or \"\") until it is "
+           "stored again";
+}
+
 } // namespace
 
 ProfileStore::ProfileStore(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {}
@@ -153,83 +251,114 @@ ProfileStore::~ProfileStore() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     sqlite3_close(db_);
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::open(const std::string& path,
-                                                 const std::function<void(std::string_view)>& log) {
+ProfileStore::Batch& ProfileStore::Batch::setInt(std::string_view key, int value) {
+    changes_.emplace_back(std::string(key), Value(value));
+    return *this;
+}
+
+ProfileStore::Batch& ProfileStore::Batch::setString(std::string_view key, std::string_view value) {
+    changes_.emplace_back(std::string(key), Value(std::string(value)));
+    return *this;
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::open(const std::string& path, const Log& log) {
     if (path.empty())
         throw ProfileError("profile path is empty");
     if (path != ":memory:") {
         const fs::path folder = fs::path(path).parent_path();
-        std::error_code error;
-        if (!folder.empty() && !fs::is_directory(folder, error)) {
-            fs::create_directories(folder, error);
-            if (error)
-                throw ProfileError("profile " + path + ": cannot create its folder " +
-                                   folder.string() + ": " + error.message());
-        }
+        if (!folder.empty())
+            makeFolders(folder, path);
     }
     std::error_code ignored;
     if (fs::is_directory(path, ignored))
         throw ProfileError("profile " + path + " is a folder, not a profile file");
     try {
-        return tryOpen(path, Mode::ReadWrite);
+        return tryOpen(path, Mode::ReadWrite, false, log);
     } catch (const DamagedProfile& damage) {
+        // The failed store is gone by now: its connection and its claim on the file closed.
         const std::string target = moveAside(path);
         if (log)
             log("profile " + path + " cannot be read (" + damage.reason + "); moved it to " +
                 target + " and started a fresh profile");
     }
     try {
-        return tryOpen(path, Mode::ReadWrite);
+        return tryOpen(path, Mode::ReadWrite, false, log);
     } catch (const DamagedProfile& damage) {
         throw ProfileError("profile " + path +
                            ": a fresh profile cannot be made: " + damage.reason);
     }
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::openReadOnly(const std::string& path) {
+std::unique_ptr<ProfileStore> ProfileStore::openReadOnly(const std::string& path, const Log& log) {
     if (path != ":memory:" && !exists(path))
         throw ProfileError("no profile at " + path);
+    // A WAL reader needs a -shm file it can create, which a read-only folder refuses. With no
+    // -wal or -journal beside it the file alone holds the whole profile and no writer is at
+    // work (a game keeps its -wal while it runs), so it can be read as an immutable file.
+    bool immutable = false;
+    if (path != ":memory:") {
+        fs::path folder = fs::path(path).parent_path();
+        if (folder.empty())
+            folder = ".";
+        immutable = ::access(folder.c_str(), W_OK) != 0 && !exists(path + "-wal") &&
+                    !exists(path + "-journal");
+    }
     try {
-        return tryOpen(path, Mode::ReadOnly);
+        return tryOpen(path, Mode::ReadOnly, immutable, log);
     } catch (const DamagedProfile& damage) {
         throw ProfileError("profile " + path + " cannot be read: " + damage.reason);
     }
 }
 
-std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mode mode) {
+std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mode mode,
+                                                    bool immutable, const Log& log) {
     std::unique_ptr<ProfileStore> store(new ProfileStore(path, mode));
-    // No SQLITE_OPEN_URI: the path is always a plain file name, whatever it looks like.
-    const int flags =
+    if (mode == Mode::ReadWrite && path != ":memory:")
+        store->lockFd_ = claimFile(path);
+    // SQLITE_OPEN_URI only for the URI made here: a path is always a plain file name, whatever
+    // it looks like.
+    int flags =
         mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::string name = immutable ? immutableUri(path) : path;
+    if (immutable)
+        flags |= SQLITE_OPEN_URI;
+    const int rc = sqlite3_open_v2(name.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         fail(store->db_, rc, path, "open it");
     sqlite3_extended_result_codes(store->db_, 1);
+    // Closing checkpoints the WAL into the file; not before the file has passed its checks, so
+    // a damaged profile is moved aside as it was found.
+    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // SQLite removes the -wal file when the last connection closes, even for a file it could
     // not read; keep it until the file has passed its checks, so a damaged profile is moved
     // aside whole.
     int keepWal = 1;
     sqlite3_file_control(store->db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
     sqlite3_busy_timeout(store->db_, 250);
-    store->prepare();
-    store->load();
+    // Everything that reads comes before anything that writes, so a file moved aside is
+    // byte for byte what was found.
+    store->check();
+    std::vector<std::string> notes;
+    store->load(notes);
+    if (mode == Mode::ReadWrite) {
+        store->settle();
+        sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+    if (log)
+        for (const std::string& note : notes)
+            log(note);
     return store;
 }
 
-// Checks the file is a sound profile of ours, makes the table when the file is new, and
-// settles the journal. Nothing is written before the checks pass, so a stranger's database is
-// left as it was found.
-void ProfileStore::prepare() {
-    if (mode_ == Mode::ReadWrite) {
-        if (sqlite3_db_readonly(db_, "main") == 1)
-            throw ProfileError("profile " + path_ + " is read-only");
-        // One game owns its profile while it runs. Reads are served from memory, so a second
-        // writer would never be seen and its stores would be overwritten; holding the lock also
-        // spares every store the locking system calls (and keeps the WAL index off disk).
-        exec(db_, "PRAGMA locking_mode=EXCLUSIVE", path_, "open it");
-    }
+// Checks the file is a sound profile of ours. Reads only, so a stranger's database or a damaged
+// file is left as it was found.
+void ProfileStore::check() {
+    if (mode_ == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1)
+        throw ProfileError("profile " + path_ + " is read-only");
     {
         // Reports "ok", or one line per fault after a "*** in database main ***" heading.
         Query check(db_, "PRAGMA quick_check", path_);
@@ -261,8 +390,8 @@ void ProfileStore::prepare() {
         if (count.step())
             tables = sqlite3_column_int(count.get(), 0);
     }
-    const bool fresh = tables == 0 && applicationId == 0;
-    if (!fresh) {
+    fresh_ = tables == 0 && applicationId == 0;
+    if (!fresh_) {
         if (applicationId != kApplicationId)
             throw DamagedProfile{"not a Garrison profile"};
         std::vector<std::string> columns;
@@ -272,11 +401,12 @@ void ProfileStore::prepare() {
         if (columns != std::vector<std::string>{"key", "value"})
             throw DamagedProfile{"the profile table is missing or has other columns"};
     }
-    if (mode_ == Mode::ReadOnly) {
-        hasTable_ = !fresh; // an empty database reads as an empty profile
-        return;
-    }
+    hasTable_ = !fresh_; // an empty database reads as an empty profile
+}
 
+// Makes the table when the file is new and settles the journal; the file has passed `check`.
+void ProfileStore::settle() {
+    const bool fresh = fresh_;
     // Small pages: a store rewrites one page into the WAL, and a profile is a few hundred bytes.
     // The page size can only be chosen before the file has content and leaves WAL mode.
     if (fresh)
@@ -305,7 +435,10 @@ void ProfileStore::prepare() {
         fail(db_, rc, path_, "prepare it");
 }
 
-void ProfileStore::load() {
+// One odd row (what `UPDATE profile SET coins = coins * 1.5` leaves) costs that key only: it
+// reads as absent and every other key keeps its value. The row stays in the file until the
+// game stores the key again.
+void ProfileStore::load(std::vector<std::string>& notes) {
     if (!hasTable_)
         return;
     Query rows(db_, "SELECT key, value FROM profile", path_);
@@ -315,9 +448,17 @@ void ProfileStore::load() {
         case SQLITE_INTEGER: {
             const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
             if (value < INT_MIN || value > INT_MAX)
-                throw DamagedProfile{"key \"" + key + "\" holds " + std::to_string(value) +
-                                     ", outside the 32-bit range"};
-            table_.insert_or_assign(std::move(key), Value(static_cast<int>(value)));
+                notes.push_back(oddValueNote(path_, key, std::to_string(value)));
+            else
+                table_.insert_or_assign(std::move(key), Value(static_cast<int>(value)));
+            break;
+        }
+        case SQLITE_FLOAT: {
+            char number[32];
+            const auto end =
+                std::to_chars(number, number + sizeof number, sqlite3_column_double(rows.get(), 1));
+            notes.push_back(
+                oddValueNote(path_, key, "the real number " + std::string(number, end.ptr)));
             break;
         }
         case SQLITE_TEXT:
@@ -325,7 +466,8 @@ void ProfileStore::load() {
             table_.insert_or_assign(std::move(key), Value(rows.text(1)));
             break;
         default:
-            throw DamagedProfile{"key \"" + key + "\" holds neither an integer nor a string"};
+            notes.push_back(oddValueNote(path_, key, "NULL"));
+            break;
         }
     }
 }
@@ -358,10 +500,8 @@ void ProfileStore::setString(std::string_view key, std::string_view value) {
     store(key, Value(std::string(value)));
 }
 
-// The file first, then the table: when the write fails, memory still matches the file.
-void ProfileStore::store(std::string_view key, const Value& value) {
-    if (mode_ == Mode::ReadOnly)
-        throw ProfileError("profile " + path_ + " is open for reading only");
+// Runs the upsert for one key; SQLITE_DONE, or the code with `reason` set.
+int ProfileStore::write(std::string_view key, const Value& value, std::string& reason) {
     int rc = sqlite3_bind_text64(upsert_, 1, bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) {
         if (const int* number = std::get_if<int>(&value)) {
@@ -374,18 +514,65 @@ void ProfileStore::store(std::string_view key, const Value& value) {
     }
     if (rc == SQLITE_OK)
         rc = sqlite3_step(upsert_);
-    const std::string reason = rc == SQLITE_DONE ? std::string() : describe(db_, rc);
+    if (rc != SQLITE_DONE)
+        reason = describe(db_, rc);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE)
+    return rc;
+}
+
+// The file first, then the table: when the write fails, memory still matches the file.
+void ProfileStore::store(std::string_view key, const Value& value) {
+    if (mode_ == Mode::ReadOnly)
+        throw ProfileError("profile " + path_ + " is open for reading only");
+    std::string reason;
+    if (write(key, value, reason) != SQLITE_DONE)
         throw ProfileError("profile " + path_ + ": cannot save \"" + std::string(key) +
                            "\": " + reason);
-
     const auto it = table_.find(key);
     if (it != table_.end())
         it->second = value;
     else
         table_.emplace(std::string(key), value);
+}
+
+// One transaction, then the table: a kill or a failed write anywhere before the commit is
+// recorded leaves the file as it was (the WAL drops a commit that did not reach it whole), and
+// the table is only touched once the file holds every store.
+void ProfileStore::commit(const Batch& batch) {
+    if (mode_ == Mode::ReadOnly)
+        throw ProfileError("profile " + path_ + " is open for reading only");
+    if (batch.changes_.empty())
+        return;
+    std::string reason;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        reason = describe(db_, rc);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < batch.changes_.size(); ++i) {
+        const auto& [key, value] = batch.changes_[i];
+        rc = write(key, value, reason) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            reason = describe(db_, rc);
+    }
+    if (rc != SQLITE_OK) {
+        // SQLite rolls some failures back by itself; whatever is left open is undone here.
+        if (sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        std::string keys;
+        for (const auto& change : batch.changes_)
+            keys += (keys.empty() ? "\"" : ", \"") + change.first + "\"";
+        throw ProfileError("profile " + path_ + ": cannot save " + keys + ": " + reason);
+    }
+    for (const auto& [key, value] : batch.changes_) {
+        const auto it = table_.find(key);
+        if (it != table_.end())
+            it->second = value;
+        else
+            table_.emplace(key, value);
+    }
 }
 
 void ProfileStore::remove(std::string_view key) {

@@ -3,7 +3,8 @@
 //
 // Reads come from an in-memory table and never touch the file, so the game can read keys every
 // frame. Every store is written to SQLite before it returns (WAL, synchronous=NORMAL): a killed
-// process loses nothing, only a power cut can lose the last stores.
+// process loses nothing, only a power cut can lose the last stores. A player action that changes
+// several keys (a purchase) commits them as one Batch: the file holds all of them or none.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,19 +30,39 @@ public:
 class ProfileStore {
 public:
     using Value = std::variant<int, std::string>;
+    using Log = std::function<void(std::string_view)>;
+
+    // Stores gathered for `commit`, which writes them all in one transaction. Later stores of
+    // the same key win.
+    class Batch {
+    public:
+        Batch& setInt(std::string_view key, int value);
+        Batch& setString(std::string_view key, std::string_view value);
+        bool empty() const { return changes_.empty(); }
+
+    private:
+        friend class ProfileStore;
+        std::vector<std::pair<std::string, Value>> changes_;
+    };
 
     // Opens (creating when absent, folders included) the SQLite file at `path`, or an in-memory
-    // store for ":memory:". A file that cannot be read as a profile (not a database, damaged, not
-    // our table) is moved aside to "<path>.damaged" (or ".damaged.1", ".2", ..., never
-    // overwriting one) with its -wal/-shm companions, an error naming the file goes to `log`,
-    // and a fresh profile is made at `path`. Throws ProfileError only when even a fresh store
-    // cannot be made.
-    static std::unique_ptr<ProfileStore> open(const std::string& path,
-                                              const std::function<void(std::string_view)>& log);
+    // store for ":memory:". Folders it creates are 0700 and the file 0600: the profile is the
+    // player's own. A file that cannot be read as a profile (not a database, damaged, not our
+    // table) is moved aside, exactly as found, to "<path>.damaged" (or ".damaged.1", ".2", ...,
+    // never overwriting one) with its -wal/-shm companions, an error naming the file goes to
+    // `log`, and a fresh profile is made at `path`. A single row whose value is no 32-bit
+    // integer and no string (a real number, NULL, a 64-bit integer) reads as absent, with one
+    // line naming it on `log`, and stays in the file until the key is stored again. Throws
+    // ProfileError when another running game holds the file, or when even a fresh store cannot
+    // be made.
+    static std::unique_ptr<ProfileStore> open(const std::string& path, const Log& log);
 
-    // Opens an existing profile for reading only: never creates, repairs or moves a file.
-    // Throws ProfileError when the file is absent or cannot be read as a profile. Stores throw.
-    static std::unique_ptr<ProfileStore> openReadOnly(const std::string& path);
+    // Opens an existing profile for reading only: never creates, repairs, moves or writes a
+    // file, so it works beside a running game and in a read-only folder. Odd rows read as
+    // absent, as with `open`, and are reported on `log`. Throws ProfileError when the file is
+    // absent or cannot be read as a profile. Stores throw.
+    static std::unique_ptr<ProfileStore> openReadOnly(const std::string& path,
+                                                      const Log& log = nullptr);
 
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
@@ -57,6 +78,10 @@ public:
     // ProfileError (and keeps the previous value) when the file cannot be written.
     void setInt(std::string_view key, int value);
     void setString(std::string_view key, std::string_view value);
+
+    // Writes every store of `batch` in one transaction. When any part cannot be written, throws
+    // ProfileError and changes nothing, neither in the file nor in what reads return.
+    void commit(const Batch& batch);
 
     bool has(std::string_view key) const;
     void remove(std::string_view key);
@@ -78,14 +103,21 @@ private:
     enum class Mode { ReadWrite, ReadOnly };
 
     ProfileStore(std::string path, Mode mode);
-    static std::unique_ptr<ProfileStore> tryOpen(const std::string& path, Mode mode);
-    void prepare();
-    void load();
+    static std::unique_ptr<ProfileStore> tryOpen(const std::string& path, Mode mode, bool immutable,
+                                                 const Log& log);
+    void check();
+    void load(std::vector<std::string>& notes);
+    void settle();
     void store(std::string_view key, const Value& value);
+    int write(std::string_view key, const Value& value, std::string& reason);
 
     std::string path_;
     Mode mode_;
     bool hasTable_ = false;
+    bool fresh_ = false;
+    // Held for as long as the connection is open (see `open`); closed after it, since closing
+    // any descriptor of the file drops SQLite's own locks on it.
+    int lockFd_ = -1;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
