@@ -7,7 +7,7 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean sounds
+.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean models sounds
 
 all: build
 
@@ -62,6 +62,13 @@ bench: deps
 	else \
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
+
+# Regenerates the committed models under content/models/ (commit what changes).
+models: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS) --target modelgen
+	rm -rf content/models
+	build/dev/modelgen content/models
 
 fuzz: deps
 	cmake --preset fuzz

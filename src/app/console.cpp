@@ -657,6 +657,10 @@ Console::Console(Engine& engine, Output answer, ConsoleOptions options)
         std::string word = f.word;
         families_.emplace(std::move(word), std::move(f));
     }
+    for (CommandFamily& f : options_.families) {
+        std::string word = f.word;
+        families_.insert_or_assign(std::move(word), f);
+    }
 }
 
 Console::~Console() = default;

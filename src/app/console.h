@@ -46,6 +46,8 @@ struct ConsoleOptions {
     bool labelAnswers = false;
     // The demo's headings: `mark TEXT` also prints TEXT as an answer line, unlabelled.
     bool echoMarks = false;
+    // Families added by the front end running the console (the window's `shot`).
+    std::vector<CommandFamily> families;
 };
 
 class Console {

@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/assets/model_check.h"
 #include "app/build_list_check.h"
 #include "app/canvas_check.h"
 #include "app/console.h"
@@ -66,8 +67,10 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
             std::cerr << e.what() << '\n';
             return 1;
         }
-        // a scene the game can load may still leave an interface element nowhere on screen
-        std::vector<std::string> faults = canvasFaultsOfFile(f);
+        // a scene that loads may still name a model that is missing or unreadable, or leave an
+        // interface element nowhere on screen
+        std::vector<std::string> faults = modelFaults(f, contentDir);
+        for (auto& fault : canvasFaultsOfFile(f)) faults.push_back(fault);
         if (!faults.empty()) {
             std::cout << std::flush;
             for (auto& fault : faults) std::cerr << fault << '\n';
@@ -161,7 +164,7 @@ int main(int argc, char** argv) {
     demoCmd->add_option("--log", demoLog, "Write the game's diagnostic log to FILE (otherwise it is not shown)");
 
     // --- play -------------------------------------------------------------------------------
-    std::string playProfile, playSettings, playScreenshot, playAudioCapture;
+    std::string playProfile, playSettings, playScreenshot, playAudioCapture, playScript, playShotDir;
     std::optional<uint64_t> playSeed;
     int playFrames = 30, playWidth = 1280, playHeight = 720;
     bool playFullscreen = false;
@@ -169,7 +172,14 @@ int main(int argc, char** argv) {
     playCmd->add_option("--profile", playProfile, "The profile file; default: the user's data folder");
     playCmd->add_option("--settings", playSettings, "Deployment settings file")->check(CLI::ExistingFile);
     playCmd->add_option("--seed", playSeed, "Seed of the run's random numbers")->check(seedNumber);
-    playCmd->add_option("--screenshot", playScreenshot, "Render --frames frames, save the window as this PNG, exit");
+    auto* playScreenshotOpt = playCmd->add_option("--screenshot", playScreenshot,
+                                                  "Render --frames frames, save the window as this PNG, exit");
+    auto* playScriptOpt =
+        playCmd->add_option("--script", playScript, "Run console commands from FILE against the window")
+            ->check(CLI::ExistingFile)
+            ->excludes(playScreenshotOpt);
+    playCmd->add_option("--screenshot-dir", playShotDir, "Where the script's `shot NAME` saves NAME.png")
+        ->needs(playScriptOpt);
     playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
     playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
@@ -227,6 +237,8 @@ int main(int argc, char** argv) {
         d.settingsPath = playSettings;
         d.seed = playSeed;
         d.screenshotPath = playScreenshot;
+        d.scriptPath = playScript;
+        d.screenshotDir = playShotDir;
         d.frames = playFrames;
         d.width = playWidth;
         d.height = playHeight;
@@ -235,6 +247,7 @@ int main(int argc, char** argv) {
         return runDesktop(d);
 #else
         (void)playFrames;
+        (void)playScriptOpt;
         (void)playWidth;
         (void)playHeight;
         (void)playFullscreen;

@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/fx/fx.h"
 #include "platform/input/control_settings.h"
+#include "platform/fx/model.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/layout.h"
@@ -23,6 +24,7 @@ void registerPlatform(Registry& r) {
     r.add<RiseSound>("RiseSound");
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
+    r.add<Model>("Model");
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");
     registerKit(r);

@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/desktop/desktop.h"
+#include "tests/desktop/window_fixture.h"
 
 #include <cmath>
 #include <vector>
@@ -27,71 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
-
-// Runs a shell line (every word built here, nothing from outside) with stderr kept.
-Outcome sh(const std::string& line) {
-    fs::path err =
-        fs::temp_directory_path() / ("garrison-desktop-" + std::to_string(::getpid()) + ".err");
-    int raw = std::system((line + " 2>" + err.string()).c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(err);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    fs::remove(err);
-    return r;
-}
-
-bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-// The build writes ON into this file when the executable has the window compiled in.
-bool windowBuilt() {
-    std::ifstream in(fs::path(GARRISON_BINARY).parent_path() / "desktop-enabled");
-    std::string word;
-    return in >> word && word == "ON";
-}
-
-#define SKIP_WITHOUT_WINDOW()                                                                      \
-    do {                                                                                           \
-        if (!windowBuilt())                                                                        \
-            GTEST_SKIP() << "this build has no desktop window";                                    \
-        if (!haveXvfb())                                                                           \
-            GTEST_SKIP() << "xvfb-run is not installed";                                           \
-    } while (0)
-
-class Desktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("garrison-desktop-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // `garrison play` under its own virtual X server, with the screen a little larger than the
-    // window so nothing of the window is clipped. Under the sanitizers, the OpenGL driver and
-    // D-Bus (through SDL) leave a few allocations at exit from libraries already unloaded, which
-    // no suppression can name; leak checking stays on for everything run headless.
-    // ctest runs the cases side by side: each searches for a free display from a number of its
-    // own, so two servers never race for the same one.
-    Outcome play(const std::string& args, const std::string& env = "") {
-        std::string display = std::to_string(100 + ::getpid() % 5000);
-        return sh("cd " GARRISON_SOURCE_DIR
-                  " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                  env + " xvfb-run -a -n " + display + " -s '-screen 0 1600x1000x24' " +
-                  GARRISON_BINARY " play " + args);
-    }
-    fs::path dir;
-};
+using namespace window_test;
 
 TEST_F(Desktop, screenshot_is_the_window_and_shows_a_picture) {
     SKIP_WITHOUT_WINDOW();
@@ -127,38 +65,46 @@ TEST_F(Desktop, screenshot_is_the_window_and_shows_a_picture) {
     }
 }
 
-// The view looks through the player: a crate to its right shows on the right half of the
-// picture, in the crate's grey, not mirrored onto the left. The engine's frame is left-handed,
-// OpenGL's is not, so a missed flip shows here.
+// The view looks through the player: a crate to its right changes the right half of the
+// picture where it stands and leaves the mirrored place on the left as it was without the crate.
+// The engine's frame is left-handed, OpenGL's is not, so a missed flip shows here.
 TEST_F(Desktop, view_looks_through_the_player_and_right_is_right) {
     SKIP_WITHOUT_WINDOW();
-    fs::create_directories(dir / "content/scenes");
-    std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["View.json"] })";
-    std::ofstream(dir / "content/scenes/View.json") << R"({ "name": "View", "objects": [
-        { "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
-        { "name": "Crate", "position": [3, 1.6, 6],
-          "components": [ { "type": "Collider", "size": [2, 2, 2] } ] } ] })";
-    fs::path png = dir / "view.png";
-    Outcome r =
-        play("--profile :memory: --width 640 --height 360 --frames 2 --screenshot " + png.string(),
-             "GARRISON_CONTENT=" + (dir / "content").string());
-    ASSERT_EQ(r.status, 0) << r.err;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(pixels, nullptr);
-    ASSERT_EQ(w, 640);
-    auto at = [&](int x, int y) {
-        const unsigned char* p = pixels + 3 * (y * w + x);
-        return std::array<int, 3>{p[0], p[1], p[2]};
+    auto picture = [&](bool crate) {
+        fs::path content = dir / (crate ? "with" : "without") / "content";
+        fs::create_directories(content / "scenes");
+        std::ofstream(content / "scenes/build.json") << R"({ "scenes": ["View.json"] })";
+        std::ofstream(content / "scenes/View.json")
+            << R"({ "name": "View", "objects": [
+            { "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] })"
+            << (crate ? R"(, { "name": "Crate", "position": [3, 1.6, 6],
+              "components": [ { "type": "Collider", "size": [2, 2, 2] } ] })"
+                      : "")
+            << "] }";
+        fs::path png = dir / (crate ? "with.png" : "without.png");
+        Outcome r = play("--profile :memory: --width 640 --height 360 --frames 2 --screenshot " +
+                             png.string(),
+                         "GARRISON_CONTENT=" + content.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+        std::vector<std::array<int, 3>> out;
+        if (pixels && w == 640 && h == 360)
+            for (int i = 0; i < w * h; ++i)
+                out.push_back({pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]});
+        stbi_image_free(pixels);
+        return out;
+    };
+    auto with = picture(true), without = picture(false);
+    ASSERT_EQ(with.size(), 640u * 360u);
+    ASSERT_EQ(without.size(), with.size());
+    auto differ = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
     };
     // the crate's near face spans about x 445 to 570 at the eye's height (y 180)
-    auto crate = at(505, 180), mirror = at(640 - 505, 180);
-    stbi_image_free(pixels);
-    auto grey = [](std::array<int, 3> c) {
-        return std::abs(c[0] - c[2]) < 25 && std::abs(c[1] - c[2]) < 25;
-    };
-    EXPECT_TRUE(grey(crate)) << crate[0] << " " << crate[1] << " " << crate[2];
-    EXPECT_FALSE(grey(mirror)) << mirror[0] << " " << mirror[1] << " " << mirror[2];
+    size_t crate = 180 * 640 + 505, mirror = 180 * 640 + (640 - 505);
+    EXPECT_TRUE(differ(with[crate], without[crate]));
+    EXPECT_FALSE(differ(with[mirror], without[mirror]));
 }
 
 TEST_F(Desktop, bad_scene_file_is_an_error_naming_it_and_no_picture) {

@@ -5,9 +5,12 @@
 #include "app/desktop/desktop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,11 +25,12 @@
 
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/audio/sound_mixer.h"
+#include "app/console.h"
 #include "app/desktop/interface/interface.h"
 #include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
 #include "app/desktop/window.h"
-#include "app/desktop/world_view.h"
+#include "app/desktop/world/world_view.h"
 #include "platform/core/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
@@ -49,6 +53,38 @@ bool savePng(const std::string& path, int width, int height) {
     stbi_flip_vertically_on_write(1);
     return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), static_cast<int>(row)) !=
            0;
+}
+
+// `shot NAME`: the last frame drawn, as DIR/NAME.png. NAME is one plain file name (letters,
+// digits, '-', '_' and '.', not starting with a dot), so a script cannot write outside DIR.
+CommandFamily shotCommand(const std::string& dir, const int& width, const int& height,
+                          SDL_Window* window) {
+    CommandFamily f;
+    f.word = "shot";
+    f.helpLines = {"shot NAME                   save the last frame drawn as DIR/NAME.png "
+                   "(garrison play --screenshot-dir DIR)"};
+    f.run = [dir, &width, &height, window](ConsoleContext&, const std::vector<std::string>& args) {
+        if (args.size() != 1)
+            throw ConsoleError("shot: expected one NAME, got " + std::to_string(args.size()) +
+                               " words");
+        std::string name = args[0];
+        bool plain = !name.empty() && name[0] != '.';
+        for (char c : name)
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
+                              c == '_' || c == '.');
+        if (!plain)
+            throw ConsoleError("shot: \"" + name +
+                               "\" is not a plain file name (letters, digits, - _ . only)");
+        if (dir.empty())
+            throw ConsoleError("shot: no --screenshot-dir was given");
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+            name += ".png";
+        std::string path = (std::filesystem::path(dir) / name).string();
+        if (!savePng(path, width, height))
+            throw ConsoleError("shot: cannot write " + path);
+        SDL_GL_SwapWindow(window); // show it too
+    };
+    return f;
 }
 
 } // namespace
@@ -89,7 +125,7 @@ int runDesktop(const DesktopOptions& options) {
         if (engine->buildList().empty())
             throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
         engine->openScene(0);
-        world = std::make_unique<WorldView>();
+        world = std::make_unique<WorldView>(options.contentDir);
         MixerOptions sound;
         sound.soundsDir = options.contentDir + "/sounds";
         sound.capture = !options.audioCapturePath.empty();
@@ -141,20 +177,55 @@ int runDesktop(const DesktopOptions& options) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
-        if (world->throughPlayer()) {
-            // where a shot goes: the kit fires along the player's facing, the picture's centre
-            ImDrawList* d = ImGui::GetBackgroundDrawList();
-            ImVec2 c(pointsWide * 0.5f, pointsHigh * 0.5f);
-            d->AddLine(ImVec2(c.x - 9, c.y), ImVec2(c.x + 10, c.y), IM_COL32(255, 255, 255, 200),
-                       2.0f);
-            d->AddLine(ImVec2(c.x, c.y - 9), ImVec2(c.x, c.y + 10), IM_COL32(255, 255, 255, 200),
-                       2.0f);
-        }
+        world->drawInterface(*engine, pointsWide, pointsHigh);
         interface.draw(*engine, pointsWide, pointsHigh);
         adverts.draw(*engine, pointsWide, pointsHigh);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };
+
+    if (!options.scriptPath.empty()) {
+        // The script drives the frames, one fixed delta each, as headless; the window draws each
+        // and keeps the last one in its back buffer for `shot`.
+        std::ifstream script(options.scriptPath);
+        if (!script) {
+            std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
+            return kDesktopError;
+        }
+        std::error_code ec;
+        if (!options.screenshotDir.empty())
+            std::filesystem::create_directories(options.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "%s: cannot make the screenshot folder: %s\n",
+                         options.screenshotDir.c_str(), ec.message().c_str());
+            return kDesktopError;
+        }
+        // each frame starts by keeping the window alive and the sound in step with the last one
+        int pumpHook = engine->addFrameHook([&](const FrameTime& t) {
+            SDL_PumpEvents();
+            if (mixer && t.frame > 1)
+                mixer->update(*engine, listenerPose(*engine), t.unscaledDelta);
+        });
+        ConsoleOptions co;
+        co.families.push_back(shotCommand(options.screenshotDir, drawWidth, drawHeight, w.window));
+        Console console(
+            *engine,
+            [](const std::string& line) {
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            },
+            co);
+        std::ostringstream err;
+        int scripted = runConsoleScript(console, script, err, options.scriptPath);
+        std::fputs(err.str().c_str(), stderr);
+        engine->removeFrameHook(pumpHook);
+        engine->onDraw = nullptr;
+        mixer.reset();
+        engine.reset();
+        world.reset();
+        return scripted == 0 ? kDesktopOk : kDesktopError;
+    }
 
     SDL_DisplayMode mode{};
     int refresh =
@@ -229,6 +300,8 @@ int runDesktop(const DesktopOptions& options) {
                     SDL_Keycode key = ev.key.keysym.sym;
                     if (ev.key.repeat)
                         break;
+                    if (key == SDLK_F1)
+                        world->toggleDeveloper();
                     if (key == SDLK_ESCAPE)
                         back(next);
                     if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))

@@ -17,6 +17,10 @@ struct DesktopOptions {
     // 1/60 s, save the window as a PNG to `screenshotPath` and exit.
     std::string screenshotPath;
     int frames = 30;
+    // Scripted mode: the headless console's commands from `scriptPath` run against the window,
+    // and `shot NAME` saves the last frame drawn as `screenshotDir`/NAME.png.
+    std::string scriptPath;
+    std::string screenshotDir;
     int width = 1280; // the window's size in pixels
     int height = 720;
     bool fullscreen = false; // start on the whole screen (F11 or Alt+Enter switch)

@@ -4,7 +4,9 @@
 
 namespace garrison {
 
-void Light::describe(Describer<Light>& d) { d.field("intensity", &Light::intensity); }
+void Light::describe(Describer<Light>& d) {
+    d.field("intensity", &Light::intensity).field("range", &Light::range);
+}
 
 namespace {
 template <class F>
@@ -56,7 +58,9 @@ void ParticleSystem::playAll_() { play(true); }
 void ParticleSystem::stopAll_() { stop(true); }
 
 void ParticleSystem::describe(Describer<ParticleSystem>& d) {
-    d.field("duration", &ParticleSystem::duration)
+    d.field("look", &ParticleSystem::look)
+        .field("radius", &ParticleSystem::radius)
+        .field("duration", &ParticleSystem::duration)
         .field("loop", &ParticleSystem::loop)
         .field("playOnStart", &ParticleSystem::playOnStart)
         .hidden("playing", &ParticleSystem::playing_)

@@ -1,6 +1,7 @@
 #pragma once
-// The 3D view of the desktop window: a ground with a grid and one box per solid thing (colliders,
-// enemies, gun models), seen from the player, the garage's viewpoint or an overview camera.
+// The developer's boxes (F1): a grid on the ground and one box per solid thing (colliders,
+// enemies, gun models), drawn over the world as the runtime sees it. The same boxes answer
+// which object lies under the pointer, whether they are drawn or not.
 // Plain OpenGL 3.3 core through libepoxy; everything it draws is read from the scenes each frame.
 #include <cstdint>
 #include <vector>
@@ -15,19 +16,19 @@ class Engine;
 class Object;
 struct TypeInfo;
 
-class WorldView {
+class DebugBoxes {
 public:
     // Needs a current OpenGL 3.3 context. Throws std::runtime_error when a shader fails.
-    WorldView();
-    ~WorldView();
-    WorldView(const WorldView&) = delete;
-    WorldView& operator=(const WorldView&) = delete;
+    DebugBoxes();
+    ~DebugBoxes();
+    DebugBoxes(const DebugBoxes&) = delete;
+    DebugBoxes& operator=(const DebugBoxes&) = delete;
 
-    // Draws the loaded scenes into a viewport of width x height pixels.
-    void draw(Engine& engine, int width, int height);
-    // The last draw looked through the kit's player (the level), not a viewpoint or overview.
-    bool throughPlayer() const { return throughPlayer_; }
-    // The nearest thing drawn under the pixel (x, y from the top left) by the last draw.
+    // Collects the boxes of the loaded scenes as seen through `viewProj` from `eye` (`viewer`,
+    // the camera's own object, is left out) and, when `visible`, draws them over the picture.
+    void draw(Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye, const Object* viewer,
+              int width, int height, bool visible);
+    // The nearest box under the pixel (x, y from the top left) in the last draw.
     Object* pick(int x, int y) const;
 
 private:
@@ -42,7 +43,6 @@ private:
     void findKinds_(Engine& engine);
     void collect_(Engine& engine);
     void collectObject_(Object& o);
-    void placeCamera_(Engine& engine);
     void addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size, const glm::mat4& turn,
                  const glm::vec4& colour);
 
@@ -58,7 +58,6 @@ private:
     glm::mat4 viewProj_{1.0f};
     glm::vec3 eye_{0.0f};
     const Object* viewer_ = nullptr; // not drawn: the camera sits inside it
-    bool throughPlayer_ = false;
     int width_ = 1, height_ = 1;
 };
 

@@ -1,4 +1,4 @@
-#include "app/desktop/world_view.h"
+#include "app/desktop/world/debug_boxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +116,7 @@ bool carries(const Object& o, const TypeInfo* type) {
 
 } // namespace
 
-WorldView::WorldView() {
+DebugBoxes::DebugBoxes() {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     program_ = glCreateProgram();
@@ -152,7 +152,7 @@ WorldView::WorldView() {
     boxes_.reserve(256);
 }
 
-WorldView::~WorldView() {
+DebugBoxes::~DebugBoxes() {
     glDeleteVertexArrays(1, &cubeVao_);
     glDeleteBuffers(1, &cubeVbo_);
     glDeleteVertexArrays(1, &gridVao_);
@@ -160,7 +160,7 @@ WorldView::~WorldView() {
     glDeleteProgram(program_);
 }
 
-void WorldView::findKinds_(Engine& engine) {
+void DebugBoxes::findKinds_(Engine& engine) {
     // Game types are found by the names their scene files use, so the window needs no game
     // header; a type that is not registered is simply never drawn.
     Registry& r = engine.registry();
@@ -173,49 +173,8 @@ void WorldView::findKinds_(Engine& engine) {
     kindsFound_ = true;
 }
 
-void WorldView::placeCamera_(Engine& engine) {
-    viewer_ = nullptr;
-    throughPlayer_ = false;
-    for (Kind k : {kPlayer, kOrbitView}) {
-        if (!kinds_[k])
-            continue;
-        if (Component* c = engine.findOne(*kinds_[k], true)) {
-            viewer_ = &c->object();
-            throughPlayer_ = k == kPlayer;
-            break;
-        }
-    }
-    glm::vec3 eye, forward, up;
-    if (viewer_) {
-        glm::dquat q = viewer_->rotation();
-        eye = glm::vec3(viewer_->position());
-        forward = glm::vec3(q * glm::dvec3(0, 0, 1));
-        up = glm::vec3(q * glm::dvec3(0, 1, 0));
-    } else {
-        // nobody to look through: an overview from behind the origin
-        eye = {0.0f, 8.0f, -16.0f};
-        forward = glm::normalize(-eye);
-        up = glm::normalize(glm::vec3(0, 1, 0) - forward * forward.y);
-    }
-    glm::vec3 right = glm::normalize(glm::cross(up, forward));
-    // The engine's frame is left-handed (Z forward); OpenGL's eye space looks down -Z, so the
-    // view flips Z. Nothing is culled, so the mirrored winding does not matter.
-    glm::mat4 view(1.0f);
-    for (int i = 0; i < 3; ++i) {
-        view[i][0] = right[i];
-        view[i][1] = up[i];
-        view[i][2] = -forward[i];
-    }
-    view[3][0] = -glm::dot(right, eye);
-    view[3][1] = -glm::dot(up, eye);
-    view[3][2] = glm::dot(forward, eye);
-    float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-    viewProj_ = glm::perspective(glm::radians(60.0f), aspect, 0.05f, 400.0f) * view;
-    eye_ = eye;
-}
-
-void WorldView::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size,
-                        const glm::mat4& turn, const glm::vec4& colour) {
+void DebugBoxes::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size,
+                         const glm::mat4& turn, const glm::vec4& colour) {
     Box b;
     b.object = &o;
     b.model = glm::translate(glm::mat4(1.0f), centre) * turn * glm::scale(glm::mat4(1.0f), size);
@@ -229,7 +188,7 @@ void WorldView::addBox_(Object& o, const glm::vec3& centre, const glm::vec3& siz
     boxes_.push_back(b);
 }
 
-void WorldView::collectObject_(Object& o) {
+void DebugBoxes::collectObject_(Object& o) {
     if (!o.shown() || &o == viewer_)
         return;
     auto* collider =
@@ -280,7 +239,7 @@ void WorldView::collectObject_(Object& o) {
     addBox_(o, pos + glm::vec3(0.0f, size.y * 0.5f, 0.0f), size * scale, turn, colour);
 }
 
-void WorldView::collect_(Engine& engine) {
+void DebugBoxes::collect_(Engine& engine) {
     boxes_.clear();
     auto visit = [this](Object& o) { collectObject_(o); };
     if (Scene* s = engine.currentScene())
@@ -288,17 +247,21 @@ void WorldView::collect_(Engine& engine) {
     engine.persistentScene().forEach(visit);
 }
 
-void WorldView::draw(Engine& engine, int width, int height) {
+void DebugBoxes::draw(Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye,
+                      const Object* viewer, int width, int height, bool visible) {
     if (!kindsFound_)
         findKinds_(engine);
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    placeCamera_(engine);
+    viewProj_ = viewProj;
+    eye_ = eye;
+    viewer_ = viewer;
     collect_(engine);
+    if (!visible)
+        return;
 
     glViewport(0, 0, width_, height_);
-    glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(program_);
@@ -313,11 +276,6 @@ void WorldView::draw(Engine& engine, int width, int height) {
         glDrawArrays(GL_TRIANGLES, 0, 36);
     };
 
-    glBindVertexArray(cubeVao_);
-    glm::mat4 ground = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.05f, 0.0f)) *
-                       glm::scale(glm::mat4(1.0f), glm::vec3(400.0f, 0.1f, 400.0f));
-    drawCube(ground, {0.36f, 0.42f, 0.27f, 1.0f}, 1.0f);
-
     glBindVertexArray(gridVao_);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
     glUniform4f(uColour_, 0.30f, 0.35f, 0.22f, 1.0f);
@@ -325,16 +283,12 @@ void WorldView::draw(Engine& engine, int width, int height) {
     glDrawArrays(GL_LINES, 0, gridVertices_);
 
     glBindVertexArray(cubeVao_);
-    for (const Box& b : boxes_)
-        if (b.colour.a >= 1.0f)
-            drawCube(b.model, b.colour, 1.0f);
-    // see-through boxes last, without writing depth, so what is behind them still shows
+    // every box see-through, over the world, without writing depth: the models show inside
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Box& b : boxes_)
-        if (b.colour.a < 1.0f)
-            drawCube(b.model, b.colour, 1.0f);
+        drawCube(b.model, glm::vec4(glm::vec3(b.colour), std::min(b.colour.a, 0.45f)), 1.0f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -342,7 +296,7 @@ void WorldView::draw(Engine& engine, int width, int height) {
     glUseProgram(0);
 }
 
-Object* WorldView::pick(int x, int y) const {
+Object* DebugBoxes::pick(int x, int y) const {
     float nx = 2.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(width_) - 1.0f;
     float ny = 1.0f - 2.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(height_);
     glm::mat4 inverse = glm::inverse(viewProj_);

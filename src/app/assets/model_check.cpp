@@ -1,0 +1,75 @@
+#include "app/assets/model_check.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "app/assets/gltf_model.h"
+
+namespace garrison {
+
+namespace {
+
+struct Walker {
+    const std::string& sceneFile;
+    const std::string& contentDir;
+    std::vector<std::string>& faults;
+    std::map<std::string, std::string> tried; // model path -> its fault, "" when it loads
+
+    void object(const nlohmann::json& entry, const std::string& pointer) {
+        if (!entry.is_object()) return;
+        if (auto c = entry.find("components"); c != entry.end() && c->is_array())
+            for (size_t i = 0; i < c->size(); ++i)
+                component((*c)[i], pointer + "/components/" + std::to_string(i));
+        if (auto c = entry.find("children"); c != entry.end() && c->is_array())
+            for (size_t i = 0; i < c->size(); ++i)
+                object((*c)[i], pointer + "/children/" + std::to_string(i));
+    }
+
+    void component(const nlohmann::json& c, const std::string& pointer) {
+        if (!c.is_object() || c.value("type", "") != "Model") return;
+        const std::string at = pointer + "/file";
+        auto f = c.find("file");
+        if (f == c.end() || !f->is_string() || f->get<std::string>().empty()) {
+            faults.push_back(sceneFile + ": " + at + ": a Model needs the file of its model");
+            return;
+        }
+        const std::string file = f->get<std::string>();
+        std::string fault;
+        try {
+            const std::string path = modelPath(contentDir, file);
+            auto seen = tried.find(path);
+            if (seen == tried.end()) {
+                try {
+                    loadGltfModel(path);
+                    seen = tried.emplace(path, "").first;
+                } catch (const ModelError& e) {
+                    seen = tried.emplace(path, e.what()).first;
+                }
+            }
+            fault = seen->second;
+        } catch (const ModelError& e) {
+            fault = "\"" + file + "\": " + e.reason;
+        }
+        if (!fault.empty()) faults.push_back(sceneFile + ": " + at + ": " + fault);
+    }
+};
+
+} // namespace
+
+std::vector<std::string> modelFaults(const std::string& sceneFile, const std::string& contentDir) {
+    std::vector<std::string> faults;
+    std::ifstream in(sceneFile);
+    if (!in) return {sceneFile + ": cannot read the file"};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
+    if (doc.is_discarded() || !doc.is_object()) return {sceneFile + ": not a scene file"};
+    Walker w{sceneFile, contentDir, faults, {}};
+    if (auto o = doc.find("objects"); o != doc.end() && o->is_array())
+        for (size_t i = 0; i < o->size(); ++i) w.object((*o)[i], "/objects/" + std::to_string(i));
+    return faults;
+}
+
+} // namespace garrison

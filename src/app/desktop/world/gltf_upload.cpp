@@ -1,0 +1,123 @@
+// From the GL-free glTF model to what the renderer draws: primitives uploaded once, the node
+// tree, skins and animations copied into the renderer's own plain structs.
+#include <algorithm>
+
+#include "app/assets/gltf_model.h"
+#include "app/desktop/world/model_library.h"
+
+namespace garrison {
+
+namespace {
+
+MeshMaterial materialOf(const GltfModel& g, int index) {
+    MeshMaterial m;
+    if (index < 0 || static_cast<size_t>(index) >= g.materials.size()) {
+        m.metallic = 0.0f; // glTF's default material is a plain, rough white
+        m.roughness = 1.0f;
+        return m;
+    }
+    const GltfMaterial& src = g.materials[static_cast<size_t>(index)];
+    m.baseColour = src.baseColour;
+    m.metallic = src.metallic;
+    m.roughness = src.roughness;
+    m.emissive = src.emissive;
+    int t = src.baseColourTexture;
+    if (t >= 0 && static_cast<size_t>(t) < g.textures.size()) {
+        const GltfTexture& tex = g.textures[static_cast<size_t>(t)];
+        m.textureWidth = tex.width;
+        m.textureHeight = tex.height;
+        m.texturePixels = tex.rgba;
+    }
+    return m;
+}
+
+void vertices(const GltfPrimitive& p, std::vector<MeshVertex>& out) {
+    out.assign(p.positions.size(), MeshVertex{});
+    for (size_t i = 0; i < p.positions.size(); ++i) {
+        out[i].position = p.positions[i];
+        if (i < p.uvs.size())
+            out[i].uv = p.uvs[i];
+        if (i < p.joints.size())
+            out[i].joints = glm::vec4(p.joints[i]);
+        if (i < p.weights.size())
+            out[i].weights = p.weights[i];
+    }
+    if (p.normals.size() == p.positions.size()) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i].normal = p.normals[i];
+        return;
+    }
+    // no normals in the file: each vertex gets the sum of its triangles' normals
+    for (auto& v : out)
+        v.normal = glm::vec3(0.0f);
+    for (size_t k = 0; k + 2 < p.indices.size(); k += 3) {
+        uint32_t a = p.indices[k], b = p.indices[k + 1], c = p.indices[k + 2];
+        glm::vec3 n = glm::cross(p.positions[b] - p.positions[a], p.positions[c] - p.positions[a]);
+        out[a].normal += n;
+        out[b].normal += n;
+        out[c].normal += n;
+    }
+    for (auto& v : out)
+        v.normal = glm::length(v.normal) > 1e-12f ? glm::normalize(v.normal) : glm::vec3(0, 1, 0);
+}
+
+} // namespace
+
+void loadModelFile(const std::string& contentDir, const std::string& file, GpuMeshes& meshes,
+                   ModelAsset& out) {
+    GltfModel g = loadGltfModel(modelPath(contentDir, file));
+
+    // a mesh is skinned when a node with a skin draws it
+    std::vector<char> skinned(g.meshes.size(), 0);
+    for (const GltfNode& n : g.nodes)
+        if (n.mesh >= 0 && n.skin >= 0 && static_cast<size_t>(n.mesh) < g.meshes.size())
+            skinned[static_cast<size_t>(n.mesh)] = 1;
+
+    std::vector<MeshVertex> v;
+    out.meshes.clear();
+    for (size_t i = 0; i < g.meshes.size(); ++i) {
+        std::vector<const GpuPrimitive*> prims;
+        for (const GltfPrimitive& p : g.meshes[i].primitives) {
+            vertices(p, v);
+            bool skin = skinned[i] && p.joints.size() == p.positions.size() &&
+                        p.weights.size() == p.positions.size();
+            prims.push_back(meshes.upload(v, p.indices, materialOf(g, p.material), skin));
+        }
+        out.meshes.push_back(std::move(prims));
+    }
+    out.nodes.clear();
+    for (const GltfNode& n : g.nodes)
+        out.nodes.push_back(
+            ModelNode{n.name, n.parent, n.translation, n.rotation, n.scale, n.mesh, n.skin});
+    out.skins.clear();
+    for (const GltfSkin& s : g.skins)
+        out.skins.push_back(ModelSkin{s.joints, s.inverseBind});
+    out.animations.clear();
+    for (const GltfAnimation& a : g.animations) {
+        ModelAnimation m;
+        m.name = a.name;
+        m.duration = a.duration;
+        for (const GltfChannel& c : a.channels) {
+            ModelChannel ch;
+            ch.node = c.node;
+            ch.path = c.path == AnimPath::translation ? ModelChannel::kTranslation
+                      : c.path == AnimPath::rotation  ? ModelChannel::kRotation
+                                                      : ModelChannel::kScale;
+            ch.step = c.interpolation == AnimInterpolation::step;
+            ch.times = c.times;
+            if (c.interpolation == AnimInterpolation::cubicSpline) {
+                // the keys' values, between their tangents; drawn as a linear curve
+                for (size_t k = 1; k < c.values.size(); k += 3)
+                    ch.values.push_back(c.values[k]);
+            } else {
+                ch.values = c.values;
+            }
+            if (ch.values.size() < ch.times.size())
+                ch.times.resize(ch.values.size());
+            m.channels.push_back(std::move(ch));
+        }
+        out.animations.push_back(std::move(m));
+    }
+}
+
+} // namespace garrison

@@ -1,0 +1,271 @@
+#include "app/desktop/world/model_library.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace garrison {
+
+int ModelAsset::animation(std::string_view name) const {
+    for (size_t i = 0; i < animations.size(); ++i)
+        if (animations[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const glm::mat4& ModelLibrary::mirror() {
+    static const glm::mat4 m = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
+    return m;
+}
+
+ModelLibrary::ModelLibrary(GpuMeshes& meshes, std::string contentDir)
+    : meshes_(meshes), contentDir_(std::move(contentDir)) {
+    local_.reserve(256);
+    global_.reserve(256);
+    shared_.reserve(256);
+    pool_.reserve(4096);
+}
+
+ModelLibrary::~ModelLibrary() = default;
+
+const ModelAsset* ModelLibrary::get(const std::string& file, std::string* error) {
+    if (auto it = models_.find(file); it != models_.end())
+        return it->second.get();
+    if (auto it = failed_.find(file); it != failed_.end()) {
+        if (error)
+            error->clear(); // said once already
+        return nullptr;
+    }
+    std::string reason;
+    auto asset = std::make_unique<ModelAsset>();
+    asset->file = file;
+    try {
+        loadModelFile(contentDir_, file, meshes_, *asset);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (!reason.empty()) {
+        failed_.emplace(file, reason);
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
+    finishModel(*asset);
+    return models_.emplace(file, std::move(asset)).first->second.get();
+}
+
+ModelAsset& ModelLibrary::builtIn(const std::string& name) {
+    std::string key = "\n" + name; // no file is called that
+    auto& slot = models_[key];
+    if (!slot) {
+        slot = std::make_unique<ModelAsset>();
+        slot->file = key;
+    }
+    return *slot;
+}
+
+void finishModel(ModelAsset& m) {
+    m.order.clear();
+    std::vector<char> placed(m.nodes.size(), 0);
+    // parents before children, however the file lists them
+    for (size_t pass = 0; pass < m.nodes.size() && m.order.size() < m.nodes.size(); ++pass)
+        for (size_t i = 0; i < m.nodes.size(); ++i) {
+            int p = m.nodes[i].parent;
+            if (!placed[i] && (p < 0 || placed[static_cast<size_t>(p)])) {
+                placed[i] = 1;
+                m.order.push_back(static_cast<int>(i));
+            }
+        }
+    m.muzzle = -1;
+    for (size_t i = 0; i < m.nodes.size(); ++i)
+        if (m.nodes[i].name == "muzzle")
+            m.muzzle = static_cast<int>(i);
+
+    // bounds of the rest pose, from each mesh's own sphere placed by its node
+    std::vector<glm::mat4> global(m.nodes.size(), glm::mat4(1.0f));
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (int i : m.order) {
+        const ModelNode& n = m.nodes[static_cast<size_t>(i)];
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), n.translation) *
+                          glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
+        global[static_cast<size_t>(i)] =
+            n.parent >= 0 ? global[static_cast<size_t>(n.parent)] * local : local;
+        if (n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
+            continue;
+        for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(n.mesh)]) {
+            // a skinned mesh is placed by its joints, near enough its rest pose in model space
+            glm::mat4 g = n.skin >= 0 ? glm::mat4(1.0f) : global[static_cast<size_t>(i)];
+            glm::vec3 c = glm::vec3(g * glm::vec4(p->boundsCentre, 1.0f));
+            float s = std::max({glm::length(glm::vec3(g[0])), glm::length(glm::vec3(g[1])),
+                                glm::length(glm::vec3(g[2]))});
+            lo = glm::min(lo, c - glm::vec3(p->boundsRadius * s));
+            hi = glm::max(hi, c + glm::vec3(p->boundsRadius * s));
+        }
+    }
+    if (lo.x <= hi.x) {
+        m.boundsCentre = (lo + hi) * 0.5f;
+        m.boundsRadius = glm::length(hi - lo) * 0.5f;
+    }
+}
+
+namespace {
+
+glm::vec4 sample(const ModelChannel& c, float t) {
+    const auto& ts = c.times;
+    if (ts.empty())
+        return glm::vec4(0.0f);
+    if (t <= ts.front() || ts.size() == 1)
+        return c.values.front();
+    if (t >= ts.back())
+        return c.values[ts.size() - 1];
+    size_t k = static_cast<size_t>(std::upper_bound(ts.begin(), ts.end(), t) - ts.begin());
+    size_t a = k - 1;
+    if (c.step)
+        return c.values[a];
+    float u = (t - ts[a]) / std::max(ts[k] - ts[a], 1e-6f);
+    if (c.path == ModelChannel::kRotation) {
+        glm::quat qa(c.values[a].w, c.values[a].x, c.values[a].y, c.values[a].z);
+        glm::quat qb(c.values[k].w, c.values[k].x, c.values[k].y, c.values[k].z);
+        glm::quat q = glm::slerp(qa, qb, u);
+        return glm::vec4(q.x, q.y, q.z, q.w);
+    }
+    return glm::mix(c.values[a], c.values[k], u);
+}
+
+} // namespace
+
+void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
+    size_t n = m.nodes.size();
+    local_.resize(n);
+    global_.resize(n);
+    // start from the rest pose, then let the animation's channels override what they drive
+    thread_local std::vector<glm::vec3> t, s;
+    thread_local std::vector<glm::quat> r;
+    t.resize(n);
+    s.resize(n);
+    r.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        t[i] = m.nodes[i].translation;
+        r[i] = m.nodes[i].rotation;
+        s[i] = m.nodes[i].scale;
+    }
+    if (pose.animation >= 0 && static_cast<size_t>(pose.animation) < m.animations.size()) {
+        const ModelAnimation& a = m.animations[static_cast<size_t>(pose.animation)];
+        float time = pose.time;
+        if (a.duration > 0)
+            time = pose.loop ? std::fmod(std::max(time, 0.0f), a.duration)
+                             : std::clamp(time, 0.0f, a.duration);
+        for (const ModelChannel& c : a.channels) {
+            if (c.node < 0 || static_cast<size_t>(c.node) >= n)
+                continue;
+            glm::vec4 v = sample(c, time);
+            auto i = static_cast<size_t>(c.node);
+            if (c.path == ModelChannel::kTranslation)
+                t[i] = glm::vec3(v);
+            else if (c.path == ModelChannel::kScale)
+                s[i] = glm::vec3(v);
+            else
+                r[i] = glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
+        }
+    }
+    for (int idx : m.order) {
+        auto i = static_cast<size_t>(idx);
+        local_[i] = glm::translate(glm::mat4(1.0f), t[i]) * glm::mat4_cast(r[i]) *
+                    glm::scale(glm::mat4(1.0f), s[i]);
+        int p = m.nodes[i].parent;
+        global_[i] = p >= 0 ? global_[static_cast<size_t>(p)] * local_[i] : local_[i];
+    }
+}
+
+void ModelLibrary::beginFrame() {
+    shared_.clear();
+    pool_.clear();
+}
+
+void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose,
+                        const glm::vec4& tint, float glow, std::vector<DrawItem>& out,
+                        std::vector<glm::mat4>& joints) {
+    // Many copies of one model in one pose (a squad walking in step) share one set of node and
+    // joint matrices: the pose is worked out once a frame and the instances point at it.
+    SharedPose* shared = nullptr;
+    for (SharedPose& p : shared_)
+        if (p.model == &m && p.animation == pose.animation && p.time == pose.time &&
+            p.loop == pose.loop) {
+            shared = &p;
+            break;
+        }
+    if (!shared) {
+        pose_(m, pose);
+        SharedPose p;
+        p.model = &m;
+        p.animation = pose.animation;
+        p.time = pose.time;
+        p.loop = pose.loop;
+        p.nodes = pool_.size();
+        pool_.insert(pool_.end(), global_.begin(), global_.end());
+        p.joints = joints.size();
+        for (const ModelSkin& skin : m.skins)
+            for (size_t j = 0; j < skin.joints.size(); ++j) {
+                int jn = skin.joints[j];
+                glm::mat4 g = jn >= 0 && static_cast<size_t>(jn) < global_.size()
+                                  ? global_[static_cast<size_t>(jn)]
+                                  : glm::mat4(1.0f);
+                joints.push_back(
+                    g * (j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f)));
+            }
+        // a handful of poses a frame in practice; past that, each instance poses on its own
+        if (shared_.size() < 256) {
+            shared_.push_back(p);
+            shared = &shared_.back();
+        } else {
+            thread_local SharedPose single;
+            single = p;
+            shared = &single;
+        }
+    }
+    glm::mat4 placed = world * mirror();
+    float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                            glm::length(glm::vec3(world[2]))});
+    // one sphere for the whole model: animation moves limbs, not the model's footprint
+    glm::vec3 centre = glm::vec3(placed * glm::vec4(m.boundsCentre, 1.0f));
+    float radius = m.boundsRadius * scale * 1.25f + 0.05f;
+    for (int idx : m.order) {
+        const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
+        if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= m.meshes.size())
+            continue;
+        bool skinned = node.skin >= 0 && static_cast<size_t>(node.skin) < m.skins.size();
+        float base = 0;
+        if (skinned) {
+            size_t first = shared->joints;
+            for (int k = 0; k < node.skin; ++k)
+                first += m.skins[static_cast<size_t>(k)].joints.size();
+            base = static_cast<float>(first);
+        }
+        const glm::mat4& nodeWorld = pool_[shared->nodes + static_cast<size_t>(idx)];
+        for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(node.mesh)]) {
+            // a skinned primitive drawn without joints would read garbage
+            if (!skinned && p->skinned)
+                continue;
+            DrawItem d;
+            d.primitive = p;
+            d.model = skinned ? placed : placed * nodeWorld;
+            d.tint = tint;
+            d.glow = glow;
+            d.jointBase = base;
+            d.centre = centre;
+            d.radius = radius;
+            out.push_back(d);
+        }
+    }
+}
+
+glm::mat4 ModelLibrary::nodeMatrix(const ModelAsset& m, const glm::mat4& world, const Pose& pose,
+                                   int node) {
+    pose_(m, pose);
+    if (node < 0 || static_cast<size_t>(node) >= global_.size())
+        return world;
+    return world * mirror() * global_[static_cast<size_t>(node)];
+}
+
+} // namespace garrison

@@ -1,0 +1,119 @@
+#pragma once
+// Models on the GPU, by file: each `.glb` is read once (through the GL-free loader), its meshes
+// uploaded once, and posed every frame from its node tree, its animations and its skins.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "app/desktop/world/gpu_mesh.h"
+#include "app/desktop/world/render_frame.h"
+
+namespace garrison {
+
+struct ModelNode {
+    std::string name;
+    int parent = -1;
+    glm::vec3 translation{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    int mesh = -1; // index into ModelAsset::meshes
+    int skin = -1;
+};
+
+struct ModelChannel {
+    int node = 0;
+    enum Path { kTranslation, kRotation, kScale } path = kTranslation;
+    bool step = false; // glTF STEP interpolation; otherwise linear (slerp for rotations)
+    std::vector<float> times;
+    std::vector<glm::vec4> values; // xyz, or a quaternion as xyzw
+};
+
+struct ModelAnimation {
+    std::string name;
+    float duration = 0;
+    std::vector<ModelChannel> channels;
+};
+
+struct ModelSkin {
+    std::vector<int> joints; // nodes
+    std::vector<glm::mat4> inverseBind;
+};
+
+struct ModelAsset {
+    std::string file;
+    std::vector<ModelNode> nodes;
+    std::vector<int> order; // parents before children
+    std::vector<std::vector<const GpuPrimitive*>> meshes;
+    std::vector<ModelSkin> skins;
+    std::vector<ModelAnimation> animations;
+    int muzzle = -1;              // the node named "muzzle", or -1
+    glm::vec3 boundsCentre{0.0f}; // of the rest pose, in the model's space
+    float boundsRadius = 0;
+    int animation(std::string_view name) const; // -1 when it has none of that name
+};
+
+// The pose of a model this frame: which animation, how far into it, looping or held at its end.
+struct Pose {
+    int animation = -1;
+    float time = 0;
+    bool loop = true;
+};
+
+class ModelLibrary {
+public:
+    // `contentDir` holds models/ ; `log` gets one line for each model that cannot be read.
+    ModelLibrary(GpuMeshes& meshes, std::string contentDir);
+    ~ModelLibrary();
+
+    // The model a `Model` component names (a path under content/models/), loaded on first use;
+    // none when it cannot be read (said once in `error`).
+    const ModelAsset* get(const std::string& file, std::string* error = nullptr);
+    GpuMeshes& meshes() { return meshes_; }
+    // A model made in code (stand-ins for objects without a model file).
+    ModelAsset& builtIn(const std::string& name);
+
+    // Starts a frame: poses shared by several instances are kept until the next call.
+    void beginFrame();
+    // Appends the model's primitives, placed by `world` (the object's transform, engine frame)
+    // and posed, to `out`; joint matrices go to `joints`. `scratch` holds the nodes' matrices.
+    void emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose, const glm::vec4& tint,
+              float glow, std::vector<DrawItem>& out, std::vector<glm::mat4>& joints);
+    // The world matrix of one node in the pose last emitted for `m` (e.g. the muzzle).
+    glm::mat4 nodeMatrix(const ModelAsset& m, const glm::mat4& world, const Pose& pose, int node);
+
+    // glTF models are right-handed, the engine's frame is left-handed: a model is mirrored in X
+    // as it is placed, so its right side stays on the right.
+    static const glm::mat4& mirror();
+
+private:
+    void pose_(const ModelAsset& m, const Pose& pose);
+
+    GpuMeshes& meshes_;
+    std::string contentDir_;
+    std::map<std::string, std::unique_ptr<ModelAsset>, std::less<>> models_;
+    std::map<std::string, std::string, std::less<>> failed_;
+    struct SharedPose {
+        const ModelAsset* model = nullptr;
+        int animation = -1;
+        float time = 0;
+        bool loop = true;
+        size_t nodes = 0;  // first node matrix in pool_
+        size_t joints = 0; // first joint matrix of the model's first skin in the frame's joints
+    };
+    std::vector<glm::mat4> local_, global_; // reused
+    std::vector<SharedPose> shared_;
+    std::vector<glm::mat4> pool_;
+};
+
+// Fills `out` from the model a scene names (`file`, under CONTENT_DIR/models) and uploads its
+// meshes; throws std::runtime_error (ModelError) naming the file and the fault.
+void loadModelFile(const std::string& contentDir, const std::string& file, GpuMeshes& meshes,
+                   ModelAsset& out);
+// Sorts nodes parents-first and finds the muzzle and the rest pose's bounds.
+void finishModel(ModelAsset& m);
+
+} // namespace garrison

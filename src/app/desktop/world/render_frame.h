@@ -1,0 +1,87 @@
+#pragma once
+// What one frame of the world asks the renderer to draw: plain data, filled from the runtime's
+// state by WorldScene and consumed by Renderer. Every vector is reused from frame to frame.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace garrison {
+
+struct GpuPrimitive;
+
+// One mesh primitive placed in the world. `model` maps the mesh's own (glTF) space to the world;
+// skinned primitives read their joint matrices from RenderFrame::joints from `jointBase` on.
+struct DrawItem {
+    const GpuPrimitive* primitive = nullptr;
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f}; // multiplies the material's base colour (linear)
+    float jointBase = 0;  // first joint matrix of this instance
+    float glow = 0;       // extra emissive, in units of the base colour (hit flashes, embers)
+    float radius = 0;     // bounding sphere in the world, for culling; 0 = never culled
+    glm::vec3 centre{0.0f};
+};
+
+struct PointLight {
+    glm::vec3 position{0.0f};
+    float radius = 1;       // metres at which it has faded out
+    glm::vec3 colour{1.0f}; // linear, times intensity
+};
+
+// A camera-facing sprite. Colours are linear and premultiplied: alpha 0 with a colour adds light
+// (embers, sparks, flashes), alpha 1 covers what is behind (smoke, dust).
+struct Particle {
+    glm::vec3 position{0.0f};
+    float size = 0.1f; // metres across
+    glm::vec4 colour{1.0f};
+};
+
+struct Camera {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 eye{0.0f};
+    glm::vec3 forward{0, 0, 1};
+    float fovY = 1.0471976f; // radians
+    float nearPlane = 0.05f, farPlane = 400.0f;
+};
+
+struct Atmosphere {
+    glm::vec3 sunDirection{0.35f, 0.8f, 0.45f}; // towards the sun, normalised
+    glm::vec3 sunColour{1.75f, 1.65f, 1.45f};
+    glm::vec3 skyZenith{0.16f, 0.30f, 0.56f};
+    glm::vec3 skyHorizon{0.50f, 0.56f, 0.62f}; // also the fog's colour
+    glm::vec3 groundBounce{0.30f, 0.27f, 0.20f};
+    float fogDensity = 0.007f; // per metre
+    float flash = 0;           // 0..1: the lightning's light on the whole scene
+    float shadowExtent = 45;   // metres round the viewer that cast and catch shadows
+};
+
+struct RenderFrame {
+    Camera camera;
+    Camera handCamera; // the weapon in hand: its own near plane, never clipped by walls
+    Atmosphere atmosphere;
+    std::vector<DrawItem> world;
+    std::vector<DrawItem> hand;
+    std::vector<glm::mat4> joints;
+    std::vector<PointLight> lights;
+    std::vector<Particle> particles;
+    std::vector<Particle> handParticles; // the muzzle flash, drawn with the weapon
+    void clear() {
+        world.clear();
+        hand.clear();
+        joints.clear();
+        lights.clear();
+        particles.clear();
+        handParticles.clear();
+        atmosphere.flash = 0;
+    }
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    int drawn = 0;  // items that passed culling
+    int culled = 0; // items outside the view
+};
+
+} // namespace garrison

@@ -1,0 +1,72 @@
+#pragma once
+// The world's renderer: one ordered list of passes over a RenderFrame.
+//
+//   1. shadow   the sun's depth map round the viewer (instanced, culled to the sun's box)
+//   2. opaque   the world, lit: sun with shadows, hemisphere ambient, point lights, the
+//               lightning's flash, fog towards the horizon's colour
+//   3. sky      a gradient with the sun, behind everything (depth at the far plane)
+//   4. particles camera-facing sprites, premultiplied, without writing depth
+//   5. hand     the weapon in hand and its muzzle flash, over a cleared depth buffer
+//   6. FXAA     the picture into the window's framebuffer, its edges smoothed
+//
+// Lighting is computed in linear light and written out as sRGB. Edges are smoothed after the
+// fact (FXAA) rather than by multisampling: a fixed cost a pixel, which software rasterisers
+// (the build machines', the browser's fallback) pay far more easily. GL state is set once per pass,
+// here and nowhere else.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/desktop/world/gl_program.h"
+#include "app/desktop/world/gpu_mesh.h"
+#include "app/desktop/world/render_frame.h"
+
+namespace garrison {
+
+class Renderer {
+public:
+    // Needs a current OpenGL 3.3 context. Throws std::runtime_error when a shader fails.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    GpuMeshes& meshes() { return *meshes_; }
+
+    // Draws the frame into the framebuffer `target` (0: the window) of width x height pixels.
+    void render(const RenderFrame& frame, int width, int height, uint32_t target = 0);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Batch {
+        const GpuPrimitive* primitive;
+        size_t first, count;
+        float nearest; // metres from the eye to its nearest instance
+    };
+    void resize_(int width, int height);
+    // Culls `items` to the view and batches them by primitive; skinned items farther than
+    // `skinnedRange` from `eye` are left out.
+    void upload_(const std::vector<DrawItem>& items, const glm::mat4& viewProj, bool cull,
+                 std::vector<Batch>& batches, const glm::vec3& eye, float skinnedRange);
+    void drawBatches_(const std::vector<Batch>& batches, bool lit);
+    void drawParticles_(const std::vector<Particle>& particles, const Camera& camera);
+    void setLitUniforms_(const RenderFrame& f, const Camera& camera, const glm::mat4& sunViewProj);
+
+    GlProgram lit_, depth_, sky_, sprite_, fxaa_;
+    uint32_t instanceBuffer_ = 0, particleBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0;
+    uint32_t emptyVao_ = 0, jointTexture_ = 0, shadowTexture_ = 0, shadowFbo_ = 0;
+    uint32_t sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+    int width_ = 0, height_ = 0;
+    size_t instanceCapacity_ = 0, particleCapacity_ = 0;
+    int jointRows_ = 0;
+    std::unique_ptr<GpuMeshes> meshes_;
+
+    // reused every frame
+    std::vector<size_t> order_;
+    std::vector<float> distance_;
+    std::vector<GpuInstance> instances_;
+    std::vector<Batch> shadowBatches_, worldBatches_, handBatches_;
+    RenderStats stats_;
+};
+
+} // namespace garrison

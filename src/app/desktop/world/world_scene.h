@@ -1,0 +1,94 @@
+#pragma once
+// Reads the runtime's state into a RenderFrame: the camera, every shown object's model in its
+// pose, the lights, the particles and the weapon in hand. It holds no game rule: what it keeps
+// from frame to frame (when an enemy was last hit, when a system started playing) is only what
+// it needs to animate what the runtime already decided.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/desktop/world/first_person.h"
+#include "app/desktop/world/model_library.h"
+#include "app/desktop/world/render_frame.h"
+#include "platform/core/ref.h"
+
+namespace garrison {
+
+class Engine;
+class Object;
+class Component;
+struct TypeInfo;
+
+class WorldScene {
+public:
+    WorldScene(ModelLibrary& models, std::string contentDir);
+
+    // Fills `frame` for a picture of width x height pixels.
+    void collect(Engine& engine, int width, int height, RenderFrame& frame);
+
+    bool throughPlayer() const { return throughPlayer_; }
+    const Object* viewer() const { return viewer_; }
+    const Camera& camera() const { return camera_; }
+    FirstPerson& firstPerson() { return firstPerson_; }
+
+private:
+    enum Kind {
+        kModel,
+        kPlayer,
+        kOrbitView,
+        kKitEnemy,
+        kGameEnemy,
+        kGunModel,
+        kCollider,
+        kLight,
+        kParticles,
+        kExplosion,
+        kRack,
+        kKinds
+    };
+    // What the window remembers of one object between frames, to animate it.
+    struct Track {
+        ObjectRef object;
+        glm::dvec3 lastPosition{0.0};
+        float lastHitPoints = 0;
+        double seen = 0;      // game time first drawn
+        double hitAt = -1e9;  // game time its hit points last fell
+        double deathAt = -1;  // game time it died, or -1
+        double moveAt = -1e9; // game time it last moved
+        uint64_t frame = 0;   // last frame it was drawn
+    };
+
+    void findKinds_(Engine& engine);
+    void placeCamera_(Engine& engine, int width, int height);
+    void visit_(Engine& engine, Object& o, RenderFrame& frame);
+    void standIn_(Object& o, const glm::mat4& world, RenderFrame& frame);
+    void enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose& pose, glm::vec4& tint,
+                    float& glow);
+    void particles_(Engine& engine, Object& o, Component& system, RenderFrame& frame);
+    Track& track_(Object& o, double now);
+    bool inView_(const ModelAsset& m, const glm::mat4& world) const;
+    void prune_(uint64_t frame);
+    const std::string& modelFile_(Component& model);
+
+    ModelLibrary& models_;
+    std::string contentDir_;
+    FirstPerson firstPerson_;
+    const TypeInfo* kinds_[kKinds] = {};
+    const void* registryKey_ = nullptr;
+    std::unordered_map<const Object*, Track> tracks_;
+    std::unordered_map<const Object*, double> systemsStarted_;
+    Camera camera_;
+    glm::vec4 planes_[6] = {};
+    glm::vec3 shadowCentre_{0.0f};
+    float shadowRadius_ = 0;
+    const Object* viewer_ = nullptr;
+    bool throughPlayer_ = false;
+    bool anyModel_ = false;
+    bool modelsInScene_ = false;
+    std::string fieldText_, error_; // reused
+    Engine* engine_ = nullptr;
+};
+
+} // namespace garrison

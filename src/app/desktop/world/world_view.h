@@ -1,0 +1,52 @@
+#pragma once
+// The world in the window: the renderer fed from the runtime's state every frame, the weapon in
+// hand, the marks over the picture, and behind F1 the developer's overlay (the boxes the runtime
+// collides with and a live tree of the scenes' objects, components and fields).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/desktop/world/debug_boxes.h"
+#include "app/desktop/world/model_library.h"
+#include "app/desktop/world/render_frame.h"
+#include "app/desktop/world/renderer.h"
+#include "app/desktop/world/world_scene.h"
+
+namespace garrison {
+
+class Engine;
+class Object;
+
+class WorldView {
+public:
+    // Needs a current OpenGL 3.3 context. Throws std::runtime_error when a shader fails.
+    explicit WorldView(std::string contentDir);
+    ~WorldView();
+    WorldView(const WorldView&) = delete;
+    WorldView& operator=(const WorldView&) = delete;
+
+    // Draws the loaded scenes into the framebuffer `target` of width x height pixels.
+    void draw(Engine& engine, int width, int height, uint32_t target = 0);
+    // Dear ImGui's part, between NewFrame and Render: the marks over the picture and, with the
+    // developer's overlay on, the scene tree.
+    void drawInterface(Engine& engine, int width, int height);
+
+    // The last draw looked through the kit's player (the level), not a viewpoint or overview.
+    bool throughPlayer() const { return scene_.throughPlayer(); }
+    // The nearest thing under the pixel (x, y from the top left) in the last draw.
+    Object* pick(int x, int y) const { return boxes_.pick(x, y); }
+
+    void toggleDeveloper() { developer_ = !developer_; }
+    bool developer() const { return developer_; }
+    const RenderStats& stats() const { return renderer_.stats(); }
+
+private:
+    Renderer renderer_;
+    ModelLibrary models_;
+    WorldScene scene_;
+    DebugBoxes boxes_;
+    RenderFrame frame_;
+    bool developer_ = false;
+};
+
+} // namespace garrison

@@ -1,0 +1,298 @@
+// The glTF loader: what the window and `check` get from the shipped models (skins that pose,
+// animations that move, guns with a muzzle, props standing on the ground) and the clear refusal
+// of files it cannot use, including a model that points outside its own folder.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/assets/gltf_model.h"
+#include "tests/support/binary_run.h"
+
+namespace garrison {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kModels = fs::path(GARRISON_SOURCE_DIR) / "content" / "models";
+
+GltfModel shipped(const std::string& file) {
+    return loadGltfModel((kModels / file).string());
+}
+
+// Model-space position of a node in a pose.
+glm::vec3 nodeAt(const GltfModel& m, const GltfPose& pose, const std::string& node) {
+    std::vector<glm::mat4> world;
+    nodeMatrices(m, pose, world);
+    const int n = m.findNode(node);
+    EXPECT_GE(n, 0) << node;
+    return n < 0 ? glm::vec3(0.0f) : glm::vec3(world[static_cast<size_t>(n)][3]);
+}
+
+TEST(GltfModel, every_shipped_model_loads_and_stands_as_the_conventions_say) {
+    size_t count = 0;
+    for (auto& entry : fs::recursive_directory_iterator(kModels)) {
+        if (entry.path().extension() != ".glb")
+            continue;
+        ++count;
+        const std::string rel = fs::relative(entry.path(), kModels).generic_string();
+        SCOPED_TRACE(rel);
+        GltfModel m = loadGltfModel(entry.path().string());
+        EXPECT_GT(m.triangleCount(), 0u);
+        EXPECT_FALSE(m.materials.empty());
+        for (auto& mesh : m.meshes)
+            for (auto& p : mesh.primitives) {
+                EXPECT_GE(p.material, 0);
+                EXPECT_EQ(p.normals.size(), p.positions.size());
+            }
+        const std::string folder = rel.substr(0, rel.find('/'));
+        if (folder == "guns") {
+            // held at the grip: the barrel runs along +Z to the muzzle, in front of the hand
+            const int muzzle = m.findNode("muzzle");
+            ASSERT_GE(muzzle, 0);
+            GltfPose pose;
+            restPose(m, pose);
+            const glm::vec3 at = nodeAt(m, pose, "muzzle");
+            EXPECT_GT(at.z, 0.15f);
+            EXPECT_NEAR(at.z, m.boundsMax.z, 0.02f);
+            EXPECT_LT(m.boundsMin.y, 0.0f); // the grip hangs below the origin
+        } else if (folder == "props" || folder == "characters" || folder == "world") {
+            // origins on the ground: nothing far below it, and the footprint's middle near it
+            // (a rock may sink a little into the ground; the showroom's floor has a thickness)
+            EXPECT_GT(m.boundsMin.y, -0.2f);
+            EXPECT_LT(m.boundsMin.y, 0.05f);
+            EXPECT_LT(std::abs(m.boundsMin.x + m.boundsMax.x),
+                      0.5f * (m.boundsMax.x - m.boundsMin.x));
+            EXPECT_LT(std::abs(m.boundsMin.z + m.boundsMax.z),
+                      0.5f * (m.boundsMax.z - m.boundsMin.z));
+        }
+    }
+    EXPECT_GE(count, 13u + 3u);
+}
+
+TEST(GltfModel, the_thirteen_gun_silhouettes_differ) {
+    // length, height and width of each gun's box: no two guns may share all three to 3 cm
+    const char* guns[] = {"service_pistol", "revolver",       "compact_smg",       "carbine",
+                          "pump_shotgun",   "assault_rifle",  "bullpup_rifle",     "auto_shotgun",
+                          "battle_rifle",   "marksman_rifle", "light_machine_gun", "sniper_rifle",
+                          "rocket_launcher"};
+    std::vector<glm::vec3> sizes;
+    for (const char* g : guns) {
+        GltfModel m = shipped(std::string("guns/") + g + ".glb");
+        sizes.push_back(m.boundsMax - m.boundsMin);
+    }
+    for (size_t i = 0; i < sizes.size(); ++i)
+        for (size_t k = i + 1; k < sizes.size(); ++k) {
+            const glm::vec3 d = glm::abs(sizes[i] - sizes[k]);
+            EXPECT_TRUE(d.x > 0.03f || d.y > 0.03f || d.z > 0.03f) << guns[i] << " and " << guns[k];
+        }
+}
+
+struct Character {
+    const char* file;
+    std::vector<const char*> animations;
+    const char* foot;  // a joint that must move while walking
+    const char* trunk; // a joint that must end low when dead
+};
+
+TEST(GltfModel, enemies_are_skinned_walk_and_lie_down_when_dead) {
+    const Character characters[] = {
+        {"characters/soldier.glb", {"idle", "walk", "attack", "hit", "death"}, "shin.L", "chest"},
+        {"characters/crawler.glb", {"idle", "walk", "attack", "death"}, "shin.front.L", "body"},
+    };
+    for (const auto& c : characters) {
+        SCOPED_TRACE(c.file);
+        GltfModel m = shipped(c.file);
+        ASSERT_EQ(m.skins.size(), 1u);
+        const GltfSkin& skin = m.skins[0];
+        EXPECT_EQ(skin.inverseBind.size(), skin.joints.size());
+        for (const char* a : c.animations) {
+            const GltfAnimation* anim = m.findAnimation(a);
+            ASSERT_NE(anim, nullptr) << a;
+            EXPECT_GT(anim->duration, 0.1f) << a;
+        }
+
+        // at rest the skin leaves every vertex where the file put it
+        GltfPose pose;
+        restPose(m, pose);
+        std::vector<glm::mat4> world, joints;
+        nodeMatrices(m, pose, world);
+        jointMatrices(skin, world, joints);
+        for (auto& j : joints)
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    EXPECT_NEAR(j[col][row], col == row ? 1.0f : 0.0f, 1e-3f);
+
+        const GltfAnimation& walk = *m.findAnimation("walk");
+        samplePose(m, walk, 0.0f, pose);
+        const glm::vec3 a = nodeAt(m, pose, c.foot);
+        samplePose(m, walk, walk.duration * 0.5f, pose);
+        const glm::vec3 b = nodeAt(m, pose, c.foot);
+        EXPECT_GT(glm::length(a - b), 0.05f);
+
+        // dead, held after the end of "death": the trunk lies on its back or side, and no part
+        // of the body is under the ground
+        const GltfAnimation& death = *m.findAnimation("death");
+        samplePose(m, death, death.duration + 5.0f, pose);
+        nodeMatrices(m, pose, world);
+        jointMatrices(skin, world, joints);
+        const glm::vec3 up = glm::vec3(world[static_cast<size_t>(m.findNode(c.trunk))][1]);
+        EXPECT_LT(glm::normalize(up).y, 0.5f);
+        float lowest = 1e9f;
+        for (auto& mesh : m.meshes)
+            for (auto& p : mesh.primitives)
+                for (size_t v = 0; v < p.positions.size(); ++v) {
+                    const glm::uvec4 j = p.joints[v];
+                    const glm::vec4 w = p.weights[v];
+                    const glm::mat4 skinning = joints[j.x] * w.x + joints[j.y] * w.y +
+                                               joints[j.z] * w.z + joints[j.w] * w.w;
+                    lowest = std::min(lowest, (skinning * glm::vec4(p.positions[v], 1.0f)).y);
+                }
+        EXPECT_GT(lowest, -0.05f);
+        EXPECT_LT(lowest, 0.15f); // and it lies on the ground, not above it
+    }
+}
+
+// --- files the loader refuses ------------------------------------------------------------------
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            v |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size())
+            v |= bytes[i + 2];
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? k[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+// One triangle: three float positions, then three 16-bit indices, as a buffer's bytes.
+std::vector<unsigned char> triangleBytes(uint16_t lastIndex) {
+    const float p[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t idx[4] = {0, 1, lastIndex, 0};
+    std::vector<unsigned char> b(sizeof p + sizeof idx);
+    std::memcpy(b.data(), p, sizeof p);
+    std::memcpy(b.data() + sizeof p, idx, sizeof idx);
+    return b;
+}
+
+// A .gltf holding one triangle, its buffer at `uri` (a data URI when empty).
+std::string triangleGltf(const std::string& uri, uint16_t lastIndex = 2, int mode = 4) {
+    const auto bytes = triangleBytes(lastIndex);
+    const std::string u =
+        uri.empty() ? "data:application/octet-stream;base64," + base64(bytes) : uri;
+    return R"({"asset": {"version": "2.0"},
+  "buffers": [{"byteLength": )" +
+           std::to_string(bytes.size()) + R"(, "uri": ")" + u + R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                  {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "mode": )" +
+           std::to_string(mode) + R"(}]}],
+  "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})";
+}
+
+class BadModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testing::freshTestDir("garrison-models") / "models";
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir.parent_path()); }
+    std::string write(const std::string& name, const std::string& bytes) {
+        fs::path p = dir / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    fs::path dir;
+};
+
+TEST_F(BadModel, a_sound_triangle_loads_from_a_data_uri_and_from_a_buffer_beside_it) {
+    GltfModel a = loadGltfModel(write("inline.gltf", triangleGltf("")));
+    EXPECT_EQ(a.triangleCount(), 1u);
+    const auto bytes = triangleBytes(2);
+    write("tri.bin", std::string(bytes.begin(), bytes.end()));
+    GltfModel b = loadGltfModel(write("beside.gltf", triangleGltf("tri.bin")));
+    EXPECT_EQ(b.triangleCount(), 1u);
+    EXPECT_EQ(b.boundsMax, glm::vec3(1, 1, 0));
+}
+
+TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
+    std::string glb = testing::slurpFile(kModels / "props" / "crate.glb");
+    const auto bytes = triangleBytes(2);
+    write("secret.bin", std::string(bytes.begin(), bytes.end())); // outside dir/inner
+    struct Case {
+        const char* name;
+        std::string file; // written under dir, unless empty (then it does not exist)
+        std::string contents;
+        const char* reason;
+    } cases[] = {
+        {"missing", "gone.glb", "", "no such model file"},
+        {"empty", "empty.glb", "\x01", "not a readable glTF binary"},
+        {"not glTF", "junk.glb", "this is not a model at all", "not a readable glTF binary"},
+        {"cut short", "half.glb", glb.substr(0, glb.size() / 2), "not a readable glTF binary"},
+        {"index past the vertices", "index.gltf", triangleGltf("", 7),
+         "index 7 past the 3 vertices"},
+        {"points, not triangles", "points.gltf", triangleGltf("", 2, 0),
+         "only triangle lists are drawn"},
+        {"buffer outside the folder", "inner/escape.gltf", triangleGltf("../secret.bin"),
+         "outside the model's folder"},
+        {"absolute buffer path", "inner/absolute.gltf", triangleGltf((dir / "secret.bin").string()),
+         "outside the model's folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            c.contents.empty() ? (dir / c.file).string() : write(c.file, c.contents);
+        try {
+            loadGltfModel(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.file, path);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+        }
+    }
+}
+
+TEST(GltfModel, a_model_is_named_by_a_relative_path_that_stays_under_models) {
+    EXPECT_EQ(modelPath("content", "props/crate.glb"), "content/models/props/crate.glb");
+    EXPECT_EQ(modelPath("content", "export.gltf"), "content/models/export.gltf");
+    struct Bad {
+        const char* file;
+        const char* reason;
+    } bad[] = {
+        {"", "no model file named"},
+        {"/etc/passwd.glb", "not an absolute path"},
+        {"../scenes/VovOvo.glb", "must stay inside"},
+        {"props/../../settings.glb", "must stay inside"},
+        {"props\\crate.glb", "forward slashes"},
+        {"props/crate.obj", "a glTF file"},
+        {"props/crate", "a glTF file"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.file);
+        try {
+            modelPath("content", b.file);
+            ADD_FAILURE() << "accepted";
+        } catch (const ModelError& e) {
+            EXPECT_NE(e.reason.find(b.reason), std::string::npos) << e.reason;
+        }
+    }
+}
+
+} // namespace
+} // namespace garrison

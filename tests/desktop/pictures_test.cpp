@@ -1,0 +1,210 @@
+// Pictures of the world through `garrison play --script ... --screenshot-dir`: what a person
+// would look for, measured. Each case writes a small scene that uses the shipped models, runs a
+// script against the window, and compares the shots it saved.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "tests/desktop/window_fixture.h"
+
+namespace {
+
+using namespace window_test;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::array<int, 3>> pixels;
+    std::array<int, 3> at(int x, int y) const {
+        return pixels[size_t(y) * size_t(width) + size_t(x)];
+    }
+    double brightness() const {
+        double sum = 0;
+        for (auto& p : pixels)
+            sum += 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+        return pixels.empty() ? 0 : sum / double(pixels.size());
+    }
+};
+
+Picture load(const fs::path& png) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(png.c_str(), &p.width, &p.height, &channels, 3);
+    if (!data)
+        return p;
+    for (int i = 0; i < p.width * p.height; ++i)
+        p.pixels.push_back({data[3 * i], data[3 * i + 1], data[3 * i + 2]});
+    stbi_image_free(data);
+    return p;
+}
+
+// Where two pictures of the same size differ clearly: the pixels something was drawn on.
+struct Difference {
+    std::vector<char> mask;
+    size_t count = 0;
+    double x = 0, y = 0; // centroid, as fractions of the width and height
+};
+
+Difference difference(const Picture& a, const Picture& b) {
+    Difference d;
+    d.mask.assign(a.pixels.size(), 0);
+    if (a.pixels.size() != b.pixels.size())
+        return d;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        int s = 0;
+        for (int k = 0; k < 3; ++k)
+            s += std::abs(a.pixels[i][k] - b.pixels[i][k]);
+        if (s > 48) {
+            d.mask[i] = 1;
+            ++d.count;
+            d.x += double(i % size_t(a.width));
+            d.y += double(i / size_t(a.width));
+        }
+    }
+    if (d.count) {
+        d.x /= double(d.count) * a.width;
+        d.y /= double(d.count) * a.height;
+    }
+    return d;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("garrison-pictures-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "content/scenes");
+        // the shipped models, as an artist's export would sit beside the scenes
+        fs::create_directory_symlink(fs::path(GARRISON_SOURCE_DIR) / "content/models",
+                                     dir / "content/models");
+        std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["Shot.json"] })";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs `script` against the window over the scene `objects`; the shots land in dir/shots.
+    Outcome runRaw(const std::string& objects, const std::string& script) {
+        std::ofstream(dir / "content/scenes/Shot.json")
+            << R"({ "name": "Shot", "objects": [)" << objects << "] }";
+        std::ofstream(dir / "shot.script") << script;
+        std::string display = std::to_string(100 + ::getpid() % 5000);
+        return sh(
+            "cd " GARRISON_SOURCE_DIR " && GARRISON_CONTENT=" + (dir / "content").string() +
+            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -n " +
+            display +
+            " -s '-screen 0 1600x1000x24' " GARRISON_BINARY
+            " play --profile :memory: --seed 1 --width 480 --height 270 --script " +
+            (dir / "shot.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    }
+    void run(const std::string& objects, const std::string& script) {
+        Outcome r = runRaw(objects, script);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    Picture shot(const char* name) {
+        Picture p = load(dir / "shots" / (std::string(name) + ".png"));
+        EXPECT_EQ(p.width, 480) << name;
+        EXPECT_EQ(p.height, 270) << name;
+        return p;
+    }
+    fs::path dir;
+};
+
+// The garage: the selected gun fills the middle of the picture, and another gun shows another
+// outline there.
+TEST_F(Pictures, garage_shows_the_selected_gun_at_its_centre_and_another_gun_differently) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "GunStand", "position": [0, 1, 0], "children": [
+            { "name": "Gun0", "components": [ { "type": "GunRotationMenu" },
+                { "type": "Model", "file": "guns/service_pistol.glb" } ] },
+            { "name": "Gun1", "active": false, "components": [ { "type": "GunRotationMenu" } ] } ] },
+          { "name": "GarageView", "components": [
+            { "type": "NEWMNU", "target": "GunStand", "distance": 0.9 } ] })",
+        "frames 240\nshot first\ndeactivate Gun0\nactivate Gun1\nframes 1\nshot second\n"
+        "deactivate Gun1\nframes 1\nshot empty\n");
+    Picture first = shot("first"), second = shot("second"), empty = shot("empty");
+    Difference a = difference(first, empty), b = difference(second, empty);
+    size_t all = first.pixels.size();
+    ASSERT_GT(a.count, all / 100) << "the selected gun is not in the picture";
+    ASSERT_GT(b.count, all / 100) << "the other gun is not in the picture";
+    EXPECT_NEAR(a.x, 0.5, 0.12);
+    EXPECT_NEAR(a.y, 0.5, 0.15);
+    size_t either = 0, both = 0;
+    for (size_t i = 0; i < all; ++i) {
+        either += a.mask[i] || b.mask[i];
+        both += a.mask[i] && b.mask[i];
+    }
+    // outlines that share most of their pixels would be the same gun to a player
+    EXPECT_LT(double(both) / double(either), 0.75);
+}
+
+// An enemy ahead and to the right is drawn there, at its feet's place on the ground; hidden, it
+// leaves no trace (the picture is the one without it in view).
+TEST_F(Pictures, an_enemy_in_front_is_drawn_where_it_stands_and_nothing_once_hidden) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
+            "position": [0, -50, 200] },
+          { "name": "Soldier", "position": [2, 0, 8], "layer": 13, "components": [
+            { "type": "KitEnemy" }, { "type": "Model", "file": "characters/soldier.glb" } ] })",
+        // frozen game time: the soldier stays where it was put
+        "timescale 0\nframes 2\nshot shown\nplace Soldier 0 0 -300\nframes 1\nshot away\n"
+        "place Soldier 2 0 8\ndeactivate Soldier\nframes 1\nshot hidden\n");
+    Picture shown = shot("shown"), away = shot("away"), hidden = shot("hidden");
+    Difference s = difference(shown, away);
+    ASSERT_GT(s.count, shown.pixels.size() / 200) << "the soldier is not in the picture";
+    // 2 m right at 8 m ahead: right of the centre; a figure from the ground up to above the eye
+    EXPECT_GT(s.x, 0.55);
+    EXPECT_LT(s.x, 0.85);
+    EXPECT_GT(s.y, 0.4);
+    EXPECT_EQ(difference(hidden, away).count, 0u);
+}
+
+// The level's light on is the lightning: the frame it comes on is brighter than the one before.
+TEST_F(Pictures, a_lightning_frame_is_brighter_than_the_frame_before) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Soldier", "position": [0, 0, 6], "components": [
+            { "type": "Model", "file": "characters/soldier.glb" } ] },
+          { "name": "Lightning", "active": false, "position": [0, 60, 0], "components": [ { "type": "Light" } ] })",
+        "frames 2\nshot before\nactivate Lightning\nframes 1\nshot flash\ndeactivate Lightning\n"
+        "frames 1\nshot after\n");
+    Picture before = shot("before"), flash = shot("flash"), after = shot("after");
+    EXPECT_GT(flash.brightness(), before.brightness() + 12);
+    // and the flash goes with the light
+    EXPECT_NEAR(after.brightness(), before.brightness(), 1.0);
+}
+
+// A script's `shot` names a file in the screenshot folder and nothing else: a name that would
+// climb out of it, or a bad command, stops the run with the script's line and the reason.
+TEST_F(Pictures, a_bad_shot_or_command_stops_the_script_with_its_line) {
+    SKIP_WITHOUT_WINDOW();
+    const std::string player =
+        R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] })";
+    struct Case {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"frames 1\nshot ../outside\n",
+         "shot.script:2: shot: \"../outside\" is not a plain file name"},
+        {"frames 1\nshot /tmp/outside\n",
+         "shot.script:2: shot: \"/tmp/outside\" is not a plain file name"},
+        {"frames 1\nshot\n", "shot.script:2: shot: expected one NAME"},
+        {"frames 1\nfly away\n", "shot.script:2:"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Outcome r = runRaw(player, c.script);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "outside.png"));
+    EXPECT_FALSE(fs::exists("/tmp/outside.png"));
+}
+
+} // namespace

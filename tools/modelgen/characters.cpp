@@ -1,0 +1,327 @@
+// The two enemy kinds, skinned and animated: the kit's soldier (a humanoid in red, so it stands
+// out from olive and sand, with idle, walk, attack, hit and death) and the game's own crawler, a
+// four-legged beast in orange (idle, walk, attack, death). Every body part is carried rigidly by
+// one joint; a body that has died lies where it fell in the last pose of "death".
+#include <cmath>
+
+#include "models.h"
+#include "palette.h"
+
+namespace modelgen {
+
+namespace {
+
+namespace P = palette;
+
+// A skeleton under construction: joints are nodes, and the mesh is built in model space at rest.
+struct Rig {
+    Model model;
+    int skinNode = -1;
+    std::vector<glm::vec3> rest; // model-space position of each node at rest
+
+    int joint(const std::string& name, int parent, glm::vec3 offset) {
+        const int n = model.node(name, parent, offset);
+        rest.push_back(parent < 0 ? offset : rest[static_cast<size_t>(parent)] + offset);
+        model.joints.push_back(n);
+        return static_cast<int>(model.joints.size() - 1); // the vertices' joint number
+    }
+    int node(int joint) const { return model.joints[static_cast<size_t>(joint)]; }
+    glm::vec3 at(int joint) const { return rest[static_cast<size_t>(node(joint))]; }
+    Mesh& mesh() { return model.nodes[static_cast<size_t>(skinNode)].mesh; }
+    int mat(const Material& m) { return model.material(m); }
+
+    void finish() {
+        skinNode = model.node("body");
+        rest.push_back(glm::vec3(0.0f));
+        model.skinnedNode = skinNode;
+    }
+    void part(const Material& m, int joint, glm::vec3 centre, glm::vec3 size) {
+        box(mesh(), mat(m), Frame::at(centre), size, joint);
+    }
+};
+
+// A track of rotations about one axis: angles in degrees at the given times.
+Track spin(int node, glm::vec3 axis, std::vector<float> times, std::vector<float> degrees) {
+    Track t{node, Path::rotation, std::move(times), {}};
+    for (float d : degrees) t.values.push_back(quatKey(d, axis));
+    return t;
+}
+
+Track slide(int node, glm::vec3 base, std::vector<float> times, std::vector<glm::vec3> offsets) {
+    Track t{node, Path::translation, std::move(times), {}};
+    for (auto& o : offsets) t.values.push_back(vecKey(base + o));
+    return t;
+}
+
+const glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+
+Model soldier() {
+    Rig r;
+    const glm::vec3 hipsAt{0, 0.95f, 0};
+    const int hips = r.joint("hips", -1, hipsAt);
+    const int spine = r.joint("spine", r.node(hips), {0, 0.12f, 0});
+    const int chest = r.joint("chest", r.node(spine), {0, 0.22f, 0});
+    const int head = r.joint("head", r.node(chest), {0, 0.26f, 0});
+    const int armL = r.joint("upper_arm.L", r.node(chest), {0.22f, 0.18f, 0});
+    const int foreL = r.joint("forearm.L", r.node(armL), {0, -0.28f, 0});
+    const int armR = r.joint("upper_arm.R", r.node(chest), {-0.22f, 0.18f, 0});
+    const int foreR = r.joint("forearm.R", r.node(armR), {0, -0.28f, 0});
+    const int thighL = r.joint("thigh.L", r.node(hips), {0.1f, -0.04f, 0});
+    const int shinL = r.joint("shin.L", r.node(thighL), {0, -0.43f, 0});
+    const int thighR = r.joint("thigh.R", r.node(hips), {-0.1f, -0.04f, 0});
+    const int shinR = r.joint("shin.R", r.node(thighR), {0, -0.43f, 0});
+    r.finish();
+
+    auto below = [&](int j, float down) { return r.at(j) - glm::vec3(0, down, 0); };
+    // legs: trousers, boots
+    for (int side = 0; side < 2; ++side) {
+        const int thigh = side ? thighR : thighL, shin = side ? shinR : shinL;
+        r.part(P::enemyDark, thigh, below(thigh, 0.21f), {0.15f, 0.44f, 0.17f});
+        r.part(P::enemyDark, shin, below(shin, 0.2f), {0.13f, 0.4f, 0.15f});
+        r.part(P::blackened, shin, below(shin, 0.42f) + glm::vec3(0, 0, 0.03f), {0.14f, 0.1f, 0.26f});
+    }
+    r.part(P::enemyDark, hips, r.at(hips) + glm::vec3(0, 0.02f, 0), {0.36f, 0.16f, 0.2f});
+    r.part(P::enemyRed, spine, r.at(spine) + glm::vec3(0, 0.1f, 0), {0.38f, 0.24f, 0.21f});
+    r.part(P::enemyRed, chest, r.at(chest) + glm::vec3(0, 0.09f, 0), {0.46f, 0.26f, 0.25f});
+    r.part(P::oliveDark, chest, r.at(chest) + glm::vec3(0, 0.06f, 0.12f), {0.34f, 0.2f, 0.05f}); // vest
+    r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.03f, 0), {0.09f, 0.08f, 0.09f});          // neck
+    r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.15f, 0), {0.2f, 0.22f, 0.21f});
+    r.part(P::enemyDark, head, r.at(head) + glm::vec3(0, 0.25f, -0.01f), {0.24f, 0.08f, 0.25f}); // helmet
+    r.part(P::visor, head, r.at(head) + glm::vec3(0, 0.17f, 0.105f), {0.16f, 0.05f, 0.02f});
+    for (int side = 0; side < 2; ++side) {
+        const int arm = side ? armR : armL, fore = side ? foreR : foreL;
+        r.part(P::enemyRed, arm, below(arm, 0.13f), {0.12f, 0.3f, 0.13f});
+        r.part(P::enemyDark, fore, below(fore, 0.12f), {0.1f, 0.26f, 0.11f});
+        r.part(P::skin, fore, below(fore, 0.29f), {0.08f, 0.08f, 0.09f});
+    }
+    // the soldier's rifle, slung across the chest, muzzle up to the left shoulder
+    {
+        const Frame sling = Frame::at(r.at(chest) + glm::vec3(0.0f, 0.08f, 0.17f)).turned(-35, Z);
+        box(r.mesh(), r.mat(P::gunmetal), sling, {0.62f, 0.07f, 0.05f}, chest);
+        box(r.mesh(), r.mat(P::polymer), sling.moved({0.05f, -0.07f, 0.0f}), {0.05f, 0.12f, 0.04f}, chest);
+        box(r.mesh(), r.mat(P::wood), sling.moved({-0.36f, -0.01f, 0.0f}), {0.16f, 0.09f, 0.045f}, chest);
+    }
+
+    const int H = r.node(hips), C = r.node(chest), Hd = r.node(head), S = r.node(spine);
+    const int AL = r.node(armL), AR = r.node(armR), FL = r.node(foreL), FR = r.node(foreR);
+    const int TL = r.node(thighL), TR = r.node(thighR), SL = r.node(shinL), SR = r.node(shinR);
+
+    Animation idle{"idle", {}};
+    idle.tracks.push_back(spin(C, X, {0, 1, 2}, {0, 2.5f, 0}));
+    idle.tracks.push_back(spin(Hd, Y, {0, 1, 2}, {-8, 8, -8}));
+    idle.tracks.push_back(spin(AL, X, {0, 1, 2}, {-4, -7, -4}));
+    idle.tracks.push_back(spin(AR, X, {0, 1, 2}, {-4, -7, -4}));
+
+    // one stride a second; legs and arms swing in opposition, the hips bob twice
+    Animation walk{"walk", {}};
+    const std::vector<float> t5{0, 0.25f, 0.5f, 0.75f, 1.0f};
+    walk.tracks.push_back(spin(TL, X, t5, {-28, 0, 28, 0, -28}));
+    walk.tracks.push_back(spin(TR, X, t5, {28, 0, -28, 0, 28}));
+    walk.tracks.push_back(spin(SL, X, t5, {10, 40, 5, 15, 10}));
+    walk.tracks.push_back(spin(SR, X, t5, {5, 15, 10, 40, 5}));
+    walk.tracks.push_back(spin(AL, X, t5, {22, 0, -22, 0, 22}));
+    walk.tracks.push_back(spin(AR, X, t5, {-22, 0, 22, 0, -22}));
+    walk.tracks.push_back(slide(H, hipsAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
+    walk.tracks.push_back(spin(S, X, {0, 1}, {6, 6}));
+
+    // raise the rifle to the shoulder and fire a short burst
+    Animation attack{"attack", {}};
+    const std::vector<float> ta{0, 0.15f, 0.3f, 0.4f, 0.5f, 0.6f};
+    attack.tracks.push_back(spin(AL, X, ta, {-10, -80, -80, -76, -80, -80}));
+    attack.tracks.push_back(spin(AR, X, ta, {-10, -70, -70, -66, -70, -70}));
+    attack.tracks.push_back(spin(FL, X, ta, {0, -20, -20, -20, -20, -20}));
+    attack.tracks.push_back(spin(FR, X, ta, {0, -35, -35, -35, -35, -35}));
+    attack.tracks.push_back(spin(C, X, ta, {0, 0, -4, 0, -4, 0}));
+
+    // a hit throws the torso back and the head aside
+    Animation hit{"hit", {}};
+    const std::vector<float> th{0, 0.1f, 0.4f};
+    hit.tracks.push_back(spin(S, X, th, {0, -18, 0}));
+    hit.tracks.push_back(spin(Hd, Z, th, {0, 15, 0}));
+    hit.tracks.push_back(slide(H, hipsAt, th, {{0, 0, 0}, {0, -0.03f, -0.06f}, {0, 0, 0}}));
+    hit.tracks.push_back(spin(AL, Z, th, {0, 25, 0}));
+    hit.tracks.push_back(spin(AR, Z, th, {0, -25, 0}));
+
+    // knees give, then the body falls on its back and stays there
+    Animation death{"death", {}};
+    const std::vector<float> td{0, 0.3f, 0.8f, 1.2f};
+    death.tracks.push_back(slide(H, {0, 0, 0}, td, {hipsAt, {0, 0.7f, -0.05f}, {0, 0.3f, -0.5f}, {0, 0.14f, -0.55f}}));
+    {
+        Track t{H, Path::rotation, td, {}};
+        t.values = {quatKey(0, X), quatKey(-15, X), quatKey(-70, X), quatKey(-88, X)};
+        death.tracks.push_back(t);
+    }
+    death.tracks.push_back(spin(TL, X, td, {0, -45, -20, -8}));
+    death.tracks.push_back(spin(TR, X, td, {0, -40, -25, -12}));
+    death.tracks.push_back(spin(SL, X, td, {0, 70, 30, 10}));
+    death.tracks.push_back(spin(SR, X, td, {0, 65, 35, 15}));
+    death.tracks.push_back(spin(AL, Z, td, {0, 30, 70, 80}));
+    death.tracks.push_back(spin(AR, Z, td, {0, -30, -70, -80}));
+    death.tracks.push_back(spin(Hd, X, td, {0, 10, -20, -10}));
+
+    r.model.animations = {idle, walk, attack, hit, death};
+    return std::move(r.model);
+}
+
+
+// The crawler: the game's own enemy, a low four-legged beast in bright orange with a ridge of
+// bone spikes and glowing eyes. It stands about 1.1 m tall at the back and 1.6 m long.
+Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Animation* deathOut) {
+    Rig r;
+    const glm::vec3 bodyAt{0, 0.62f, 0};
+    const int body = r.joint("body", -1, bodyAt);
+    const int head = r.joint("head", r.node(body), {0, 0.12f, 0.55f});
+    const int jaw = r.joint("jaw", r.node(head), {0, -0.08f, 0.08f});
+    const int tail = r.joint("tail", r.node(body), {0, 0.1f, -0.55f});
+    struct Leg { int hip, knee; };
+    Leg legs[4];
+    const char* names[4] = {"front.L", "front.R", "back.L", "back.R"};
+    const glm::vec3 hips[4] = {{0.26f, -0.02f, 0.32f}, {-0.26f, -0.02f, 0.32f},
+                               {0.24f, 0.0f, -0.32f}, {-0.24f, 0.0f, -0.32f}};
+    for (int i = 0; i < 4; ++i) {
+        legs[i].hip = r.joint(std::string("leg.") + names[i], r.node(body), hips[i]);
+        legs[i].knee = r.joint(std::string("shin.") + names[i], r.node(legs[i].hip),
+                               {hips[i].x > 0 ? 0.12f : -0.12f, -0.3f, 0});
+    }
+    r.finish();
+
+    const glm::vec3 B = r.at(body), Hh = r.at(head);
+    r.part(P::creatureHide, body, B + glm::vec3(0, 0.02f, 0), {0.58f, 0.4f, 0.95f});
+    r.part(P::creatureBelly, body, B + glm::vec3(0, -0.2f, 0), {0.46f, 0.08f, 0.8f});
+    r.part(P::creatureHide, body, B + glm::vec3(0, 0.1f, 0.38f), {0.66f, 0.36f, 0.3f}); // shoulders
+    for (int i = 0; i < 4; ++i) { // bone spikes along the spine
+        const float z = 0.35f - static_cast<float>(i) * 0.22f;
+        tube(r.mesh(), r.mat(P::bone), Frame::at(B + glm::vec3(0, 0.2f, z)).turned(-100, X), 0.05f, 0.0f,
+             0.2f - 0.02f * static_cast<float>(i), 4, body);
+    }
+    r.part(P::creatureHide, head, Hh + glm::vec3(0, 0.02f, 0.08f), {0.34f, 0.24f, 0.3f});
+    r.part(P::creatureEye, head, Hh + glm::vec3(0.1f, 0.07f, 0.22f), {0.06f, 0.04f, 0.03f});
+    r.part(P::creatureEye, head, Hh + glm::vec3(-0.1f, 0.07f, 0.22f), {0.06f, 0.04f, 0.03f});
+    r.part(P::creatureBelly, jaw, r.at(jaw) + glm::vec3(0, -0.03f, 0.1f), {0.28f, 0.07f, 0.26f});
+    for (float sx : {-1.0f, 1.0f}) // tusks
+        tube(r.mesh(), r.mat(P::bone), Frame::at(r.at(jaw) + glm::vec3(sx * 0.1f, 0.0f, 0.2f)).turned(-60, X), 0.025f, 0.0f, 0.12f, 4, jaw);
+    tube(r.mesh(), r.mat(P::creatureHide), Frame::at(r.at(tail)).turned(200, X), 0.09f, 0.02f, 0.5f, 5, tail);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 hipAt = r.at(legs[i].hip), kneeAt = r.at(legs[i].knee);
+        const glm::vec3 mid = (hipAt + kneeAt) * 0.5f;
+        const float lean = hipAt.x > 0 ? -22.0f : 22.0f;
+        box(r.mesh(), r.mat(P::creatureHide), Frame::at(mid).turned(lean, Z), {0.14f, 0.36f, 0.16f}, legs[i].hip);
+        r.part(P::creatureBelly, legs[i].knee, kneeAt + glm::vec3(0, -0.15f, 0), {0.1f, 0.32f, 0.11f});
+        r.part(P::bone, legs[i].knee, kneeAt + glm::vec3(0, -0.3f, 0.05f), {0.12f, 0.05f, 0.18f}); // claws
+    }
+
+    const int Bn = r.node(body), Hn = r.node(head), Jn = r.node(jaw), Tn = r.node(tail);
+    auto hip = [&](int i) { return r.node(legs[i].hip); };
+    auto knee = [&](int i) { return r.node(legs[i].knee); };
+
+    Animation idle{"idle", {}};
+    idle.tracks.push_back(slide(Bn, bodyAt, {0, 1, 2}, {{0, 0, 0}, {0, -0.025f, 0}, {0, 0, 0}}));
+    idle.tracks.push_back(spin(Hn, Y, {0, 1, 2}, {-12, 12, -12}));
+    idle.tracks.push_back(spin(Tn, Y, {0, 1, 2}, {15, -15, 15}));
+
+    // a trot: diagonal pairs move together, two strides a second
+    Animation walk{"walk", {}};
+    const std::vector<float> t5{0, 0.125f, 0.25f, 0.375f, 0.5f};
+    for (int i = 0; i < 4; ++i) {
+        const bool a = i == 0 || i == 3;
+        walk.tracks.push_back(spin(hip(i), X, t5, a ? std::vector<float>{-30, 0, 30, 0, -30}
+                                                    : std::vector<float>{30, 0, -30, 0, 30}));
+        walk.tracks.push_back(spin(knee(i), X, t5, a ? std::vector<float>{0, 35, 0, 0, 0}
+                                                     : std::vector<float>{0, 0, 0, 35, 0}));
+    }
+    walk.tracks.push_back(slide(Bn, bodyAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
+    walk.tracks.push_back(spin(Tn, Y, t5, {20, 0, -20, 0, 20}));
+
+    // crouch, lunge and bite
+    Animation attack{"attack", {}};
+    const std::vector<float> ta{0, 0.25f, 0.4f, 0.6f, 0.8f};
+    attack.tracks.push_back(slide(Bn, bodyAt, ta, {{0, 0, 0}, {0, -0.1f, -0.1f}, {0, 0.05f, 0.35f}, {0, 0, 0.2f}, {0, 0, 0}}));
+    attack.tracks.push_back(spin(Bn, X, ta, {0, 8, -10, -4, 0}));
+    attack.tracks.push_back(spin(Hn, X, ta, {0, -20, 15, 0, 0}));
+    attack.tracks.push_back(spin(Jn, X, ta, {0, 35, 5, 30, 0}));
+    for (int i = 0; i < 2; ++i)
+        attack.tracks.push_back(spin(hip(i), X, ta, {0, 20, -45, -20, 0}));
+
+    // legs give way and it rolls onto its side
+    Animation death{"death", {}};
+    const std::vector<float> td{0, 0.3f, 0.7f, 1.0f};
+    death.tracks.push_back(slide(Bn, {0, 0, 0}, td, {bodyAt, {0, 0.5f, 0.05f}, {0.1f, 0.46f, 0.1f}, {0.15f, 0.48f, 0.1f}}));
+    death.tracks.push_back(spin(Bn, Z, td, {0, 10, 70, 85}));
+    death.tracks.push_back(spin(Hn, X, td, {0, 20, 30, 25}));
+    death.tracks.push_back(spin(Jn, X, td, {0, 30, 20, 20}));
+    for (int i = 0; i < 4; ++i) {
+        death.tracks.push_back(spin(hip(i), X, td, {0, i < 2 ? -40.0f : 40.0f, i < 2 ? -55.0f : 50.0f, i < 2 ? -60.0f : 55.0f}));
+        death.tracks.push_back(spin(knee(i), X, td, {0, 40, 60, 70}));
+    }
+
+    if (walkOut) *walkOut = walk;
+    if (idleOut) *idleOut = idle;
+    if (attackOut) *attackOut = attack;
+    if (deathOut) *deathOut = death;
+    return r;
+}
+
+Model crawler() {
+    Animation walk, idle, attack, death;
+    Rig r = crawlerRig(&walk, &idle, &attack, &death);
+    r.model.animations = {idle, walk, attack, death};
+    return std::move(r.model);
+}
+
+// What a killed crawler leaves behind (the object the game puts where it fell): the crawler in
+// the last pose of its death, baked into a still mesh.
+Model crawlerBody() {
+    Animation death;
+    Rig r = crawlerRig(nullptr, nullptr, nullptr, &death);
+    Model& m = r.model;
+    std::vector<Node> posed = m.nodes;
+    for (const Track& t : death.tracks) {
+        const glm::vec4 v = t.values.back();
+        Node& n = posed[static_cast<size_t>(t.node)];
+        if (t.path == Path::rotation)
+            n.rotation = glm::quat(v.w, v.x, v.y, v.z);
+        else if (t.path == Path::translation)
+            n.translation = glm::vec3(v);
+        else
+            n.scale = glm::vec3(v);
+    }
+    auto worlds = [](const std::vector<Node>& nodes) {
+        std::vector<glm::mat4> w(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            glm::mat4 l = glm::mat4_cast(nodes[i].rotation);
+            l[0] *= nodes[i].scale.x;
+            l[1] *= nodes[i].scale.y;
+            l[2] *= nodes[i].scale.z;
+            l[3] = glm::vec4(nodes[i].translation, 1.0f);
+            w[i] = nodes[i].parent < 0 ? l : w[static_cast<size_t>(nodes[i].parent)] * l;
+        }
+        return w;
+    };
+    const auto rest = worlds(m.nodes), pose = worlds(posed);
+    Model out;
+    out.materials = m.materials;
+    const int n = out.node("crawler_body");
+    Mesh& mesh = out.nodes[static_cast<size_t>(n)].mesh;
+    for (const auto& g : m.nodes[static_cast<size_t>(r.skinNode)].mesh.groups)
+        for (size_t k = 0; k + 2 < g.vertices.size(); k += 3) {
+            glm::vec3 p[3];
+            for (int c = 0; c < 3; ++c) {
+                const Vertex& v = g.vertices[k + static_cast<size_t>(c)];
+                const size_t j = static_cast<size_t>(m.joints[static_cast<size_t>(v.joint)]);
+                p[c] = glm::vec3(pose[j] * glm::inverse(rest[j]) * glm::vec4(v.position, 1.0f));
+            }
+            mesh.triangle(g.material, p[0], p[1], p[2]);
+        }
+    return out;
+}
+} // namespace
+
+std::vector<Entry> characterModels() {
+    return {
+        {"characters/soldier.glb", soldier},
+        {"characters/crawler.glb", crawler},
+        {"characters/crawler_body.glb", crawlerBody},
+    };
+}
+
+} // namespace modelgen
