@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "profile/register_game.h"
 

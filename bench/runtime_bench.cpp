@@ -12,8 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "platform/core/engine.h"
-#include "platform/routine/routine.h"
+#include "platform/engine/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/core/routine.h"
 #include "platform/scene/scene_loader.h"
 #include "profile/register_game.h"
 

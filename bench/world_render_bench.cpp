@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "app/desktop/world/world_view.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "profile/register_game.h"
+#include "platform/core/codecs.h"
 
 namespace {
 

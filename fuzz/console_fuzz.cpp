@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "app/console.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "profile/register_game.h"
 
 using namespace garrison;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "profile/register_game.h"

@@ -5,7 +5,8 @@
 #include "level/wave_controller.h"
 #include "menu/main_menu.h"
 #include "platform/clients/services.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
 

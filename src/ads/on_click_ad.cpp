@@ -1,7 +1,8 @@
 #include "ads/on_click_ad.h"
 
 #include "ads/ad_manager.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 
 namespace garrison {

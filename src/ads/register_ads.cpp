@@ -2,7 +2,8 @@
 
 #include "ads/ad_manager.h"
 #include "ads/on_click_ad.h"
-#include "platform/scene/registry.h"
+#include "platform/core/codecs.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 

@@ -1,118 +1,27 @@
 #include "app/build_list_check.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-
-#include <nlohmann/json.hpp>
-
+#include "platform/scene/build_list.h"
 #include "platform/scene/scene_loader.h"
 
 namespace garrison {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-// A key as one step of a JSON pointer.
-std::string pointerStep(const std::string& key) {
-    std::string s;
-    for (char c : key) {
-        if (c == '~')
-            s += "~0";
-        else if (c == '/')
-            s += "~1";
-        else
-            s += c;
-    }
-    return s;
-}
-
-// "line L:C" of byte `byte` (1-based, as the parser counts) in `text`.
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ":" + std::to_string(column);
-}
-
-} // namespace
-
 std::vector<std::string> buildListFaults(const std::string& contentDir, Registry& registry) {
-    const fs::path scenes = fs::path(contentDir) / "scenes";
-    const std::string file = (scenes / "build.json").string();
-    std::vector<std::string> faults;
+    BuildList b = readBuildList(contentDir);
+    std::vector<std::string> faults = b.faults;
+    if (b.count == 0) return faults; // no list to judge further
     auto fault = [&](const std::string& place, const std::string& reason) {
-        faults.push_back(file + ": " + place + ": " + reason);
+        faults.push_back(b.file + ": " + place + ": " + reason);
     };
-
-    std::ifstream in(file);
-    std::error_code ec;
-    if (!in || fs::is_directory(file, ec)) {
-        faults.push_back(file + ": cannot read the file (every game needs its build list)");
-        return faults;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        fault(lineAndColumn(text, e.byte), "not valid JSON");
-        return faults;
-    }
-    if (!doc.is_object()) {
-        fault("/", "expected a JSON object holding \"scenes\"");
-        return faults;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "scenes")
-            fault("/" + pointerStep(it.key()),
-                  "unknown key (the build list holds only \"scenes\")");
-    if (!doc.contains("scenes")) {
-        fault("/scenes", "missing: expected a list of scene files");
-        return faults;
-    }
-    const nlohmann::json& list = doc["scenes"];
-    if (!list.is_array()) {
-        fault("/scenes", "expected a list of scene files");
-        return faults;
-    }
-    if (list.empty()) {
-        fault("/scenes", "the build list is empty (index 0, the splash, is needed)");
-        return faults;
-    }
-
-    std::map<std::string, size_t> firstOfName; // a scene is loaded by its file's name
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string at = "/scenes/" + std::to_string(i);
-        if (!list[i].is_string() || list[i].get<std::string>().empty()) {
-            fault(at, "expected a scene file name");
-            continue;
-        }
-        const std::string entry = list[i].get<std::string>();
-        const std::string name = fs::path(entry).stem().string();
-        auto [seen, fresh] = firstOfName.emplace(name, i);
-        if (!fresh) {
-            fault(at, "\"" + entry + "\": the scene " + name + " is listed already at /scenes/" +
-                          std::to_string(seen->second));
-            continue;
-        }
+    for (size_t k = 0; k < b.files.size(); ++k) {
         try {
-            checkSceneFile((scenes / entry).string(), registry);
+            checkSceneFile(b.files[k], registry);
         } catch (const std::exception& e) {
-            fault(at, e.what());
+            fault("/scenes/" + std::to_string(b.listed[k]), e.what());
         }
     }
-    if (list.size() < 2)
+    if (b.count < 2)
         fault("/scenes", "index 1, the main menu, is missing");
-    if (!firstOfName.count(kWarZoneScene))
+    if (b.indexOf(kWarZoneScene) < 0)
         fault("/scenes", std::string("the level ") + kWarZoneScene +
                              " is not listed (the main menu enters it by name)");
     return faults;

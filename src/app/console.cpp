@@ -7,13 +7,15 @@
 #include <limits>
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/fx/fx.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
+#include "platform/core/numbers.h"
 
 namespace garrison {
 
@@ -137,24 +139,17 @@ std::string printable(std::string_view s) {
 std::string quote(std::string_view s) { return "\"" + printable(s) + "\""; }
 
 int64_t wholeNumber(const Word& w, std::string_view what) {
-    int64_t v = 0;
-    const char* b = w.text.data();
-    const char* e = b + w.text.size();
-    auto r = std::from_chars(b, e, v);
-    if (w.text.empty() || r.ec != std::errc() || r.ptr != e)
-        fail(std::string(what) + ": expected a whole number, got " + quote(w.text));
-    return v;
+    auto v = parseWhole<int64_t>(w.text);
+    if (!v) fail(std::string(what) + ": expected a whole number, got " + quote(w.text));
+    return *v;
 }
 
 double number(const Word& w, std::string_view what) {
-    double v = 0;
-    const char* b = w.text.data();
-    const char* e = b + w.text.size();
-    if (b != e && *b == '+') ++b;
-    auto r = std::from_chars(b, e, v);
-    if (w.text.empty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
-        fail(std::string(what) + ": expected a number, got " + quote(w.text));
-    return v;
+    std::string_view text = w.text;
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    auto v = parseWhole<double>(text);
+    if (!v || !std::isfinite(*v)) fail(std::string(what) + ": expected a number, got " + quote(w.text));
+    return *v;
 }
 
 // A word as a value: JSON when it reads as JSON, else (or when quoted) a string.
@@ -346,7 +341,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
                       " frames in one command, got " + w[1].text);
              c.runFrames_(n);
          }},
-        {"advance", false, 1, 1, "advance S", "run enough frames for S seconds of unscaled time",
+        {"advance", false, 1, 1, "advance S", "run enough frames for S seconds at the session's delta",
          [](Console& c, W w, L) {
              double s = number(w[1], "advance");
              if (s < 0) fail("advance: expected seconds of 0 or more, got " + w[1].text);
@@ -360,8 +355,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
          [](Console& c, W w, L) {
              Engine& e = c.engine_;
              const std::string& s = w[1].text;
-             int64_t index = 0;
-             auto r = std::from_chars(s.data(), s.data() + s.size(), index);
+             std::optional<int64_t> number = parseWhole<int64_t>(s);
              // a bad file is refused now, with its reason, rather than logged after the frame,
              // however the scene is named
              auto refuseBad = [&](const std::string& file) {
@@ -371,7 +365,8 @@ const std::vector<Console::Cmd>& Console::commands_() {
                      fail(std::string("load: ") + err.what());
                  }
              };
-             if (!s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size()) {
+             if (number) {
+                 int64_t index = *number;
                  if (index < 0 || index >= static_cast<int64_t>(e.buildList().size()))
                      fail("load: no scene with build index " + s + " (the build list has " +
                           std::to_string(e.buildList().size()) + ")");

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "app/console_commands.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
+#include "platform/core/numbers.h"
 
 namespace garrison {
 
@@ -60,19 +61,16 @@ Object& named(Engine& e, std::string_view name) {
 }
 
 int slotArg(const std::string& s) {
-    int v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
-        throw ConsoleError("expected a slot number, got " + inQuotes(s));
-    return v;
+    auto v = parseWhole<int>(s);
+    if (!v) throw ConsoleError("expected a slot number, got " + inQuotes(s));
+    return *v;
 }
 
 float amountArg(const std::string& s) {
-    double v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) || v < 0)
+    auto v = parseWhole<double>(s);
+    if (!v || !std::isfinite(*v) || *v < 0)
         throw ConsoleError("expected an amount of 0 or more, got " + inQuotes(s));
-    return static_cast<float>(v);
+    return static_cast<float>(*v);
 }
 
 std::string boolText(bool b) {

@@ -3,7 +3,7 @@
 
 #include "app/console_commands.h"
 #include "platform/clients/services.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

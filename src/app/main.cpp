@@ -18,6 +18,7 @@
 #include "app/canvas_check.h"
 #include "app/console.h"
 #include "app/session.h"
+#include "platform/core/numbers.h"
 #include "platform/profile/profile_show.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
@@ -87,20 +88,11 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
     return 0;
 }
 
-// True when all of `text`, and nothing else, reads as a number of v's type.
-template <class T>
-bool parsesWhole(const std::string& text, T& v) {
-    const char* b = text.data();
-    const char* e = b + text.size();
-    auto r = std::from_chars(b, e, v);
-    return !text.empty() && r.ec == std::errc() && r.ptr == e;
-}
-
 // --dt: the frame delta in seconds, above 0 and at most a minute.
 const CLI::Validator frameDelta(
     [](std::string& text) -> std::string {
-        double v = 0;
-        if (!parsesWhole(text, v) || !std::isfinite(v) || v <= 0 || v > 60)
+        auto v = parseWhole<double>(text);
+        if (!v || !std::isfinite(*v) || *v <= 0 || *v > 60)
             return "expected seconds above 0 and at most 60, got " + text;
         return {};
     },
@@ -110,8 +102,7 @@ const CLI::Validator frameDelta(
 // same flag is the same run.
 const CLI::Validator seedNumber(
     [](std::string& text) -> std::string {
-        uint64_t v = 0;
-        if (!parsesWhole(text, v))
+        if (!parseWhole<uint64_t>(text))
             return "expected a whole number from 0 to " + std::to_string(UINT64_MAX) + ", got " + text;
         return {};
     },

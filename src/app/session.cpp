@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/console.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 
 namespace garrison {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui.h"

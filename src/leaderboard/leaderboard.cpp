@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "platform/clients/services.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
 namespace garrison {

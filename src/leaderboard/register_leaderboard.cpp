@@ -1,7 +1,8 @@
 #include "profile/register_game.h"
 
 #include "leaderboard/leaderboard.h"
-#include "platform/scene/registry.h"
+#include "platform/core/codecs.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 

@@ -1,6 +1,6 @@
 #include "level/ballons.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
 namespace garrison {

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 
 namespace garrison {

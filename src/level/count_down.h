@@ -2,7 +2,7 @@
 // The level countdown: whole seconds on a label, one a second of game time, on below zero for
 // as long as the component lives; `Timer` is switched off on every frame at 0 or less.
 #include "platform/core/component.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {

@@ -2,7 +2,8 @@
 
 #include "level/complete_reward.h"
 #include "level/wave_controller.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

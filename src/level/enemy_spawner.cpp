@@ -1,9 +1,10 @@
 #include "level/enemy_spawner.h"
 
 #include "level/prop_diagnostics.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 

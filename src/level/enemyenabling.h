@@ -2,7 +2,7 @@
 // Two one-shot timers counted from its first activation: the particle effects on `part` are
 // switched on after 200 seconds, `PlayerBox` is shown after 215.
 #include "platform/core/component.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 
 namespace garrison {
 

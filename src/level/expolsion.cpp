@@ -1,7 +1,7 @@
 #include "level/expolsion.h"
 
 #include "level/prop_diagnostics.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
 

@@ -1,7 +1,8 @@
 #include "level/music_player.h"
 
 #include "level/prop_diagnostics.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -3,7 +3,7 @@
 // `part1` for the next 100, while the component is enabled. The routine is started every frame;
 // the gate lets only one cycle run at a time, and a scene that closes the gate keeps it idle.
 #include "platform/core/component.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 
 namespace garrison {
 

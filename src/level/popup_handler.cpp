@@ -1,6 +1,7 @@
 #include "level/popup_handler.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

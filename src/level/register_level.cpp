@@ -4,7 +4,8 @@
 #include "level/enemy_damage.h"
 #include "level/popup_handler.h"
 #include "level/wave_controller.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 
 // wave schedule, spawners, props and ambient effects

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 
 namespace garrison {
 

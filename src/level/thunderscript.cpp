@@ -1,7 +1,8 @@
 #include "level/thunderscript.h"
 
 #include "level/prop_diagnostics.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/fx/fx.h"
 

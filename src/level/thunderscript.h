@@ -3,7 +3,7 @@
 // 0.1 to 5 seconds, over and over while the component is enabled. The routine is started every
 // frame; the gate lets only one cycle run at a time.
 #include "platform/core/component.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 
 namespace garrison {
 

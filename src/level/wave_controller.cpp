@@ -7,7 +7,8 @@
 #include "level/complete_reward.h"
 #include "level/enemy_damage.h"
 #include "level/popup_handler.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 
 namespace garrison {
@@ -329,6 +330,15 @@ void WaveController::LevelComplete() {
 
 // --- refills -----------------------------------------------------------------------------------
 
+// A closed popup lets the level run again, unless the level has failed: the popups outlive the
+// fail screen (the low-health one comes back while the hit points stay below 20), but the fail
+// screen is final and keeps game time frozen under it. A health video watched there still
+// grants its 110 hit points and closes the popup; the player just stays where the level ended.
+void WaveController::backToPlay_() {
+    if (!isGameOver)
+        engine().setTimeScale(1);
+}
+
 void WaveController::FreeAmmos() {
     engine().profile().setString("RewardType", "AmmoReward");
     requestAds(1);
@@ -345,14 +355,14 @@ void WaveController::addAmmos() {
         e.log("WaveController: no weapon in hand to refill");
     }
     show(buyAmmoPopUp, false);
-    e.setTimeScale(1);
+    backToPlay_();
 }
 
 void WaveController::cancelamo() {
     if (RackWeapon* w = weapon ? weapon->current() : nullptr)
         w->outOfAmmo = false;
     show(buyAmmoPopUp, false);
-    engine().setTimeScale(1);
+    backToPlay_();
 }
 
 void WaveController::healPlayer() {
@@ -377,11 +387,11 @@ void WaveController::watchAdhealth() {
         player->healthPopup = false;
     }
     show(WatchADHealth, false);
-    engine().setTimeScale(1);
+    backToPlay_();
 }
 
 void WaveController::cancelhealth() {
-    engine().setTimeScale(1);
+    backToPlay_();
     isGameOver = true;
     show(failPanel, true);
     show(WatchADHealth, false);

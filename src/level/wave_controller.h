@@ -71,6 +71,7 @@ private:
     void LevelComplete();
     void checkForWin_();
     void setVolumeFromSound_();
+    void backToPlay_();
 
     int Coins = 0;
     int abAds = 0;

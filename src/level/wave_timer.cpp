@@ -3,7 +3,8 @@
 #include <string>
 
 #include "level/prop_diagnostics.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
 namespace garrison {

@@ -1,6 +1,7 @@
 #include "menu/gun_rotation_menu.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
 namespace garrison {

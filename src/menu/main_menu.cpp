@@ -5,29 +5,11 @@
 #include <limits>
 
 #include "ads/ad_manager.h"
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
 
 namespace garrison {
-
-// The load under way prints as the scene it loads; the console cannot set it.
-template <>
-struct Codec<std::shared_ptr<AsyncLoad>> {
-    static constexpr const char* name() { return "a scene load"; }
-    static void read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&) {
-        throw ValueError("", "a scene load cannot be set");
-    }
-    static std::string text(const std::shared_ptr<AsyncLoad>& v) {
-        return v ? v->target() : "none";
-    }
-    static Json json(const std::shared_ptr<AsyncLoad>& v) {
-        return v ? Json(v->target()) : Json(nullptr);
-    }
-    static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s,
-                     const Remap&) {
-        d = s;
-    }
-};
 
 namespace {
 

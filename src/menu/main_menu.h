@@ -12,8 +12,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
-#include "platform/routine/routine.h"
+#include "platform/engine/engine.h"
+#include "platform/core/routine.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {

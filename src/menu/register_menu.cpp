@@ -1,5 +1,6 @@
 #include "profile/register_game.h"
 
+#include "platform/core/codecs.h"
 #include "menu/gun_rotation_menu.h"
 #include "menu/main_menu.h"
 #include "menu/newmnu.h"

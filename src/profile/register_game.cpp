@@ -1,6 +1,7 @@
 #include "profile/register_game.h"
 
-#include "platform/register_platform.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/register_platform.h"
 #include "profile/splash.h"
 
 namespace garrison {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 

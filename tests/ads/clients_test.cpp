@@ -166,6 +166,49 @@ TEST(Clients, only_one_ad_is_on_screen_at_a_time) {
     EXPECT_EQ(c.s().ads().takeShown(), std::vector<AdKind>{AdKind::OrvanVideo});
 }
 
+// A full-screen advert suspends the game from the next frame until it closes: game time stands
+// still under it while its own clock plays it to its end. A banner suspends nothing.
+TEST(Clients, a_full_screen_advert_suspends_the_game_until_it_closes) {
+    struct Case {
+        AdKind kind;
+        double length;
+        void (*show)(Services&);
+    } cases[] = {
+        {AdKind::AdmobInterstitial, 5, [](Services& s) { s.adMob().showInterstitial(); }},
+        {AdKind::ChartboostInterstitial, 5, [](Services& s) { s.chartboost().showInterstitial("Default"); }},
+        {AdKind::ChartboostRewarded, 15, [](Services& s) { s.chartboost().showRewardedVideo("Default"); }},
+        {AdKind::OrvanVideo, 15, [](Services& s) { s.videoAds().show(); }},
+        {AdKind::OrvanRewarded, 15,
+         [](Services& s) { s.videoAds().show(std::string("rewardedVideo"), ShowOptions{[](ShowResult) {}}); }},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(adKindName(k.kind));
+        ClientWorld c;
+        Engine& e = *c.w.engine;
+        c.s().adMob().requestInterstitial("unit");
+        c.s().chartboost().init("app", Secret{"sig"});
+        c.s().chartboost().cacheInterstitial("Default");
+        c.s().chartboost().cacheRewardedVideo("Default");
+        c.s().adMob().requestBanner("banner", AdSize::banner(), BannerPosition::Bottom);
+        c.w.frames(60);
+        EXPECT_FALSE(e.suspended()) << "the banner suspends nothing";
+        k.show(c.s());
+        ASSERT_EQ(c.s().ads().playing(), k.kind);
+        EXPECT_TRUE(e.suspended(Suspension::advert));
+        double gameTime = e.time().time;
+        c.w.frames(static_cast<int>(k.length * 60) - 1);
+        EXPECT_EQ(c.s().ads().playing(), k.kind);
+        EXPECT_EQ(e.time().time, gameTime);
+        int more = 0;
+        for (; c.s().ads().playing() && more < 3; ++more) c.w.frames(1);
+        EXPECT_LE(more, 2);
+        EXPECT_EQ(e.time().time, gameTime) << "the frame it closed in was still suspended";
+        EXPECT_FALSE(e.suspended());
+        c.w.frames(1);
+        EXPECT_NEAR(e.time().time, gameTime + 1.0 / 60, 1e-9);
+    }
+}
+
 TEST(Clients, bad_simulation_settings_name_the_setting) {
     struct Case {
         const char* settings;

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/console.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 

@@ -159,6 +159,17 @@ TEST_F(BrokenContent, a_session_refuses_an_empty_build_list_or_an_unknown_key) {
     r = run(kRun, "frames 1\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(list + ": /extra: unknown key"), std::string::npos) << r.err;
+
+    // two files of one scene name: `check` refuses the list, and so does a session
+    buildList(R"({ "scenes": ["Splash.json", "MainMenu.json", "VovOvo.json", "x/Splash.json"] })");
+    for (const char* how : {"run", "check"}) {
+        r = std::string(how) == "run" ? run(kRun, "frames 1\n") : run("check");
+        EXPECT_EQ(r.status, 1) << how;
+        EXPECT_NE(r.err.find(list + ": /scenes/3: \"x/Splash.json\": the scene Splash is listed "
+                                    "already at /scenes/0"),
+                  std::string::npos)
+            << how << ": " << r.err;
+    }
 }
 
 TEST_F(BrokenContent, frame_delta_and_seed_out_of_range_exit_2_with_one_short_line) {

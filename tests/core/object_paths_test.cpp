@@ -4,7 +4,8 @@
 // object of the same name leads nowhere.
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/core/codecs.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "profile/register_game.h"
 
 namespace garrison {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "tests/support/fixture.h"
 

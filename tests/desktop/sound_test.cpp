@@ -10,6 +10,7 @@
 
 #include "app/desktop/audio/sound_mixer.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 #include "platform/kit/kit.h"
 #include "platform/profile/profile_store.h"

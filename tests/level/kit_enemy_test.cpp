@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "tests/level/level_fixture.h"
@@ -46,6 +50,72 @@ TEST(KitEnemy, the_same_seed_plays_the_same_fight) {
         return hp;
     };
     EXPECT_EQ(run(), run());
+}
+
+// Four soldiers 12 m off on four sides, who reach the player together after 5 s.
+std::string squad(int damage) {
+    std::string out;
+    const char* at[] = {"[0, 0, 12]", "[12, 0, 0]", "[0, 0, -12]", "[-12, 0, 0]"};
+    for (int i = 0; i < 4; ++i)
+        out += R"({"name": "S)" + std::to_string(i) + R"(", "layer": 13, "position": )" + at[i] +
+               R"(, "components": [{"type": "KitEnemy", "speed": 2, "attackRange": 2, "attackInterval": 1.5,
+                   "attackDamage": )" + std::to_string(damage) + "}]},";
+    return out;
+}
+
+// The frames (from the first) on which a blow landed, once per blow.
+std::vector<int> strikes(Level& w, int frames, float damage) {
+    std::vector<int> out;
+    for (int f = 1; f <= frames; ++f) {
+        float before = w.player().hitPoints;
+        w.frames(1);
+        int blows = static_cast<int>(std::lround((before - w.player().hitPoints) / damage));
+        out.insert(out.end(), static_cast<size_t>(blows), f);
+    }
+    return out;
+}
+
+TEST(KitEnemy, a_group_arriving_together_spreads_its_blows_and_each_seed_its_own_way) {
+    std::set<std::vector<int>> patterns;
+    for (uint64_t seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level w({.extra = squad(1)});
+        w.engine->random().reseed(seed);
+        std::vector<int> first = strikes(w, 300 + 90, 1); // arrival, then one interval
+        ASSERT_EQ(first.size(), 4u) << "one blow each within an interval of arriving";
+        EXPECT_GE(first.front(), 300);
+        std::map<int, int> perFrame;
+        for (int f : first) ++perFrame[f];
+        EXPECT_LT(std::max_element(perFrame.begin(), perFrame.end(),
+                                   [](auto& a, auto& b) { return a.second < b.second; })->second,
+                  4)
+            << "the four do not swing as one";
+        patterns.insert(first);
+    }
+    EXPECT_EQ(patterns.size(), 5u) << "another seed, other frames";
+}
+
+TEST(KitEnemy, blows_follow_one_interval_apart) {
+    Level w({.extra = R"({"name": "S", "layer": 13, "position": [0, 0, 3], "components": [{"type": "KitEnemy",
+        "attackRange": 2, "attackDamage": 1, "attackInterval": 1.5}]},)"});
+    std::vector<int> at = strikes(w, 60 * 8, 1);
+    ASSERT_GE(at.size(), 4u);
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_EQ(at[i] - at[i - 1], 90) << "1.5 s of 1/60 s frames";
+}
+
+// The fault that hid the low-health refill: four blows of 6 in one frame took 23 hit points
+// straight to -1.
+TEST(KitEnemy, a_group_leaves_the_player_a_frame_below_twenty_for_the_refill) {
+    for (uint64_t seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level w({.extra = squad(6), .playerFields = R"("hitPoints": 23,)"});
+        w.engine->random().reseed(seed);
+        w.frames(300 + 95);
+        EXPECT_FALSE(w.player().dead());
+        EXPECT_TRUE(w.shown("WatchADHealth"));
+        EXPECT_EQ(w.scale(), 0);
+    }
 }
 
 TEST(KitEnemy, dies_once_counts_the_kill_and_stores_its_own_count) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui.h"

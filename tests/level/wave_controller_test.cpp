@@ -437,6 +437,37 @@ TEST(WaveController, declining_health_fails_the_level_and_the_popup_comes_back) 
     EXPECT_EQ(w.scale(), 0.0f);
 }
 
+// The fail screen is final: whichever popup is closed over it, game time stays frozen. A health
+// video watched there still grants its hit points.
+TEST(WaveController, no_popup_closed_over_the_fail_screen_lets_time_run_again) {
+    const std::pair<const char*, void (WaveController::*)()> ways[] = {
+        {"watchAdhealth", &WaveController::watchAdhealth},
+        {"cancelhealth", &WaveController::cancelhealth},
+        {"addAmmos", &WaveController::addAmmos},
+        {"cancelamo", &WaveController::cancelamo},
+    };
+    for (auto& [name, op] : ways) {
+        SCOPED_TRACE(name);
+        Level w;
+        w.frames(1);
+        w.player().hitPoints = 10;
+        w.frames(1);
+        w.controller().cancelhealth();
+        w.frames(2);
+        ASSERT_TRUE(w.shown("failPanel"));
+        (w.controller().*op)();
+        double t = w.engine->time().time;
+        w.frames(30);
+        EXPECT_EQ(w.scale(), 0.0f);
+        EXPECT_EQ(w.engine->time().time, t);
+        EXPECT_TRUE(w.shown("failPanel"));
+        if (op == &WaveController::watchAdhealth) {
+            EXPECT_EQ(w.player().hitPoints, 110.0f);
+            EXPECT_FALSE(w.shown("WatchADHealth"));
+        }
+    }
+}
+
 TEST(WaveController, health_pack_uses_the_stored_count) {
     struct Case {
         int stored;

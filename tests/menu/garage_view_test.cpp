@@ -5,6 +5,7 @@
 
 #include "menu/gun_rotation_menu.h"
 #include "menu/newmnu.h"
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "tests/support/fixture.h"
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
 #include "profile/register_game.h"

@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "app/desktop/interface/fonts.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/layout.h"
 
 namespace garrison {
@@ -49,7 +49,7 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
     SimulatedAds& ads = services.ads();
 
     auto kind = ads.playing();
-    double now = engine.time().unscaledTime;
+    double now = engine.time().realTime; // the advert's clock runs while the game is suspended
     if (kind != showing_)
         startedAt_ = now;
     showing_ = kind;

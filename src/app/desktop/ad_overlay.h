@@ -28,7 +28,7 @@ public:
 private:
     const Fonts* fonts_ = nullptr;
     std::optional<AdKind> showing_; // the advert of the last frame, to time it
-    double startedAt_ = 0;          // unscaled seconds
+    double startedAt_ = 0;          // FrameTime::realTime seconds
 };
 
 } // namespace garrison

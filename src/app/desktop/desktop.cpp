@@ -31,7 +31,7 @@
 #include "app/desktop/input/pointer.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
 #include "profile/register_game.h"
@@ -156,8 +156,11 @@ int runDesktop(const DesktopOptions& options) {
             controls.release();
     });
     int drawWidth = options.width, drawHeight = options.height;
+    bool hidden = false; // minimised or hidden: the game is suspended and nothing is drawn
     bool deviceReady = false; // the OpenGL backend made its objects (at its first frame)
     engine->onDraw = [&] {
+        if (hidden)
+            return; // nobody would see it
         int pointsWide = 0, pointsHigh = 0;
         SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
         float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth) / pointsWide : 1.0f;
@@ -237,7 +240,6 @@ int runDesktop(const DesktopOptions& options) {
     int status = kDesktopOk;
 
     bool focused = true;
-    bool hiddenSilenced = false; // the window's hiding paused the sound
     // the device Back key: an advert on screen takes it (a video counts as skipped), else the game
     auto back = [&](InputFrame& next) {
         if (!adverts.escape(*engine))
@@ -246,27 +248,30 @@ int runDesktop(const DesktopOptions& options) {
 
     try {
         for (bool running = true; running;) {
-            // Minimised or hidden, the game is suspended as under an advert: no frame runs and
-            // nothing is drawn; the loop sleeps until the window shows again.
-            if (!screenshot && w.unseen()) {
+            // Minimised or hidden, the game is suspended as under an advert: its frames stand
+            // still and its sound pauses while the outside services go on; nothing is drawn,
+            // and the loop wakes five times a second instead of at the display's rate.
+            bool unseen = !screenshot && w.unseen();
+            if (unseen != hidden) {
+                hidden = unseen;
+                engine->setSuspended(Suspension::window, hidden);
                 controls.release();
                 pointer.release();
-                if (mixer && !hiddenSilenced) {
-                    mixer->setPaused(true);
-                    hiddenSilenced = true;
-                }
+            }
+            if (hidden) {
                 SDL_WaitEventTimeout(nullptr, 200);
-                last = SDL_GetPerformanceCounter(); // the time away is not game time
                 SDL_Event ev;
                 while (SDL_PollEvent(&ev))
                     if (ev.type == SDL_QUIT)
                         running = false;
-                continue;
-            }
-            if (hiddenSilenced) { // seen again: its sound goes on where it stopped
-                hiddenSilenced = false;
+                Uint64 now = SDL_GetPerformanceCounter();
+                double dt = std::min(static_cast<double>(now - last) / static_cast<double>(ticksPerSecond),
+                                     kMaxDelta * 3);
+                last = now;
+                engine->runFrame(dt); // a suspended frame: only the networks' clocks move
                 if (mixer)
-                    mixer->setPaused(false);
+                    mixer->setPaused(true);
+                continue;
             }
             const ImGuiIO& io = ImGui::GetIO();
             InputFrame& next = engine->input().next();
@@ -347,10 +352,16 @@ int runDesktop(const DesktopOptions& options) {
             last = now;
             controls.look(next, engine->profile(), dt, drawHeight);
             controls.steerPointer(w.window, dt);
+            bool suspendedFrame = engine->suspended();
             engine->runFrame(dt);
+            if (suspendedFrame) // a key pressed under an advert never reaches the game
+                controls.release();
             ++framesRun;
-            if (mixer)
+            if (mixer) {
+                // the game's sound holds under an advert and in a minimised window
+                mixer->setPaused(engine->suspended());
                 mixer->update(*engine, listenerPose(*engine), dt);
+            }
 
             // a game that quits early still leaves the picture of its last frame
             if (screenshot && (framesRun >= options.frames || engine->quitting())) {

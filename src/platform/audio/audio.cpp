@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -28,7 +29,7 @@ void AudioSource::onDisable() { playing_ = false; }
 
 void AudioSource::update() {
     if (!playing_) return;
-    time_ += engine().time().unscaledDelta;
+    time_ += world().time().unscaledDelta;
     if (time_ >= clip.length) {
         if (loop && clip.length > 0) {
             time_ = std::fmod(time_, static_cast<double>(clip.length)); // any length, no loop

@@ -1,6 +1,6 @@
 #pragma once
 // Audio sources play clips with a length; they advance in unscaled time, so music goes on while
-// game time is frozen. The global listener volume is the engine's (Engine::listenerVolume).
+// game time is frozen. The global listener volume is the engine's (the engine's listenerVolume).
 #include <cstdint>
 #include <string>
 #include <vector>

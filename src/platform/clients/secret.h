@@ -4,7 +4,7 @@
 // mask, so a value can be checked for presence without being shown.
 #include <string>
 
-#include "platform/scene/registry.h"
+#include "platform/core/codecs.h"
 
 namespace garrison {
 

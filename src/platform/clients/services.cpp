@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/core/engine.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -13,8 +13,8 @@ constexpr const char* kKindNames[kAdKindCount] = {"admob-interstitial", "chartbo
 
 // Each engine's services. They are owned by a frame hook of their engine, so they go when the
 // engine goes and the weak pointer reads empty; a later engine at the same address starts afresh.
-std::vector<std::pair<Engine*, std::weak_ptr<Services>>>& registry() {
-    static std::vector<std::pair<Engine*, std::weak_ptr<Services>>> all;
+std::vector<std::pair<World*, std::weak_ptr<Services>>>& registry() {
+    static std::vector<std::pair<World*, std::weak_ptr<Services>>> all;
     return all;
 }
 
@@ -60,10 +60,7 @@ std::optional<AdKind> adKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string settingsFile(const Engine& engine) {
-    const auto& c = engine.config();
-    return c.settingsPath.empty() ? c.contentDir + "/settings.json" : c.settingsPath;
-}
+std::string settingsFile(const World& world) { return world.settingsFile(); }
 
 ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std::string& file) {
     gFile = &file;
@@ -107,22 +104,23 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
     return s;
 }
 
-Services::Services(Engine& engine)
-    : engine_(engine), settings_(ServiceSettings::from(engine.settings(), settingsFile(engine))),
+Services::Services(World& engine)
+    : world_(engine), settings_(ServiceSettings::from(engine.settings(), settingsFile(engine))),
       ads_(std::make_unique<SimulatedAds>(engine, settings_)),
       games_(std::make_unique<SimulatedGameServices>(engine, settings_)) {}
 
 Services::~Services() = default;
 
-Services& Services::of(Engine& engine) {
+Services& Services::of(World& engine) {
     auto& all = registry();
     for (auto& [owner, weak] : all)
         if (owner == &engine)
             if (auto s = weak.lock()) return *s;
     std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
     auto s = std::make_shared<Services>(engine);
-    // The hook owns the services: they live exactly as long as the engine's hooks.
-    engine.addFrameHook([s](const FrameTime& t) { s->tick_(t); });
+    // The hook owns the services: they live exactly as long as the engine's hooks. It is a
+    // service hook: the networks go on while the game is suspended under their advert.
+    engine.addServiceHook([s](const FrameTime& t) { s->tick_(t); });
     all.emplace_back(&engine, s);
     return *s;
 }
@@ -133,14 +131,14 @@ VideoAdClient& Services::videoAds() { return ads_->videoAds(); }
 GameServicesClient& Services::gameServices() { return *games_; }
 
 void Services::tick_(const FrameTime& t) {
-    ads_->tick(t.unscaledTime);
-    games_->tick(t.unscaledTime);
+    ads_->tick(t.realTime);
+    games_->tick(t.realTime);
 }
 
 // --- game services --------------------------------------------------------------------------
 
-SimulatedGameServices::SimulatedGameServices(Engine& engine, const ServiceSettings& settings)
-    : engine_(engine), settings_(settings), authenticated_(settings.signedInAtStart) {}
+SimulatedGameServices::SimulatedGameServices(World& engine, const ServiceSettings& settings)
+    : world_(engine), settings_(settings), authenticated_(settings.signedInAtStart) {}
 
 void SimulatedGameServices::authenticate(std::function<void(bool)> callback) {
     ++attempts_;
@@ -174,7 +172,7 @@ void SimulatedGameServices::tick(double now) {
         } else {
             ok = false;
         }
-        if (p.callback) engine_.post([cb = std::move(p.callback), ok] { cb(ok); });
+        if (p.callback) world_.post([cb = std::move(p.callback), ok] { cb(ok); });
     }
 }
 

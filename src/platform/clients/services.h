@@ -6,7 +6,9 @@
 //
 // The simulation follows the deployment settings (the "simulatedServices" object, see
 // docs/services.md) and the console steers it (`ads ...`, `services ...`). Loads, videos and
-// sign-ins run in unscaled time, so a frozen game (a paused level, a popup) still gets its ad.
+// sign-ins run on the engine's real clock (FrameTime::realTime), so a frozen game (a paused
+// level, a popup) still gets its ad, and an interstitial or a video on screen, which suspends the
+// game as on a phone, still plays to its end.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,11 +26,11 @@
 
 namespace garrison {
 
-class Engine;
+class World;
 struct FrameTime;
 
 // The deployment settings file the engine read, for error messages.
-std::string settingsFile(const Engine& engine);
+std::string settingsFile(const World& engine);
 
 // The kinds of advert a simulated network loads, by their console names.
 enum class AdKind { AdmobInterstitial, ChartboostInterstitial, ChartboostRewarded, OrvanVideo, OrvanRewarded };
@@ -69,13 +71,13 @@ class SimulatedGameServices;
 
 class Services {
 public:
-    explicit Services(Engine& engine);
+    explicit Services(World& engine);
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     // The engine's services, made on first use.
-    static Services& of(Engine& engine);
+    static Services& of(World& engine);
 
     BannerInterstitialClient& adMob();
     ChartboostClient& chartboost();
@@ -98,7 +100,7 @@ public:
 private:
     void tick_(const FrameTime& t);
 
-    Engine& engine_;
+    World& world_;
     ServiceSettings settings_;
     std::unique_ptr<SimulatedAds> ads_;
     std::unique_ptr<SimulatedGameServices> games_;
@@ -108,7 +110,7 @@ private:
 // The simulated ad networks: what the console reads and steers.
 class SimulatedAds {
 public:
-    SimulatedAds(Engine& engine, const ServiceSettings& settings);
+    SimulatedAds(World& engine, const ServiceSettings& settings);
     ~SimulatedAds();
 
     // Whether loads of a kind fill from now on; `false` also drops what is loaded.
@@ -155,7 +157,7 @@ private:
     bool putOnScreen_(AdKind k, std::function<void(ShowResult)> onEnd);
     double now_() const { return now_value_; }
 
-    Engine& engine_;
+    World& world_;
     const ServiceSettings& settings_;
     std::array<Kind, kAdKindCount> kinds_{};
     bool supported_ = true;
@@ -173,7 +175,7 @@ private:
 // The simulated game service: the local user, sign-in attempts and reported scores.
 class SimulatedGameServices : public GameServicesClient {
 public:
-    SimulatedGameServices(Engine& engine, const ServiceSettings& settings);
+    SimulatedGameServices(World& engine, const ServiceSettings& settings);
 
     bool authenticated() const override { return authenticated_; }
     void authenticate(std::function<void(bool)> callback) override;
@@ -199,7 +201,7 @@ private:
         Score score;
         std::function<void(bool)> callback;
     };
-    Engine& engine_;
+    World& world_;
     const ServiceSettings& settings_;
     bool authenticated_ = false;
     std::optional<bool> nextSignIn_;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/clients/services.h"
-#include "platform/core/engine.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -16,7 +16,7 @@ constexpr int kMaxInterstitialReloads = 20;
 
 class SimAdMobClient : public BannerInterstitialClient {
 public:
-    SimAdMobClient(SimulatedAds& ads, Engine& engine) : ads_(ads), engine_(engine) {}
+    SimAdMobClient(SimulatedAds& ads, World& engine) : ads_(ads), world_(engine) {}
 
     void requestBanner(const std::string& adUnitId, AdSize size, BannerPosition position) override {
         (void)adUnitId;
@@ -44,12 +44,12 @@ public:
 
     bool showInterstitial() override {
         if ((hasInterstitial_ && shown_) || stopped_) {
-            engine_.log("Interstitial already showed");
+            world_.log("Interstitial already showed");
             return false;
         }
         auto& k = ads_.kind_(AdKind::AdmobInterstitial);
         if (!hasInterstitial_ || !k.ready) {
-            engine_.log("Interstitial is not ready yet.");
+            world_.log("Interstitial is not ready yet.");
             return false;
         }
         if (!ads_.putOnScreen_(AdKind::AdmobInterstitial, [this](ShowResult) { closed_(); })) return false;
@@ -88,7 +88,7 @@ private:
     }
 
     SimulatedAds& ads_;
-    Engine& engine_;
+    World& world_;
     std::string adUnitId_;
     bool hasInterstitial_ = false;
     bool shown_ = false;
@@ -100,7 +100,7 @@ private:
 
 class SimChartboostClient : public ChartboostClient {
 public:
-    SimChartboostClient(SimulatedAds& ads, Engine& engine) : ads_(ads), engine_(engine) {}
+    SimChartboostClient(SimulatedAds& ads, World& engine) : ads_(ads), world_(engine) {}
 
     bool isInitialized() const override { return initialized_; }
     void init(const std::string& appId, const Secret& appSignature) override {
@@ -148,7 +148,7 @@ private:
     }
 
     SimulatedAds& ads_;
-    Engine& engine_;
+    World& world_;
     bool initialized_ = false;
     std::string appId_;
     Secret signature_;
@@ -161,7 +161,7 @@ private:
 
 class SimVideoAdClient : public VideoAdClient {
 public:
-    SimVideoAdClient(SimulatedAds& ads, Engine& engine) : ads_(ads), engine_(engine) {}
+    SimVideoAdClient(SimulatedAds& ads, World& engine) : ads_(ads), world_(engine) {}
 
     bool isSupported() const override { return ads_.supported_; }
     bool isInitialized() const override { return initialized_; }
@@ -186,7 +186,7 @@ public:
             ads_.kind_(*k).ready = false;
             return;
         }
-        if (cb) engine_.post([cb = std::move(cb)] { cb(ShowResult::Failed); });
+        if (cb) world_.post([cb = std::move(cb)] { cb(ShowResult::Failed); });
     }
 
 private:
@@ -197,15 +197,15 @@ private:
     }
 
     SimulatedAds& ads_;
-    Engine& engine_;
+    World& world_;
     bool initialized_ = false;
     std::string gameId_;
 };
 
 // --- the networks ---------------------------------------------------------------------------
 
-SimulatedAds::SimulatedAds(Engine& engine, const ServiceSettings& settings)
-    : engine_(engine), settings_(settings), supported_(settings.videoAdsSupported),
+SimulatedAds::SimulatedAds(World& engine, const ServiceSettings& settings)
+    : world_(engine), settings_(settings), supported_(settings.videoAdsSupported),
       adMob_(std::make_unique<SimAdMobClient>(*this, engine)),
       chartboost_(std::make_unique<SimChartboostClient>(*this, engine)),
       videoAds_(std::make_unique<SimVideoAdClient>(*this, engine)) {
@@ -264,6 +264,8 @@ bool SimulatedAds::putOnScreen_(AdKind k, std::function<void(ShowResult)> onEnd)
     if (onScreen_) return false; // one advert on screen at a time
     double length = isVideo(k) ? settings_.videoLength : settings_.interstitialLength;
     onScreen_ = OnScreen{k, isVideo(k), now_() + length, std::move(onEnd)};
+    // a full-screen advert suspends the game from the next frame until it closes
+    world_.setSuspended(Suspension::advert, true);
     if (shown_.size() >= Services::kKeptRecords) shown_.erase(shown_.begin());
     shown_.push_back(k);
     return true;
@@ -273,7 +275,9 @@ bool SimulatedAds::end(ShowResult result) {
     if (!onScreen_) return false;
     auto fn = std::move(onScreen_->onEnd);
     onScreen_.reset();
-    if (fn) engine_.post([fn = std::move(fn), result] { fn(result); });
+    // the next frame is an ordinary one and delivers the result first
+    world_.setSuspended(Suspension::advert, false);
+    if (fn) world_.post([fn = std::move(fn), result] { fn(result); });
     return true;
 }
 

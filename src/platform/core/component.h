@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 
 class Engine;
+class World;
 class Object;
 class Routine;
 
@@ -21,7 +22,10 @@ public:
     ~Component() override;
 
     Object& object() const { return *object_; }
+    // The engine that runs it (for game code; defined with the engine) and the part of it the
+    // runtime's own components reach.
     Engine& engine() const;
+    World& world() const;
     const TypeInfo& type() const { return *type_; }
 
     bool enabled() const { return enabled_; }
@@ -78,29 +82,6 @@ T* componentCast(Component* c) {
     if (!c) return nullptr;
     if constexpr (std::is_same_v<T, Component>) return c;
     else return &c->type() == typeInfoOf<T>() ? static_cast<T*>(c) : nullptr;
-}
-
-template <class T>
-std::string Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::text(const Ref<T>& v) {
-    return v ? objectText(&v->object()) : std::string("none");
-}
-
-template <class T>
-void Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::copy(Ref<T>& d, const Ref<T>& s,
-                                                                      const Remap& m) {
-    if (!s) {
-        d = nullptr;
-        return;
-    }
-    Object* o = remapObject(&s->object(), m);
-    d = componentCast<T>(findComponentOn(o, &s->type()));
-}
-
-template <class T>
-template <class P>
-std::string Describer<T>::describeResult_(P* p) {
-    if constexpr (std::is_base_of_v<Component, P>) return objectText(&p->object());
-    else return objectText(p);
 }
 
 } // namespace garrison

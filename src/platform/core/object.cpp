@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/engine.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -59,7 +59,7 @@ void Object::refreshShown(bool parentShown) {
     bool now = parentShown && activeSelf_;
     if (now != shown_) {
         shown_ = now;
-        Engine& e = Engine::current();
+        World& e = World::current();
         // by index: a step may add components or change other objects
         for (size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
@@ -123,7 +123,7 @@ Component& Object::add(const TypeInfo& type) {
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (attached_) {
-        Engine& e = Engine::current();
+        World& e = World::current();
         e.attach_(ref);
         ref.awoken_ = true;
         ref.awake();

@@ -1,6 +1,8 @@
 #include "platform/fx/fx.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -50,7 +52,7 @@ void ParticleSystem::onDisable() { playing_ = false; }
 
 void ParticleSystem::update() {
     if (!playing_ || loop) return;
-    time_ += engine().time().delta;
+    time_ += world().time().delta;
     if (time_ >= duration) playing_ = false;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/input/control_settings.h"
 
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/ui.h"
 

@@ -7,7 +7,7 @@
 // outside that range reads as 100) and "InvertLook" (integer, 1 inverts, anything else does not).
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 

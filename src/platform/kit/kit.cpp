@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 
 namespace garrison {
@@ -28,7 +31,7 @@ const Object* shooterOf(const Object& weaponObject) {
     for (const Object* o = &weaponObject; o; o = o->parent())
         if (o->get<PlayerVitals>())
             return o;
-    if (auto* p = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), true)))
+    if (auto* p = static_cast<PlayerVitals*>(World::current().findOne(*typeInfoOf<PlayerVitals>(), true)))
         return &p->object();
     return &weaponObject;
 }
@@ -43,6 +46,12 @@ double rayHit(const glm::dvec3& origin, const glm::dvec3& dir, double range,
         return -1;
     glm::dvec3 off = to - along * dir;
     return glm::dot(off, off) <= radius * radius ? along : -1;
+}
+
+// Game time stands still (the game's pause, a popup, the fail screen): the kit's player neither
+// looks round nor handles its weapon, whichever control asks.
+bool frozen() {
+    return World::current().time().timeScale <= 0;
 }
 
 } // namespace
@@ -66,8 +75,8 @@ void PlayerVitals::start() {
 void PlayerVitals::update() {
     if (dead_)
         return;
-    Input& in = engine().input();
-    if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
+    Input& in = world().input();
+    if (!frozen() && in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
         // one finger turns the view: right turns right, up looks up
         glm::dvec3 e = eulerFromRotation(object().rotation());
         glm::vec2 move = in.touch(0).deltaPosition;
@@ -96,7 +105,7 @@ void PlayerVitals::die_() {
     if (dead_)
         return;
     dead_ = true;
-    engine().log("player died");
+    world().log("player died");
     if (onDeath)
         onDeath();
 }
@@ -176,7 +185,7 @@ void WeaponRack::start() {
         return;
     }
     if (!slot(0)) {
-        engine().log("WeaponRack on " + object().name() +
+        world().log("WeaponRack on " + object().name() +
                      ": slot 0 holds no weapon; nothing equipped");
         return;
     }
@@ -220,6 +229,8 @@ void RackWeapon::describe(Describer<RackWeapon>& d) {
 }
 
 void RackWeapon::reload() {
+    if (frozen())
+        return;
     int room = magazineSize - magazine;
     if (room <= 0 || ammo <= 0)
         return;
@@ -238,6 +249,8 @@ void RackWeapon::playRackSound_(Ref<AudioSource> WeaponRack::*which) const {
 }
 
 Object* RackWeapon::fire() {
+    if (frozen())
+        return nullptr;
     const Object* shooter = shooterOf(object());
     // a dead player's weapon takes no more fire attempts: nothing to shoot, no popup to raise
     if (auto* player = shooter->get<PlayerVitals>(); player && player->dead())
@@ -263,7 +276,7 @@ Object* RackWeapon::fire() {
             best = &o;
         }
     };
-    for (Component* c : engine().all(*typeInfoOf<KitEnemy>())) {
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
         auto* e = static_cast<KitEnemy*>(c);
         Object& o = e->object();
         if (!o.shown() || o.destroying() || e->dead())
@@ -271,7 +284,7 @@ Object* RackWeapon::fire() {
         consider(o, e->aimPoint(), e->hitRadius);
     }
     // the game's own enemies are anything solid on the enemy layer
-    for (Component* c : engine().all(*typeInfoOf<Collider>())) {
+    for (Component* c : world().all(*typeInfoOf<Collider>())) {
         auto* col = static_cast<Collider*>(c);
         Object& o = col->object();
         if (o.layer() != kEnemyLayer || !o.shown() || o.destroying() || o.get<KitEnemy>())
@@ -315,9 +328,7 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
 }
 
 void KitEnemy::start() {
-    player_ = static_cast<PlayerVitals*>(engine().findOne(*typeInfoOf<PlayerVitals>(), false));
-    // enemies of one group do not all swing on the same frame; the seed makes it repeatable
-    attackClock_ = attackInterval > 0 ? engine().random().range(0.0f, attackInterval) : 0.0f;
+    player_ = static_cast<PlayerVitals*>(world().findOne(*typeInfoOf<PlayerVitals>(), false));
 }
 
 void KitEnemy::update() {
@@ -326,7 +337,7 @@ void KitEnemy::update() {
     PlayerVitals* player = player_.get();
     if (!player || player->dead())
         return;
-    double dt = engine().time().delta;
+    double dt = world().time().delta;
     if (dt <= 0)
         return;
 
@@ -344,11 +355,27 @@ void KitEnemy::update() {
             dist -= step;
         }
     }
-    attackClock_ = std::max(0.0f, attackClock_ - static_cast<float>(dt));
-    if (dist <= attackRange && attackClock_ <= 0) {
+    if (dist > attackRange) {
+        attacking_ = false;
+        return;
+    }
+    if (!attacking_) {
+        // Its first blow lands somewhere within one interval of reaching the player, drawn from
+        // the run's seeded generator: a group arriving together does not swing as one, and a
+        // seeded session replays the same fight. Drawn at every arrival, as the walk there
+        // takes however long it takes.
+        attacking_ = true;
+        attackClock_ = attackInterval > 0 ? world().random().range(0.0f, attackInterval) : 0.0;
+    } else {
+        attackClock_ -= dt;
+    }
+    // within a nanosecond, as scheduled work is, so 1.5 s of 1/60 s frames is 90 frames
+    if (attackClock_ <= 1e-9) {
         EnemySounds::play(&EnemySounds::attack, self.position());
         player->damage(attackDamage);
-        attackClock_ = attackInterval;
+        attackClock_ += attackInterval > 0 ? attackInterval : 0.0;
+        if (attackClock_ < 0)
+            attackClock_ = 0;
     }
 }
 
@@ -368,7 +395,7 @@ void KitEnemy::die_() {
     diedOnce_ = true;
     ++killCount;
     EnemySounds::play(&EnemySounds::death, object().position());
-    engine().log(object().name() + " died");
+    world().log(object().name() + " died");
     if (onKill)
         onKill(*this);
     if (removeBody)
@@ -380,13 +407,13 @@ void KitEnemy::RemoveBody() {
         return;
     if (onBodyRemoved)
         onBodyRemoved(*this);
-    engine().destroy(object());
+    world().destroy(object());
 }
 
 // --- EnemySounds --------------------------------------------------------------------------------
 
 void EnemySounds::play(Ref<AudioSource> EnemySounds::*which, const glm::dvec3& where) {
-    if (auto* set = Engine::current().findOne<EnemySounds>())
+    if (auto* set = World::current().findOne<EnemySounds>())
         playSoundAt(set->*which, where + glm::dvec3(0, 1.5, 0)); // a mouth, not the feet
 }
 

@@ -119,8 +119,9 @@ private:
     void playRackSound_(Ref<AudioSource> WeaponRack::*which) const;
 };
 
-// The kit's own enemy: walks straight at the player, attacks within reach at its own interval,
-// dies once and, when asked to, leaves its body for `stayTime` seconds of game time.
+// The kit's own enemy: walks straight at the player, attacks within reach at its own interval
+// (its first blow at a seeded random moment within one interval of arriving), dies once and,
+// when asked to, leaves its body for `stayTime` seconds of game time.
 class KitEnemy : public Component {
 public:
     float hitPoints = 100;
@@ -152,7 +153,8 @@ private:
     void RemoveBody();
     void die_();
     Ref<PlayerVitals> player_;
-    float attackClock_ = 0; // game seconds until the next attack may land
+    double attackClock_ = 0; // game seconds until its next blow, while attacking
+    bool attacking_ = false; // within reach of the player since the last frame it moved
     bool diedOnce_ = false;
 };
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/codecs.h"
+#include "platform/core/object.h"
+#include "platform/core/vector_codec.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -56,13 +59,62 @@ void Rigidbody::addExplosionForce(float force, const glm::dvec3& centre, float r
 }
 
 void Rigidbody::update() {
-    double dt = engine().time().delta;
+    double dt = world().time().delta;
     if (useGravity) velocity.y -= 9.81 * dt;
     object().setPosition(object().position() + velocity * dt);
 }
 
 void Rigidbody::describe(Describer<Rigidbody>& d) {
     d.field("mass", &Rigidbody::mass).field("useGravity", &Rigidbody::useGravity).field("velocity", &Rigidbody::velocity);
+}
+
+void TriggerContacts::step(World& world) {
+    const TypeInfo* colliderType = typeInfoOf<Collider>();
+    if (!colliderType) return;
+    const auto& colliders = world.all(*colliderType);
+    contactsNow_.clear();
+    for (Component* t : colliders) {
+        auto* trigger = static_cast<Collider*>(t);
+        if (!trigger->isActiveAndEnabled() || !trigger->isTrigger) continue;
+        for (Component* o : colliders) {
+            if (o == t || !o->isActiveAndEnabled() || &o->object() == &t->object()) continue;
+            auto* other = static_cast<Collider*>(o);
+            if (other->isTrigger && other < trigger) continue; // each trigger pair once
+            if (!trigger->overlaps(*other)) continue;
+            contactsNow_.emplace_back(&trigger->object(), &other->object());
+        }
+    }
+    // references, not pointers: a freed object's address may be reused by a new one
+    auto touching = [&](Object* a, Object* b) {
+        return std::any_of(contacts_.begin(), contacts_.end(),
+                           [&](auto& p) { return p.first.get() == a && p.second.get() == b; });
+    };
+    entering_.clear();
+    for (auto& [a, b] : contactsNow_)
+        if (!touching(a.get(), b.get())) entering_.emplace_back(a, b);
+    contacts_.swap(contactsNow_);
+    // a contact step may destroy or deactivate either side: look both up before every call
+    for (auto& [a, b] : entering_) {
+        Object* x = a.get();
+        Object* y = b.get();
+        if (!x || !y) continue;
+        for (size_t i = 0; i < x->components().size() && b.get(); ++i)
+            if (x->components()[i]->isActiveAndEnabled()) x->components()[i]->onTriggerEnter(*y);
+        x = a.get();
+        y = b.get();
+        if (!x || !y) continue;
+        for (size_t i = 0; i < y->components().size() && a.get(); ++i)
+            if (y->components()[i]->isActiveAndEnabled()) y->components()[i]->onTriggerEnter(*x);
+    }
+    entering_.clear();
+}
+
+void TriggerContacts::forgetDestroyed() {
+    std::erase_if(contacts_, [](auto& p) {
+        Object* a = p.first.get();
+        Object* b = p.second.get();
+        return !a || !b || a->destroying() || b->destroying();
+    });
 }
 
 } // namespace garrison

@@ -1,10 +1,12 @@
 #pragma once
 // Colliders (boxes and spheres, not turned by rotation) and trigger contacts: when a trigger
 // collider starts to overlap another, both objects' components get onTriggerEnter.
+#include <utility>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
-#include "platform/scene/vector_codec.h"
 
 namespace garrison {
 
@@ -32,6 +34,24 @@ public:
     void addExplosionForce(float force, const glm::dvec3& centre, float radius);
     void update() override; // moves by its velocity in game time
     static void describe(Describer<Rigidbody>& d);
+};
+
+class World;
+
+// Which trigger colliders touch what, frame to frame. Each frame, a pair that starts to overlap
+// gives both objects' live components onTriggerEnter; a pair that stays in contact does not
+// again until it has parted.
+class TriggerContacts {
+public:
+    void step(World& world);
+    // Contacts of objects being destroyed go, so a freed object's slot never counts as touching.
+    void forgetDestroyed();
+
+private:
+    using Contact = std::pair<ObjectRef, ObjectRef>;
+    std::vector<Contact> contacts_; // trigger pairs touching last frame
+    std::vector<Contact> contactsNow_;
+    std::vector<Contact> entering_;
 };
 
 } // namespace garrison

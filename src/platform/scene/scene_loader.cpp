@@ -3,8 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/scene/json_places.h"
 
 namespace garrison {
 
@@ -13,27 +15,9 @@ namespace {
 // Objects made per step of an asynchronous load, and fields applied per step.
 constexpr size_t kObjectsPerStep = 64;
 
-std::string jsonPointerEscape(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+std::string lineAndColumn(const std::string& text, size_t offset) {
+    TextPlace p = textPlace(text, offset);
+    return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
 }
 
 class StagedResolver : public Resolver {

@@ -1,5 +1,7 @@
 #include "platform/ui/layout.h"
 
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 #include <cstring>
 

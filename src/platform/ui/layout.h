@@ -14,8 +14,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
-#include "platform/scene/registry.h"
-#include "platform/scene/vector_codec.h"
+#include "platform/core/registry.h"
+#include "platform/core/vector_codec.h"
 
 namespace garrison {
 

@@ -1,10 +1,13 @@
 #include "platform/ui/ui.h"
 
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
 
 namespace garrison {
 
@@ -47,12 +50,14 @@ void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
     v = OpBinding{type, op};
 }
 
+Json Codec<OpBinding>::json(const OpBinding& v) { return v.text(); }
+
 void Button::onClicked() {
     if (!interactable) return;
     if (ClickSound* c = ClickSound::active()) playSound(c->sound);
     if (onClick.empty()) return;
-    Engine& e = engine();
-    const TypeInfo* type = e.registry().find(onClick.typeName);
+    World& e = world();
+    const TypeInfo* type = Registry::global().find(onClick.typeName);
     if (!type) return;
     // the component the control is wired to: one on a shown object first, else any
     Component* target = e.findOne(*type, true);
@@ -65,6 +70,35 @@ void Button::onClicked() {
         Object* resolve(std::string_view) const override { return nullptr; }
     } none;
     type->op(onClick.opName)->call(target, {}, none);
+}
+
+void dispatchClicks(World& world, const InputFrame& in) {
+    for (auto& tap : in.taps) {
+        Object* o = tap.get();
+        if (!o || !o->shown()) continue;
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            Component& c = *o->components()[i];
+            if (c.isActiveAndEnabled()) c.onClicked();
+        }
+    }
+    // "press OP": the first shown control bound to that operation is clicked
+    if (!in.pressedOps.empty())
+        if (const TypeInfo* buttonType = typeInfoOf<Button>())
+            for (const std::string& op : in.pressedOps) {
+                const auto& buttons = world.all(*buttonType);
+                for (size_t i = 0; i < buttons.size(); ++i) {
+                    auto* b = static_cast<Button*>(buttons[i]);
+                    if (b->isActiveAndEnabled() && b->onClick.matches(op)) {
+                        b->onClicked();
+                        break;
+                    }
+                }
+            }
+    if (Object* o = in.dragged.get(); o && o->shown())
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            Component& c = *o->components()[i];
+            if (c.isActiveAndEnabled()) c.onPointerDrag();
+        }
 }
 
 void Button::describe(Describer<Button>& d) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
 
@@ -49,7 +49,7 @@ struct Codec<OpBinding> {
     static constexpr const char* name() { return "an operation \"Type.Operation\""; }
     static void read(OpBinding& v, const Json& j, const Resolver&);
     static std::string text(const OpBinding& v) { return v.text(); }
-    static Json json(const OpBinding& v) { return v.text(); }
+    static Json json(const OpBinding& v);
     static void copy(OpBinding& d, const OpBinding& s, const Remap&) { d = s; }
 };
 
@@ -92,5 +92,13 @@ public:
 private:
     long long last_ = -1; // -1: the label showed no number
 };
+
+class World;
+struct InputFrame;
+
+// A frame's clicks: the shown objects tapped get onClicked, the first shown control bound to
+// each pressed operation is clicked, and the object the pointer is held over gets
+// onPointerDrag. Components are looked up before every call, as a step may change its object.
+void dispatchClicks(World& world, const InputFrame& in);
 
 } // namespace garrison

@@ -11,7 +11,7 @@
 #include <sndfile.h>
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/kit/kit.h"
 

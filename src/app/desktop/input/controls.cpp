@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/control_settings.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
@@ -188,6 +188,8 @@ void Controls::steerPointer(SDL_Window* window, double seconds) {
 }
 
 void Controls::release() {
+    firePressed_ = reload_ = false;
+    takeOwned_ = weaponSteps_ = 0;
     forward_ = back_ = left_ = right_ = false;
     fireKey_ = fireButton_ = fireTrigger_ = fireFinger_ = false;
     leftStick_ = rightStick_ = glm::vec2(0.0f);

@@ -50,8 +50,8 @@ public:
     // Outside the level a controller works the interface as a mouse: the left stick moves the
     // pointer (by warping the window's cursor) and A clicks where it points.
     void steerPointer(SDL_Window* window, double seconds);
-    // Lets go of every key, button, stick and finger (the window lost the focus, a popup
-    // opened): nothing held keeps acting.
+    // Lets go of every key, button, stick and finger and forgets presses not acted on yet (the
+    // window lost the focus, a popup opened, the game is suspended): nothing keeps acting.
     void release();
     // Whether the fire control is held, for tests.
     bool fireHeld() const { return fireKey_ || fireButton_ || fireTrigger_ || fireFinger_; }

@@ -7,7 +7,7 @@
 #include "app/desktop/interface/icons.h"
 #include "app/shown_text.h"
 #include "platform/clients/services.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {

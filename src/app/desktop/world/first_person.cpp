@@ -1,12 +1,14 @@
 #include "app/desktop/world/first_person.h"
 
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <imgui.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 
 namespace garrison {

@@ -1,12 +1,14 @@
 #include "app/desktop/world/world_scene.h"
 
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/fx/model.h"
 #include "platform/kit/kit.h"

@@ -1,10 +1,12 @@
 #include "app/desktop/world/world_view.h"
 
+#include "platform/core/codecs.h"
+
 #include <cstdio>
 
 #include <imgui.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -1,4 +1,4 @@
-#include "platform/routine/scheduler.h"
+#include "platform/core/scheduler.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,10 @@
 #include <limits>
 #include <new>
 
+#include "platform/core/codecs.h"
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 namespace garrison {
 
@@ -53,12 +54,12 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
-    Engine& e = Engine::current();
+    World& e = World::current();
     e.scheduler().wakeAt(h.promise().id, e.time().time + seconds, e.time().frame);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {
-    Engine& e = Engine::current();
+    World& e = World::current();
     e.scheduler().pollEach(h.promise().id, std::move(ready), e.time().frame);
 }
 
@@ -372,7 +373,7 @@ void Scheduler::runDue(double now, uint64_t frame) {
             break;
         }
         case Kind::Destroy: {
-            if (Object* o = destroys_[e.payload].get()) Engine::current().destroy(*o);
+            if (Object* o = destroys_[e.payload].get()) World::current().destroy(*o);
             destroys_[e.payload].reset();
             freeDestroys_.push_back(e.payload);
             break;

@@ -1,6 +1,7 @@
-#include "platform/register_platform.h"
+#include "platform/engine/register_platform.h"
 
 #include "platform/audio/audio.h"
+#include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 #include "platform/input/control_settings.h"
 #include "platform/fx/model.h"

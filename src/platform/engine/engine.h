@@ -16,29 +16,24 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/routine/scheduler.h"
-#include "platform/scene/registry.h"
+#include "platform/os/link_opener.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/build_list.h"
 
 namespace garrison {
 
 class ProfileStore;
 class SceneLoader;
 struct SceneData;
-
-struct FrameTime {
-    double time = 0;          // game time, seconds
-    double unscaledTime = 0;  // real time since start, seconds
-    double delta = 0;         // this frame's game delta (0 while the scale is 0)
-    double unscaledDelta = 0;
-    float timeScale = 1;
-    uint64_t frame = 0; // frames run so far; the frame being run during runFrame
-};
 
 // An asynchronous scene load. Progress climbs from 0 to 0.9 as the load does its work, frame by
 // frame; once the new scene is ready the switch happens at the end of that frame and the load
@@ -70,19 +65,19 @@ struct EngineConfig {
     std::function<void(std::string_view)> logSink; // one plain line per call
 };
 
-class Engine {
+// The one engine of a session. Component types live in the one registry (`Registry::global()`),
+// which every engine uses.
+class Engine final : public World {
 public:
-    explicit Engine(EngineConfig config, Registry& registry = Registry::global());
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    explicit Engine(EngineConfig config);
+    ~Engine() override;
 
     static Engine& current();
     static bool exists();
 
     // --- scenes ------------------------------------------------------------------------------
-    const std::vector<std::string>& buildList() const { return buildNames_; }
-    const std::vector<std::string>& buildFiles() const { return buildFiles_; } // by build index
+    const std::vector<std::string>& buildList() const { return build_.names; }
+    const std::vector<std::string>& buildFiles() const { return build_.files; } // by build index
     int buildIndexOf(std::string_view name) const; // -1 when not in the build list
     // Loads at once (no frame runs): the session's first scene. Throws SceneError on a bad file.
     void openScene(int buildIndex);
@@ -105,57 +100,66 @@ public:
     // scene, named "Name(N)". Creation steps run now.
     Object* instantiate(const Object& original, const glm::dvec3& position, const glm::dquat& rotation);
     Object* instantiate(const Object& original);
-    void destroy(Object& o);               // at the end of this frame
-    void destroy(Object& o, double delay); // scheduled, in game time
+    void destroy(Object& o) override;               // at the end of this frame
+    void destroy(Object& o, double delay) override; // scheduled, in game time
     void destroy(Component& c);            // removes one component at the end of the frame
     // The one component of a type on a shown object, searching the loaded scenes in order.
-    template <class T>
-    T* findOne() const {
-        return static_cast<T*>(findOne(*typeInfoOf<T>(), true));
-    }
-    Component* findOne(const TypeInfo& type, bool shownOnly) const;
+    using World::findOne; // findOne<T>()
+    Component* findOne(const TypeInfo& type, bool shownOnly) const override;
     // Every component of a type, in creation order (shown or not).
-    const std::vector<Component*>& all(const TypeInfo& type) const;
+    const std::vector<Component*>& all(const TypeInfo& type) const override;
     // By name or path in the loaded scenes (current first, then the persistent one).
-    Object* find(std::string_view nameOrPath) const;
+    Object* find(std::string_view nameOrPath) const override;
 
     // --- the frame ---------------------------------------------------------------------------
     void runFrame(double dt);
-    const FrameTime& time() const { return time_; }
+    const FrameTime& time() const override { return time_; }
     float timeScale() const { return time_.timeScale; }
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
     // Client results: run on the main thread at the start of the next frame.
-    void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
-    // Called every frame right after the clocks advance (simulated services, media clocks).
-    int addFrameHook(std::function<void(const FrameTime&)> hook);
-    void removeFrameHook(int id);
+    void post(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
+    // Called every frame of the game right after the clocks advance (media clocks, the window's
+    // player controls).
+    int addFrameHook(std::function<void(const FrameTime&)> hook) override;
+    // Called every frame, suspended ones included (the outside services, whose clocks go on).
+    int addServiceHook(std::function<void(const FrameTime&)> hook) override;
+    void removeFrameHook(int id) override; // either kind
+
+    // The game is suspended while any reason holds, as a phone suspends an app under a
+    // full-screen advert or when it leaves the screen. A suspended frame advances only
+    // `realTime`, runs the service hooks, the posted client results and the draw, and drops the
+    // input fed for it; the game's clocks, steps, routines and end of frame wait. Raised during a
+    // frame, it takes effect from the next frame; lifted, the next frame is an ordinary one.
+    void setSuspended(Suspension why, bool on) override;
+    bool suspended() const override { return suspensions_ != 0; }
+    bool suspended(Suspension why) const { return (suspensions_ & bitOf_(why)) != 0; }
     std::function<void()> onDraw;
-    Scheduler& scheduler() { return scheduler_; }
+    Scheduler& scheduler() override { return scheduler_; }
 
     // --- services ----------------------------------------------------------------------------
     ProfileStore& profile() { return *profile_; }
-    Input& input() { return input_; }
-    Random& random() { return random_; }
-    const nlohmann::json& settings() const { return settings_; }
+    Input& input() override { return input_; }
+    Random& random() override { return random_; }
+    const nlohmann::json& settings() const override { return *settings_; }
+    std::string settingsFile() const override;
     const EngineConfig& config() const { return config_; }
-    Registry& registry() { return registry_; }
-    void log(std::string_view line) const;
+    Registry& registry() { return Registry::global(); }
+    void log(std::string_view line) const override;
 
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v) { listenerVolume_ = v; }
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorVisible(bool v) { cursorVisible_ = v; }
     // Opens an http or https link (recorded only, when headless); refuses anything else.
-    bool openLink(std::string_view url);
-    const std::string& lastLink() const { return lastLink_; }
+    bool openLink(std::string_view url) { return links_.open(url); }
+    const std::string& lastLink() const { return links_.last(); }
 
     // --- internal hooks used by objects and components ---------------------------------------
-    void componentBecameLive_(Component& c);
-    void componentLeftLive_(Component& c);
-    void attach_(Component& c);
+    void componentBecameLive_(Component& c) override;
+    void componentLeftLive_(Component& c) override;
+    void attach_(Component& c) override;
 
 private:
-    void loadBuildList_();
     std::string sceneFile_(int buildIndex) const;
     void switchTo_(std::unique_ptr<SceneLoader> loader, int buildIndex);
     void bringUp_(const std::vector<Component*>& made);
@@ -165,17 +169,17 @@ private:
     void retire_(Component& c);
     void runStarts_();
     void stepAsync_();
-    void triggerContacts_();
-    void dispatchInput_();
+    void runHooks_(bool suspendedFrame);
+    void runPosted_();
+    void runSuspendedFrame_();
+    static unsigned bitOf_(Suspension why) { return 1u << static_cast<unsigned>(why); }
 
     EngineConfig config_;
-    Registry& registry_;
-    std::vector<std::string> buildNames_;
-    std::vector<std::string> buildFiles_;
+    BuildList build_;
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<ProfileStore> profile_;
-    nlohmann::json settings_;
+    std::unique_ptr<nlohmann::json> settings_;
     Scheduler scheduler_;
     Input input_;
     Random random_;
@@ -195,8 +199,14 @@ private:
     std::vector<Object*> doomedRoots_;
     bool listsDirty_ = false;
     std::deque<std::function<void()>> posted_;
-    std::vector<std::pair<int, std::function<void(const FrameTime&)>>> frameHooks_;
+    struct FrameHook {
+        int id;
+        bool service; // runs in suspended frames too
+        std::function<void(const FrameTime&)> fn;
+    };
+    std::vector<FrameHook> frameHooks_;
     int nextHook_ = 1;
+    unsigned suspensions_ = 0; // one bit per Suspension
 
     struct PendingSwitch {
         int buildIndex = -1;
@@ -204,18 +214,27 @@ private:
     };
     std::optional<PendingSwitch> pending_;
     std::shared_ptr<AsyncLoad> async_;
-    using Contact = std::pair<ObjectRef, ObjectRef>;
-    std::vector<Contact> contacts_; // trigger pairs touching last frame
-    std::vector<Contact> contactsNow_;
-    std::vector<Contact> entering_;
+    TriggerContacts contacts_;
+    LinkOpener links_;
 
     float listenerVolume_ = 1;
     bool cursorVisible_ = true;
     bool quitting_ = false;
-    std::string lastLink_;
 };
 
 // What a component reaches: the running engine.
 inline Engine& engine() { return Engine::current(); }
+
+// The load under way prints as the scene it loads; the console cannot set it.
+template <>
+struct Codec<std::shared_ptr<AsyncLoad>> {
+    static constexpr const char* name() { return "a scene load"; }
+    static void read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&);
+    static std::string text(const std::shared_ptr<AsyncLoad>& v) { return v ? v->target() : "none"; }
+    static Json json(const std::shared_ptr<AsyncLoad>& v);
+    static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s, const Remap&) {
+        d = s;
+    }
+};
 
 } // namespace garrison

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/routine/routine.h"
+#include "platform/core/routine.h"
 
 namespace garrison {
 

@@ -2,7 +2,7 @@
 // Vectors in scene files and on the console: [x, y, z] in, "x y z" out.
 #include <glm/glm.hpp>
 
-#include "platform/scene/registry.h"
+#include "platform/core/codecs.h"
 
 namespace garrison {
 

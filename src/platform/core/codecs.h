@@ -1,98 +1,32 @@
 #pragma once
-// The one table of component types: their scene fields (with construction defaults) and their
-// operations by name. The scene loader, click bindings, scheduled calls and the console all read
-// it; nothing else keeps a list of names.
-//
-// A component class registers itself in a static `describe`:
-//
-//     void WaveController::describe(Describer<WaveController>& d) {
-//         d.field("gamePanel", &WaveController::gamePanel);
-//         d.hidden("Coins", &WaveController::Coins);          // private: console only
-//         d.shared("isPause", &WaveController::isPause);      // class-wide
-//         d.op("Pause", &WaveController::Pause);
-//     }
-//
-// and the area's registration function calls `registry.add<WaveController>("WaveController")`.
-// Records that appear inside fields (an ad sequence, an audio clip) describe themselves the same
-// way with a `static void describe(Describer<Record>&)`.
+// The codecs: how each C++ type of a field or an operation's argument reads from a scene file or
+// the console (JSON), prints as text and copies for a run-time copy; and the Describer that a
+// component's `describe` fills with them. Include it in the files that describe fields or
+// register types; headers that only name types need platform/core/registry.h.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
-#include <tuple>
-#include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
 
 namespace garrison {
-
-using Json = nlohmann::json;
-
-class Component;
-class Object;
-struct TypeInfo;
-
-// Raised by a field or argument that cannot take a value. `where` is a JSON pointer below the
-// field ("/2" for the third list entry), empty for the field itself.
-struct ValueError : std::runtime_error {
-    ValueError(std::string where, const std::string& what)
-        : std::runtime_error(what), where(std::move(where)) {}
-    std::string where;
-};
-
-// Finds the objects that reference fields name: by name or by path from the scene root.
-class Resolver {
-public:
-    virtual ~Resolver() = default;
-    virtual Object* resolve(std::string_view nameOrPath) const = 0;
-};
-
-// Maps objects of a template to those of its copy, so that a copy's references into its own
-// subtree point at the copy's objects.
-using Remap = std::map<const Object*, Object*>;
-
-// Shortest round-trip text of numbers, as the console and the log print them.
-std::string formatNumber(double value);
-std::string formatNumber(float value);
-std::string describeJson(const Json& value); // for error messages: `"abc"`, `12`, `a list`...
-
-template <class E>
-struct EnumNames; // specialise with GARRISON_ENUM
-
-// Declares the names of an enumeration for scene files and the console. Use inside namespace
-// garrison, after the enumeration: GARRISON_ENUM(PopUpHandler::PopUpType, {"none", 0}, ...)
-#define GARRISON_ENUM(E, ...)                                                                   \
-    template <>                                                                                \
-    struct EnumNames<E> {                                                                      \
-        static constexpr std::pair<const char*, int> values[] = {__VA_ARGS__};                 \
-    }
-
-template <class T>
-T* componentCast(Component* c); // defined in component.h
-
-const char* componentTypeName(const TypeInfo* type);
 
 // ---------------------------------------------------------------------------------------------
 // Codecs: how one C++ type reads from JSON, prints as text and copies for a run-time copy.
 
-template <class T, class = void>
-struct Codec;
-
-template <class T>
-using CodecFor = Codec<std::remove_cvref_t<T>>;
 
 template <>
 struct Codec<bool> {
@@ -343,17 +277,6 @@ struct RecordInfo {
     const FieldInfo* field(std::string_view name) const;
 };
 
-struct TypeInfo {
-    std::string name;
-    std::function<std::unique_ptr<Component>()> create;
-    std::vector<FieldInfo> fields; // in declaration order
-    std::vector<OpInfo> ops;
-    bool hasUpdate = false;
-    bool hasLateUpdate = false;
-    size_t index = 0; // position in the registry
-    const FieldInfo* field(std::string_view name) const;
-    const OpInfo* op(std::string_view name) const;
-};
 
 template <class T>
 struct RecordCodecBase;
@@ -513,18 +436,39 @@ struct Codec<T> {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Components: references to them and results that are components.
 
-class Registry {
-public:
-    static Registry& global();
+template <class T>
+std::string Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::text(const Ref<T>& v) {
+    return v ? objectText(&v->object()) : std::string("none");
+}
 
-    template <class T>
-    TypeInfo& add(const char* name) {
-        if (auto* existing = find(name)) return *existing;
+template <class T>
+void Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::copy(Ref<T>& d, const Ref<T>& s,
+                                                                      const Remap& m) {
+    if (!s) {
+        d = nullptr;
+        return;
+    }
+    Object* o = remapObject(&s->object(), m);
+    d = componentCast<T>(findComponentOn(o, &s->type()));
+}
+
+template <class T>
+template <class P>
+std::string Describer<T>::describeResult_(P* p) {
+    if constexpr (std::is_base_of_v<Component, P>) return objectText(&p->object());
+    else return objectText(p);
+}
+
+template <class T>
+struct TypeRegistration {
+    static TypeInfo& add(Registry& r, const char* name) {
+        if (auto* existing = r.find(name)) return *existing;
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
-        info->index = types_.size();
+        info->index = r.types_.size();
         Describer<T> d(info->fields, &info->ops);
         T::describe(d);
         {
@@ -534,27 +478,10 @@ public:
         }
         info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         info->hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
-        slot_<T>() = info.get();
-        types_.push_back(std::move(info));
-        return *types_.back();
+        Registry::slot_<T>() = info.get();
+        r.types_.push_back(std::move(info));
+        return *r.types_.back();
     }
-
-    TypeInfo* find(std::string_view name) const;
-    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
-
-    template <class T>
-    static const TypeInfo*& slot_() {
-        static const TypeInfo* info = nullptr;
-        return info;
-    }
-
-private:
-    std::vector<std::unique_ptr<TypeInfo>> types_;
 };
-
-template <class T>
-const TypeInfo* typeInfoOf() {
-    return Registry::slot_<T>();
-}
 
 } // namespace garrison

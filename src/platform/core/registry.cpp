@@ -1,7 +1,9 @@
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
+#include <charconv>
 #include <cmath>
 
+#include "platform/core/codecs.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

@@ -1,27 +1,19 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <cerrno>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 
-#include "platform/physics/collider.h"
+#include "platform/core/codecs.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
 
-extern char** environ;
-
 namespace garrison {
 
 namespace {
-Engine* gCurrent = nullptr;
 
 nlohmann::json readJsonFile(const std::string& path, const char* what) {
     std::ifstream in(path);
@@ -37,26 +29,38 @@ nlohmann::json readJsonFile(const std::string& path, const char* what) {
 }
 } // namespace
 
-Engine& Engine::current() { return *gCurrent; }
-bool Engine::exists() { return gCurrent != nullptr; }
+Engine& Engine::current() { return static_cast<Engine&>(World::current()); }
+bool Engine::exists() { return World::exists(); }
 
-Engine::Engine(EngineConfig config, Registry& registry)
-    : config_(std::move(config)), registry_(registry),
+// Game code reaches the whole engine from a component; the runtime's own parts reach the World.
+Engine& Component::engine() const { return Engine::current(); }
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, "")),
-      scheduler_([this](std::string_view line) { log(line); }) {
-    gCurrent = this;
+      scheduler_([this](std::string_view line) { log(line); }),
+      links_(config_.headless, [this](std::string_view line) { log(line); }) {
     persistent_->live_ = true;
     uint64_t seed = config_.seed ? *config_.seed : std::random_device{}();
     random_.reseed(seed);
     if (!config_.seed) log("random seed " + std::to_string(seed));
-    loadBuildList_();
+    // no build list at all: a session of scene files (tests, `--scene`)
+    if (std::filesystem::exists(std::filesystem::path(config_.contentDir) / "scenes" / "build.json")) {
+        build_ = readBuildList(config_.contentDir);
+        if (!build_.faults.empty()) {
+            std::string all;
+            for (auto& f : build_.faults) all += (all.empty() ? "" : "\n") + f;
+            throw std::runtime_error(all);
+        }
+    }
     std::string settingsPath = config_.settingsPath;
     if (settingsPath.empty()) {
         auto candidate = std::filesystem::path(config_.contentDir) / "settings.json";
         if (std::filesystem::exists(candidate)) settingsPath = candidate.string();
     }
-    settings_ = settingsPath.empty() ? nlohmann::json::object() : readJsonFile(settingsPath, "settings");
-    if (!settings_.is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
+    settings_ = std::make_unique<nlohmann::json>(settingsPath.empty() ? nlohmann::json::object()
+                                                                      : readJsonFile(settingsPath, "settings"));
+    if (!settings_->is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
     profile_ = ProfileStore::open(config_.profilePath, [this](std::string_view line) { log(line); });
 }
 
@@ -64,7 +68,11 @@ Engine::~Engine() {
     // tear down scenes while the engine is still current: components may reach it
     if (current_) unloadScene_(current_);
     unloadScene_(persistent_);
-    if (gCurrent == this) gCurrent = nullptr;
+    stepDown_();
+}
+
+std::string Engine::settingsFile() const {
+    return config_.settingsPath.empty() ? config_.contentDir + "/settings.json" : config_.settingsPath;
 }
 
 void Engine::log(std::string_view line) const {
@@ -77,50 +85,23 @@ void Engine::log(std::string_view line) const {
 
 // --- scenes ----------------------------------------------------------------------------------
 
-void Engine::loadBuildList_() {
-    auto path = std::filesystem::path(config_.contentDir) / "scenes" / "build.json";
-    if (!std::filesystem::exists(path)) return;
-    auto doc = readJsonFile(path.string(), "build list");
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
-        throw std::runtime_error(path.string() + ": /scenes: expected a list of scene files");
-    // a misspelt key would otherwise be dropped without a word, as scene files never are
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "scenes")
-            throw std::runtime_error(path.string() + ": /" + it.key() + ": unknown key (the build list holds only \"scenes\")");
-    if (doc["scenes"].empty())
-        throw std::runtime_error(path.string() + ": /scenes: the build list is empty (index 0, the splash, is needed)");
-    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
-        auto& entry = doc["scenes"][i];
-        if (!entry.is_string())
-            throw std::runtime_error(path.string() + ": /scenes/" + std::to_string(i) + ": expected a file name");
-        std::string file = entry.get<std::string>();
-        std::string name = std::filesystem::path(file).stem().string();
-        buildNames_.push_back(name);
-        buildFiles_.push_back((std::filesystem::path(config_.contentDir) / "scenes" / file).string());
-    }
-}
-
-int Engine::buildIndexOf(std::string_view name) const {
-    for (size_t i = 0; i < buildNames_.size(); ++i)
-        if (buildNames_[i] == name) return static_cast<int>(i);
-    return -1;
-}
+int Engine::buildIndexOf(std::string_view name) const { return build_.indexOf(name); }
 
 std::string Engine::sceneFile_(int buildIndex) const {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildFiles_.size())) return {};
-    return buildFiles_[static_cast<size_t>(buildIndex)];
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.files.size())) return {};
+    return build_.files[static_cast<size_t>(buildIndex)];
 }
 
 void Engine::openScene(int buildIndex) {
     std::string file = sceneFile_(buildIndex);
     if (file.empty()) throw std::runtime_error("no scene with build index " + std::to_string(buildIndex));
-    auto loader = std::make_unique<SceneLoader>(file, buildIndex, registry_);
+    auto loader = std::make_unique<SceneLoader>(file, buildIndex);
     loader->finish();
     switchTo_(std::move(loader), buildIndex);
 }
 
 void Engine::openSceneFile(const std::string& path) {
-    auto loader = std::make_unique<SceneLoader>(path, -1, registry_);
+    auto loader = std::make_unique<SceneLoader>(path, -1);
     loader->finish();
     switchTo_(std::move(loader), -1);
 }
@@ -158,7 +139,7 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
         return op;
     }
     op->file_ = sceneFile_(op->buildIndex_);
-    op->loader_ = std::make_unique<SceneLoader>(op->file_, op->buildIndex_, registry_);
+    op->loader_ = std::make_unique<SceneLoader>(op->file_, op->buildIndex_);
     if (async_ && !async_->done_) async_->failed_ = true; // the newer load replaces it
     async_ = op;
     return op;
@@ -276,7 +257,10 @@ void Engine::unloadScene_(std::unique_ptr<Scene>& scene) {
 
 void Engine::attach_(Component& c) {
     size_t t = c.type_->index;
-    if (byType_.size() <= t) byType_.resize(registry_.types().size() > t ? registry_.types().size() : t + 1);
+    if (byType_.size() <= t) {
+        size_t known = Registry::global().types().size();
+        byType_.resize(known > t ? known : t + 1);
+    }
     byType_[t].push_back(&c);
     if (c.type_->hasUpdate) updaters_.push_back(&c);
     if (c.type_->hasLateUpdate) lateUpdaters_.push_back(&c);
@@ -469,12 +453,53 @@ Object* Engine::find(std::string_view nameOrPath) const {
 // --- the frame ----------------------------------------------------------------------------------
 
 int Engine::addFrameHook(std::function<void(const FrameTime&)> hook) {
-    frameHooks_.emplace_back(nextHook_, std::move(hook));
+    frameHooks_.push_back({nextHook_, false, std::move(hook)});
+    return nextHook_++;
+}
+
+int Engine::addServiceHook(std::function<void(const FrameTime&)> hook) {
+    frameHooks_.push_back({nextHook_, true, std::move(hook)});
     return nextHook_++;
 }
 
 void Engine::removeFrameHook(int id) {
-    std::erase_if(frameHooks_, [id](auto& h) { return h.first == id; });
+    std::erase_if(frameHooks_, [id](auto& h) { return h.id == id; });
+}
+
+void Engine::runHooks_(bool suspendedFrame) {
+    for (size_t i = 0; i < frameHooks_.size(); ++i)
+        if (frameHooks_[i].service || !suspendedFrame) frameHooks_[i].fn(time_);
+}
+
+// Client results queued before this frame, oldest first; what they queue waits for the next.
+void Engine::runPosted_() {
+    for (size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
+        auto fn = std::move(posted_.front());
+        posted_.pop_front();
+        fn();
+    }
+}
+
+// --- suspension ---------------------------------------------------------------------------------
+
+void Engine::setSuspended(Suspension why, bool on) {
+    if (on) suspensions_ |= bitOf_(why);
+    else suspensions_ &= ~bitOf_(why);
+}
+
+// A frame of a suspended game: the outside services go on, their results are delivered, and
+// the window still draws (the standing picture under the advert), but nothing of the game runs.
+// Input fed for this frame is dropped, as a touch on a phone's advert never reaches the game
+// under it.
+void Engine::runSuspendedFrame_() {
+    runHooks_(true);
+    runPosted_();
+    const InputFrame& fed = input_.next();
+    bool escape = std::any_of(fed.keysDown.begin(), fed.keysDown.end(), [](bool k) { return k; });
+    if (escape || !fed.taps.empty() || !fed.pressedOps.empty())
+        log("the game is suspended: input dropped");
+    input_.beginFrame();
+    if (onDraw) onDraw();
 }
 
 void Engine::runStarts_() {
@@ -492,98 +517,30 @@ void Engine::runStarts_() {
     startBatch_.clear();
 }
 
-void Engine::dispatchInput_() {
-    input_.beginFrame();
-    const InputFrame& in = input_.now();
-    for (auto& tap : in.taps) {
-        Object* o = tap.get();
-        if (!o || !o->shown()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.live_) c.onClicked();
-        }
-    }
-    // "press OP": the first shown control bound to that operation is clicked
-    if (!in.pressedOps.empty())
-        if (const TypeInfo* buttonType = typeInfoOf<Button>())
-            for (const std::string& op : in.pressedOps) {
-                const auto& buttons = all(*buttonType);
-                for (size_t i = 0; i < buttons.size(); ++i) {
-                    auto* b = static_cast<Button*>(buttons[i]);
-                    if (b->live_ && b->onClick.matches(op)) {
-                        b->onClicked();
-                        break;
-                    }
-                }
-            }
-    if (Object* o = in.dragged.get(); o && o->shown())
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.live_) c.onPointerDrag();
-        }
-}
-
-void Engine::triggerContacts_() {
-    const TypeInfo* colliderType = typeInfoOf<Collider>();
-    if (!colliderType) return;
-    const auto& colliders = all(*colliderType);
-    contactsNow_.clear();
-    for (Component* t : colliders) {
-        auto* trigger = static_cast<Collider*>(t);
-        if (!trigger->live_ || !trigger->isTrigger) continue;
-        for (Component* o : colliders) {
-            if (o == t || !o->live_ || &o->object() == &t->object()) continue;
-            auto* other = static_cast<Collider*>(o);
-            if (other->isTrigger && other < trigger) continue; // each trigger pair once
-            if (!trigger->overlaps(*other)) continue;
-            contactsNow_.emplace_back(&trigger->object(), &other->object());
-        }
-    }
-    // references, not pointers: a freed object's address may be reused by a new one
-    auto touching = [&](Object* a, Object* b) {
-        return std::any_of(contacts_.begin(), contacts_.end(),
-                           [&](auto& p) { return p.first.get() == a && p.second.get() == b; });
-    };
-    entering_.clear();
-    for (auto& [a, b] : contactsNow_)
-        if (!touching(a.get(), b.get())) entering_.emplace_back(a, b);
-    contacts_.swap(contactsNow_);
-    // a contact step may destroy or deactivate either side: look both up before every call
-    for (auto& [a, b] : entering_) {
-        Object* x = a.get();
-        Object* y = b.get();
-        if (!x || !y) continue;
-        for (size_t i = 0; i < x->components_.size() && b.get(); ++i)
-            if (x->components_[i]->live_) x->components_[i]->onTriggerEnter(*y);
-        x = a.get();
-        y = b.get();
-        if (!x || !y) continue;
-        for (size_t i = 0; i < y->components_.size() && a.get(); ++i)
-            if (y->components_[i]->live_) y->components_[i]->onTriggerEnter(*x);
-    }
-    entering_.clear();
-}
-
 void Engine::runFrame(double dt) {
     if (dt < 0) dt = 0;
+    time_.realTime += dt;
+    if (suspended()) {
+        // the game's clocks stand still: whatever reads a delta sees no time pass
+        time_.delta = 0;
+        time_.unscaledDelta = 0;
+        runSuspendedFrame_();
+        return;
+    }
     // clocks first: a routine due at T runs in the first frame whose game time reaches T
     ++time_.frame;
     time_.unscaledDelta = dt;
     time_.unscaledTime += dt;
     time_.delta = dt * time_.timeScale;
     time_.time += time_.delta;
-    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second(time_);
-
-    for (size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
-        auto fn = std::move(posted_.front());
-        posted_.pop_front();
-        fn();
-    }
+    runHooks_(false);
+    runPosted_();
     // Components waiting since before this frame (a scene that just switched in) start before
     // any click reaches them, so a click in a scene's first frame is not undone by its start.
     runStarts_();
-    dispatchInput_();
-    triggerContacts_();
+    input_.beginFrame();
+    dispatchClicks(*this, input_.now());
+    contacts_.step(*this);
     runStarts_();
     for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
         Component* c = updaters_[i];
@@ -602,7 +559,7 @@ void Engine::runFrame(double dt) {
         PendingSwitch p = std::move(*pending_);
         pending_.reset();
         try {
-            auto loader = std::make_unique<SceneLoader>(p.file, p.buildIndex, registry_);
+            auto loader = std::make_unique<SceneLoader>(p.file, p.buildIndex);
             loader->finish();
             switchTo_(std::move(loader), p.buildIndex);
         } catch (const SceneError& e) {
@@ -610,47 +567,15 @@ void Engine::runFrame(double dt) {
         }
     }
     // contacts of destroyed objects must not outlive them
-    std::erase_if(contacts_, [](auto& p) {
-        Object* a = p.first.get();
-        Object* b = p.second.get();
-        return !a || !b || a->destroying_ || b->destroying_;
-    });
+    contacts_.forgetDestroyed();
 }
 
-// --- services ----------------------------------------------------------------------------------
+void Codec<std::shared_ptr<AsyncLoad>>::read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&) {
+    throw ValueError("", "a scene load cannot be set");
+}
 
-bool Engine::openLink(std::string_view url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    bool clean = std::none_of(url.begin(), url.end(), [](char ch) {
-        return static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f;
-    });
-    bool web = (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
-    if (!web || !clean) {
-        log("refused to open the link \"" + std::string(url) + "\": only http and https links are opened");
-        return false;
-    }
-    lastLink_ = std::string(url);
-    if (config_.headless) return true;
-    // started directly, never through a shell, with the link as its only argument
-    std::string arg(url);
-    char prog[] = "xdg-open";
-    char* argv[] = {prog, arg.data(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        log("cannot open the link: xdg-open is not available");
-        return false;
-    }
-    // the opener exits on its own; wait for it off the main thread so it leaves no zombie
-    std::thread([pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+Json Codec<std::shared_ptr<AsyncLoad>>::json(const std::shared_ptr<AsyncLoad>& v) {
+    return v ? Json(v->target()) : Json(nullptr);
 }
 
 } // namespace garrison
