@@ -1,5 +1,5 @@
-// The runtime's hot paths: an idle frame, scheduled calls, timed routines, and loading the
-// main-menu scene. `make bench` runs them on the release build; docs/performance.md keeps the
+// The runtime's hot paths: an idle frame, scheduled calls, timed routines, destroying objects,
+// and loading the main-menu scene. `make bench` runs them on the release build; docs/performance.md keeps the
 // figures. Each benchmark also counts heap allocations inside its timed loop.
 #include <atomic>
 #include <cstdio>
@@ -163,6 +163,41 @@ void timedRoutines(benchmark::State& state) {
         static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(timedRoutines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Destroying a copy of a two-object template (a root with a child, a per-frame component on
+// each) and the end of frame that frees it. Making the copy and its first frame are outside the
+// count: the figures are the destroy call's own and the freeing frame's.
+void destroyObjects(benchmark::State& state) {
+    auto e = makeEngine();
+    e->openSceneFile([] {
+        std::string file = "/tmp/garrison-bench-destroy-" + std::to_string(::getpid()) + ".json";
+        std::ofstream(file) << R"({"name":"Bench","objects":[{"name":"Soldier","active":false,
+            "components":[{"type":"BenchTicker"}],
+            "children":[{"name":"Gun","components":[{"type":"BenchTicker"}]}]}]})";
+        return file;
+    }());
+    std::remove(("/tmp/garrison-bench-destroy-" + std::to_string(::getpid()) + ".json").c_str());
+    Object* soldier = e->find("Soldier");
+    auto cycle = [&](long* atDestroy, long* atFrame) {
+        Object* copy = e->instantiate(*soldier);
+        copy->setActive(true);
+        e->runFrame(kDt); // first activations
+        long before = gAllocations.load();
+        e->destroy(*copy);
+        long between = gAllocations.load();
+        e->runFrame(kDt);
+        long after = gAllocations.load();
+        if (atDestroy) *atDestroy += between - before;
+        if (atFrame) *atFrame += after - between;
+    };
+    for (int i = 0; i < 8; ++i) cycle(nullptr, nullptr); // warm: the engine's lists reach their size
+    long atDestroy = 0, atFrame = 0;
+    for (auto _ : state) cycle(&atDestroy, &atFrame);
+    double n = static_cast<double>(state.iterations());
+    state.counters["allocs_per_destroy"] = static_cast<double>(atDestroy) / n;
+    state.counters["allocs_per_freeing_frame"] = static_cast<double>(atFrame) / n;
+}
+BENCHMARK(destroyObjects)->Unit(benchmark::kMicrosecond);
 
 std::string mainMenuPath() { return std::string(GARRISON_SOURCE_DIR) + "/content/scenes/MainMenu.json"; }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,17 +28,28 @@ const char* kScene = R"({ "name": "Fuzz", "objects": [
   { "name": "Smoke", "components": [ { "type": "ParticleSystem" } ] },
   { "name": "Launch", "components": [ { "type": "Splash" } ] } ] })";
 
-std::string sceneFile() {
-    static const std::string path = [] {
-        std::string p = "/tmp/garrison-console-fuzz-" + std::to_string(::getpid()) + ".json";
-        FILE* f = std::fopen(p.c_str(), "w");
-        if (f) {
-            std::fputs(kScene, f);
-            std::fclose(f);
-        }
-        return p;
-    }();
-    return path;
+// Opens the scene from a file of its own that is gone again before the input runs, so a fuzzing
+// run (stopped by a time limit, a signal or a crash) leaves nothing in the temporary folder.
+void openScene(Engine& engine) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/garrison-console-fuzz-XXXXXX";
+    int fd = ::mkstemp(path.data());
+    if (fd < 0) return;
+    FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return;
+    }
+    std::fputs(kScene, f);
+    std::fclose(f);
+    try {
+        engine.openSceneFile(path);
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+    ::unlink(path.c_str());
 }
 
 } // namespace
@@ -54,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.seed = 1;
     config.logSink = [](std::string_view) {};
     Engine engine(std::move(config));
-    engine.openSceneFile(sceneFile());
+    openScene(engine);
 
     ConsoleOptions options;
     // a few seconds of frames a command keeps each input quick while still crossing scene loads

@@ -6,6 +6,7 @@
 #include "menu/main_menu.h"
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
@@ -27,7 +28,7 @@ void AdSequence::describe(Describer<AdSequence>& d) {
 // --- the one manager of the run -------------------------------------------------------------
 
 void AdManager::awake() {
-    takeSettings_();
+    takeSettings(engine().settings(), settingsFile(engine()), this);
     Services::of(engine()); // the networks start with the first manager of the session
     if (!_instance) {
         _instance = this;
@@ -56,32 +57,31 @@ AdManager* AdManager::Instance() {
 }
 
 // The deployment settings name the identifiers and the signature, so that none of them is
-// written in a scene file; a setting replaces what the scene holds.
-void AdManager::takeSettings_() {
-    const auto& all = engine().settings();
+// written in a scene file; a setting replaces what the scene holds. Without a manager to take
+// them (`into` empty), the section is only checked, as the engine does when it starts.
+void AdManager::takeSettings(const nlohmann::json& all, const std::string& file, AdManager* into) {
     if (!all.contains("ads")) return;
     const auto& ads = all["ads"];
-    const std::string file = settingsFile(engine());
     if (!ads.is_object()) throw std::runtime_error(file + ": /ads: expected an object, got " + describeJson(ads));
-    auto take = [&](const char* key, std::string& into) {
+    for (auto& [key, value] : ads.items()) {
+        (void)value;
+        if (key != "admobBannerID" && key != "admobInterstitialID" && key != "chartboostID" &&
+            key != "chartboostSignature" && key != "orvanAdsID")
+            throw std::runtime_error(file + ": /ads/" + echo(key) + ": unknown setting");
+    }
+    auto take = [&](const char* key, std::string* into) {
         if (!ads.contains(key)) return;
         const auto& v = ads[key];
         if (!v.is_string())
             throw std::runtime_error(file + ": /ads/" + key + ": expected a string, got " +
                                      (key == std::string("chartboostSignature") ? "another value" : describeJson(v)));
-        into = v.get<std::string>();
+        if (into) *into = v.get<std::string>();
     };
-    take("admobBannerID", aSAdmobBannerID);
-    take("admobInterstitialID", aSAdmobInterstitialID);
-    take("chartboostID", aSChartboostID);
-    take("chartboostSignature", aSChartboostSignature.value);
-    take("orvanAdsID", aSOrvanAdsID);
-    for (auto& [key, value] : ads.items()) {
-        (void)value;
-        if (key != "admobBannerID" && key != "admobInterstitialID" && key != "chartboostID" &&
-            key != "chartboostSignature" && key != "orvanAdsID")
-            throw std::runtime_error(file + ": /ads/" + key + ": unknown setting");
-    }
+    take("admobBannerID", into ? &into->aSAdmobBannerID : nullptr);
+    take("admobInterstitialID", into ? &into->aSAdmobInterstitialID : nullptr);
+    take("chartboostID", into ? &into->aSChartboostID : nullptr);
+    take("chartboostSignature", into ? &into->aSChartboostSignature.value : nullptr);
+    take("orvanAdsID", into ? &into->aSOrvanAdsID : nullptr);
 }
 
 BannerInterstitialClient& AdManager::adMob_() {
@@ -189,7 +189,7 @@ void AdManager::initializeChartboost() {
     cb.init(chartboostID, aSChartboostSignature);
     cb.cacheInterstitial(cb.defaultLocation());
     cb.cacheRewardedVideo(cb.defaultLocation());
-    engine().log("Chartboost initialized. key: " + chartboostID);
+    engine().log("Chartboost initialized. key: " + echo(chartboostID));
 }
 
 bool AdManager::ShowChartboostInterstitial() {

@@ -68,6 +68,10 @@ public:
 
     static void describe(Describer<AdManager>& d);
 
+    // Reads the "ads" section of the deployment settings into `into`, or only checks it when
+    // `into` is empty; a bad section throws "FILE: /ads/KEY: reason".
+    static void takeSettings(const nlohmann::json& all, const std::string& file, AdManager* into);
+
     // --- scene configuration (public fields, in declaration order with the private ones) ----
 private:
     int currentSeqNum = 0;
@@ -105,7 +109,6 @@ private:
     void onEnable() override;
     void onDisable() override;
 
-    void takeSettings_();
     void ShowFailover(AdNetwork current, AdNetwork failOver);
     void initialize();
     void initializeAdmobInterstitial();

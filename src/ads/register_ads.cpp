@@ -10,6 +10,9 @@ namespace garrison {
 void registerAdsArea(Registry& r) {
     r.add<AdManager>("AdManager");
     r.add<OnClickAd>("OnClickAd");
+    r.settingsSection("ads", [](const Json& settings, const std::string& file) {
+        AdManager::takeSettings(settings, file, nullptr);
+    });
 }
 
 } // namespace garrison

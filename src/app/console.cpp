@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/codecs.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -113,30 +114,10 @@ namespace {
 
 [[noreturn]] void fail(const std::string& reason) { throw ConsoleError(reason); }
 
-// An error echoes the words of its line; a tab, a NUL or another control character in them is
-// written as an escape, so the message stays one readable line that shows where it is (and a NUL
-// does not cut it short).
-std::string printable(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c < 0x20 || c == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
-std::string quote(std::string_view s) { return "\"" + printable(s) + "\""; }
+// An error echoes the words of its line through `echo`: a tab, a NUL or another control
+// character in them is written as an escape, so the message stays one readable line that shows
+// where it is (and a NUL does not cut it short), and a long word is cut to 80 characters.
+std::string quote(std::string_view s) { return "\"" + echo(s) + "\""; }
 
 int64_t wholeNumber(const Word& w, std::string_view what) {
     auto v = parseWhole<int64_t>(w.text);
@@ -307,10 +288,30 @@ struct FieldRef {
     std::string where; // "Type.field" for messages
 };
 
+// `enabled` is a key of every component's scene entry: the component's own flag, which the
+// console reads and sets like a field (a Light has no other way to be seen from here).
+const FieldInfo& enabledFlag() {
+    static const FieldInfo flag = [] {
+        FieldInfo f;
+        f.name = "enabled";
+        f.kind = "a boolean";
+        f.read = [](void* self, const Json& j, const Resolver&) {
+            if (!j.is_boolean()) throw ValueError("", "expected a boolean, got " + describeJson(j));
+            static_cast<Component*>(self)->setEnabled(j.get<bool>());
+        };
+        f.text = [](const void* self) {
+            return std::string(static_cast<const Component*>(self)->enabled() ? "true" : "false");
+        };
+        return f;
+    }();
+    return flag;
+}
+
 FieldRef fieldNamed(Engine& e, std::string_view text) {
     auto [targetText, name] = splitMember(text, "FIELD");
     Target t = targetNamed(e, targetText);
     const FieldInfo* f = t.type->field(name);
+    if (!f && name == "enabled") f = &enabledFlag();
     if (!f) fail(t.type->name + " has no field " + quote(name));
     if (!f->isShared && !t.component) fail("no " + t.type->name + " in the loaded scenes");
     return {f, f->isShared ? nullptr : t.component, t.type->name + "." + std::string(name)};
@@ -762,10 +763,10 @@ bool Console::runLine(std::string_view line, int lineNo) {
         }
         run_(split, line);
     } catch (const ConsoleError& e) {
-        throw ConsoleError(std::to_string(lineNo) + ": " + printable(e.what()));
+        throw ConsoleError(std::to_string(lineNo) + ": " + escapeControls(e.what()));
     } catch (const std::exception& e) {
         // a failure inside the game or the engine while running this line
-        throw ConsoleError(std::to_string(lineNo) + ": " + printable(e.what()));
+        throw ConsoleError(std::to_string(lineNo) + ": " + escapeControls(e.what()));
     }
     return !over_;
 }

@@ -3,6 +3,7 @@
 
 #include "app/console_commands.h"
 #include "platform/clients/services.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 
 namespace garrison {
@@ -21,7 +22,7 @@ AdKind kindArg(const std::vector<std::string>& a, size_t i, const char* usage) {
     if (a.size() <= i) throw ConsoleError(std::string("usage: ") + usage);
     auto k = adKindFromName(a[i]);
     if (!k)
-        throw ConsoleError("unknown advert kind \"" + a[i] +
+        throw ConsoleError("unknown advert kind \"" + echo(a[i]) +
                            "\" (expected admob-interstitial, chartboost-interstitial, chartboost-rewarded, "
                            "orvan-video or orvan-rewarded)");
     return *k;
@@ -103,7 +104,7 @@ CommandFamily adsCommands() {
                 c.answer(std::to_string(b->width) + " " + std::to_string(b->height) + " " + positionName(b->position) +
                          (b->shown ? " shown" : " hidden"));
         } else {
-            throw ConsoleError("unknown ads command \"" + cmd +
+            throw ConsoleError("unknown ads command \"" + echo(cmd) +
                                "\" (expected ready, supported, finish, skip, fail, playing, shown, requests, loads "
                                "or banner)");
         }

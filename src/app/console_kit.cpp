@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/console_commands.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
@@ -17,7 +18,7 @@ namespace {
 using Args = std::vector<std::string>;
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return "\"" + echo(s) + "\"";
 }
 
 template <class T>

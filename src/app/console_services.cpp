@@ -3,6 +3,7 @@
 
 #include "app/console_commands.h"
 #include "platform/clients/services.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 
 namespace garrison {
@@ -44,7 +45,7 @@ CommandFamily servicesCommands() {
             for (auto& s : g.scores()) line += (line.empty() ? "" : " ") + std::to_string(s.score);
             c.answer(line.empty() ? "none" : line);
         } else {
-            throw ConsoleError("unknown services command \"" + cmd +
+            throw ConsoleError("unknown services command \"" + echo(cmd) +
                                "\" (expected authenticated, next, signed-in, attempts or scores)");
         }
     };

@@ -21,6 +21,7 @@
 #include "platform/core/numbers.h"
 #include "platform/profile/profile_show.h"
 #include "platform/profile/profile_store.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/scene_loader.h"
 #include "profile/register_game.h"
 
@@ -85,6 +86,17 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
     for (auto& fault : faults) std::cerr << fault << '\n';
     if (!faults.empty()) return 1;
     std::cout << (fs::path(contentDir) / "scenes" / "build.json").string() << ": ok\n" << std::flush;
+    // and the deployment settings, read and checked as a session reads them when it starts
+    const std::string settings = (fs::path(contentDir) / "settings.json").string();
+    std::error_code ec;
+    if (!fs::exists(settings, ec)) return 0;
+    try {
+        Registry::global().checkSettings(readJsonFile(settings, "settings"), settings);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    std::cout << settings << ": ok\n" << std::flush;
     return 0;
 }
 
@@ -137,7 +149,7 @@ int main(int argc, char** argv) {
 
     // --- check ------------------------------------------------------------------------------
     std::vector<std::string> checkFiles;
-    auto* checkCmd = app.add_subcommand("check", "Validate scene files (default: every content/scenes/*.json and the build list)");
+    auto* checkCmd = app.add_subcommand("check", "Validate scene files (default: every content/scenes/*.json, the build list and the settings)");
     checkCmd->add_option("files", checkFiles, "Scene files");
 
     // --- profile show -----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
@@ -13,16 +14,14 @@ namespace garrison {
 
 Ref<Leaderboard> Leaderboard::instance;
 
-namespace {
-
 // The identifier the game-services console issued: 18 letters and digits.
-std::string leaderboardFromSettings(const nlohmann::json& settings, const std::string& file) {
+std::string Leaderboard::fromSettings(const nlohmann::json& settings, const std::string& file) {
     if (!settings.contains("leaderboard")) return {};
     const auto& lb = settings["leaderboard"];
     if (!lb.is_object()) throw std::runtime_error(file + ": /leaderboard: expected an object, got " + describeJson(lb));
     for (auto& [key, value] : lb.items()) {
         (void)value;
-        if (key != "LEADERBOARDS_SCORE") throw std::runtime_error(file + ": /leaderboard/" + key + ": unknown setting");
+        if (key != "LEADERBOARDS_SCORE") throw std::runtime_error(file + ": /leaderboard/" + echo(key) + ": unknown setting");
     }
     if (!lb.contains("LEADERBOARDS_SCORE")) return {};
     const auto& v = lb["LEADERBOARDS_SCORE"];
@@ -33,14 +32,12 @@ std::string leaderboardFromSettings(const nlohmann::json& settings, const std::s
     for (char c : id) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok)
         throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
-                                 id + "\"");
+                                 echo(id) + "\"");
     return id;
 }
 
-} // namespace
-
 void Leaderboard::awake() {
-    LEADERBOARDS_SCORE = leaderboardFromSettings(engine().settings(), settingsFile(engine()));
+    LEADERBOARDS_SCORE = fromSettings(engine().settings(), settingsFile(engine()));
     MakeSingleton();
 }
 

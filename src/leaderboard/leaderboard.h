@@ -19,6 +19,10 @@ public:
 
     static void describe(Describer<Leaderboard>& d);
 
+    // The identifier the "leaderboard" section of the deployment settings names, or empty when
+    // it names none; a bad section throws "FILE: /leaderboard/KEY: reason".
+    static std::string fromSettings(const nlohmann::json& settings, const std::string& file);
+
 private:
     // The leaderboard's identifier, from the deployment settings ("leaderboard" in settings.json).
     std::string LEADERBOARDS_SCORE;

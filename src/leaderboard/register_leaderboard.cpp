@@ -6,6 +6,10 @@
 
 namespace garrison {
 
-void registerLeaderboardArea(Registry& r) { r.add<Leaderboard>("Leaderboard"); }
+void registerLeaderboardArea(Registry& r) {
+    r.add<Leaderboard>("Leaderboard");
+    r.settingsSection("leaderboard",
+                      [](const Json& settings, const std::string& file) { Leaderboard::fromSettings(settings, file); });
+}
 
 } // namespace garrison

@@ -10,10 +10,13 @@
 
 namespace garrison {
 
-void ParticleEffects::onEnable() {
-    // A cycle dropped because the object was switched off never reopens the gate itself; only
-    // that gate is reopened here, never one the scene closed.
-    if (inCycle_ && runningRoutines() == 0) {
+void ParticleEffects::onDisable() {
+    // Hiding the object drops a running cycle before it could reopen the gate, which would
+    // leave the effects idle for good; the dropped cycle's end is taken here, while it is being
+    // dropped, so a gate the scene or the console closes afterwards (or while the object is
+    // hidden) stays closed when the object is shown again. Disabling only the component keeps
+    // the cycle running, and it reopens the gate itself.
+    if (inCycle_ && !object().shown()) {
         inCycle_ = false;
         canflicker = true;
     }

@@ -13,7 +13,7 @@ public:
     ObjectRef part2;
     bool canflicker = true; // no cycle running
 
-    void onEnable() override;
+    void onDisable() override;
     void update() override;
     static void describe(Describer<ParticleEffects>& d);
 

@@ -8,11 +8,13 @@
 
 namespace garrison {
 
-void thunderscript::onEnable() {
-    // Switching the object off drops a running cycle before it reopens the gate; without this
-    // the lightning would never come back once its object had been hidden (a stage switch),
-    // and a flash cut short would leave the light on.
-    if (inCycle_ && runningRoutines() == 0) {
+void thunderscript::onDisable() {
+    // Hiding the object (a stage switch) drops a running cycle before it reopens the gate;
+    // without this the lightning would never come back, and a flash cut short would leave the
+    // light on. The dropped cycle ends here, as it is dropped, so a gate the scene or the console
+    // closes afterwards stays closed when the object is shown again. Disabling only the
+    // component keeps the cycle running, and it reopens the gate itself.
+    if (inCycle_ && !object().shown()) {
         inCycle_ = false;
         canflicker = true;
         if (auto* light = object().get<Light>())

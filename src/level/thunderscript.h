@@ -9,7 +9,7 @@ namespace garrison {
 
 class thunderscript : public Component {
 public:
-    void onEnable() override;
+    void onDisable() override;
     void update() override;
     static void describe(Describer<thunderscript>& d);
 

@@ -219,13 +219,21 @@ TEST(Clients, bad_simulation_settings_name_the_setting) {
         {R"({"simulatedServices":{"fill":{"admob-banner":true}}})", "/simulatedServices/fill/admob-banner"},
         {R"({"simulatedServices":{"videoLenght":3}})", "/simulatedServices/videoLenght"},
         {R"({"simulatedServices":[]})", "/simulatedServices"},
+        {R"({"simulatedServices":{"videoLength":0}})", "/simulatedServices/videoLength: must be above 0"},
+        {R"({"simulatedServices":{"interstitialLength":-2}})", "/simulatedServices/interstitialLength"},
+        {R"({"simulatedServices":{"signInLatency":-0.5}})", "/simulatedServices/signInLatency: must be at least 0"},
+        // a misspelt section is refused as a misspelt key inside one is
+        {R"({"simulatedService":{"loadLatency":3}})", "settings.json: /simulatedService: unknown setting"},
+        {R"({"simulatedServices":{"loadLatency":1,"loadLatency":2}})",
+         "settings.json: /simulatedServices/loadLatency: duplicate key"},
     };
     std::string dir = ::testing::TempDir() + "/garrison-sim-settings";
     std::filesystem::create_directories(dir);
     for (auto& k : cases) {
         std::ofstream(dir + "/settings.json") << k.settings;
-        testing::World w(dir);
         try {
+            // the engine checks every section when it starts, before any service is made
+            testing::World w(dir);
             Services::of(*w.engine);
             ADD_FAILURE() << "taken: " << k.settings;
         } catch (const std::exception& e) {

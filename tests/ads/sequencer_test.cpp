@@ -181,8 +181,8 @@ TEST(Sequencer, bad_ad_settings_name_the_setting) {
     {
         std::ofstream(dir + "/settings.json") << R"({"ads":{"chartboostSignature":12345}})";
     }
-    testing::World w(dir);
     try {
+        testing::World w(dir);
         w.open(R"({"name":"S","objects":[{"name":"Ads","components":[{"type":"AdManager"}]}]})");
         FAIL() << "a signature that is not a string was taken";
     } catch (const std::exception& e) {

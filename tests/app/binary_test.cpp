@@ -131,9 +131,13 @@ TEST_F(GarrisonBinary, check_passes_the_shipped_scenes_and_names_a_bad_file) {
     EXPECT_EQ(shipped.status, 0) << shipped.err;
     EXPECT_NE(shipped.out.find("content/scenes/Splash.json: ok\n"), std::string::npos) << shipped.out;
     EXPECT_NE(shipped.out.find("content/scenes/MainMenu.json: ok\n"), std::string::npos) << shipped.out;
-    // the build list is checked as a build list, after the scenes, not as a scene
-    EXPECT_EQ(shipped.out.find("build.json"), shipped.out.size() - std::string("build.json: ok\n").size())
+    // the build list is checked as a build list, after the scenes, not as a scene; the settings
+    // come last
+    EXPECT_NE(shipped.out.find("content/scenes/VovOvo.json: ok\ncontent/scenes/build.json: ok\n"
+                               "content/settings.json: ok\n"),
+              std::string::npos)
         << shipped.out;
+    EXPECT_EQ(shipped.out.find("build.json"), shipped.out.rfind("build.json")) << shipped.out;
 
     std::string good = write("good.json", R"({ "name": "G", "objects": [] })");
     std::string bad = write("bad.json", R"({ "name": "B", "objects": [

@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
+#include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 
@@ -223,6 +224,33 @@ TEST_F(ProbeWorld, set_reads_values_as_scene_files_do) {
     }
     run("mark == the garage ==  # a heading");
     EXPECT_TRUE(world.logged("== the garage =="));
+}
+
+// `enabled` is a key of every component's entry, so the console reads and sets it on any
+// component; it is the component's own flag, with its steps (a Light goes out).
+TEST(ConsoleEnabled, field_and_set_reach_a_components_enabled_flag) {
+    World w;
+    w.open(R"({ "name": "Sky", "objects": [ { "name": "Sky", "components": [ { "type": "Light" } ] },
+        { "name": "Dim", "components": [ { "type": "Light", "enabled": false }, { "type": "Text" } ] } ] })");
+    std::vector<std::string> answers;
+    Console console(*w.engine, [&](const std::string& s) { answers.push_back(s); });
+    auto& sky = w.get<Light>("Sky");
+    console.runLine("field Sky:Light.enabled", 1);
+    console.runLine("field Dim:Light.enabled", 2);
+    console.runLine("field Dim:Text.enabled", 3);
+    EXPECT_EQ(answers, (std::vector<std::string>{"true", "false", "true"}));
+    console.runLine("set Sky:Light.enabled false", 4);
+    EXPECT_FALSE(sky.enabled());
+    EXPECT_FALSE(sky.on());
+    console.runLine("set Sky:Light.enabled true", 5);
+    EXPECT_TRUE(sky.on());
+    try {
+        console.runLine("set Sky:Light.enabled off", 6);
+        ADD_FAILURE() << "a word that is not a boolean was taken";
+    } catch (const ConsoleError& e) {
+        EXPECT_EQ(std::string(e.what()), "6: set Light.enabled: expected a boolean, got \"off\"");
+    }
+    EXPECT_TRUE(sky.enabled());
 }
 
 TEST_F(ProbeWorld, errors_name_the_line_and_the_reason) {

@@ -119,7 +119,7 @@ TEST_F(BrokenContent, check_validates_the_build_list) {
          "/scenes/1: expected a scene file name"},
         {R"({ "scenes": "Splash.json" })", "/scenes: expected a list of scene files"},
         {R"([ "Splash.json" ])", "/: expected a JSON object"},
-        {"{ \"scenes\": [\"Splash.json\",\n  ] }", "line 2:3: not valid JSON"},
+        {"{ \"scenes\": [\"Splash.json\",\n  ] }", "line 2, column 3: not valid JSON (expected a value, found ']')"},
     };
     for (const Case& c : cases) {
         buildList(c.json);
@@ -170,6 +170,114 @@ TEST_F(BrokenContent, a_session_refuses_an_empty_build_list_or_an_unknown_key) {
                   std::string::npos)
             << how << ": " << r.err;
     }
+}
+
+// A file that is not JSON reads the same to `garrison check`, `garrison run` and `garrison play`:
+// one line, "FILE: line L, column C: reason", whose reason never quotes the file (a settings
+// file holds the app signature).
+TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_of_it) {
+    const std::string secret = "TOPSECRET-SIGNATURE-1234";
+    const std::string settings = (content / "settings.json").string();
+    const std::string list = (content / "scenes" / "build.json").string();
+    const std::string splash = (content / "scenes" / "Splash.json").string();
+    struct Case {
+        const char* what;
+        std::string file, text, line; // line: what stderr says, after "FILE: "
+    };
+    const Case cases[] = {
+        {"a line break in the signature", settings,
+         "{\n  \"ads\": {\n    \"chartboostSignature\": \"" + secret + "\n-more\"\n  }\n}\n",
+         "line 3, column 53: not valid JSON (a line break, a tab or another control character inside a "
+         "string (write it as an escape: \\n, \\t))"},
+        {"a tab in the signature", settings, "{\"ads\": {\"chartboostSignature\": \"" + secret + "\t\"}}",
+         "line 1, column 58: not valid JSON (a line break, a tab or another control character inside a "
+         "string (write it as an escape: \\n, \\t))"},
+        {"a bad escape in the signature", settings, "{\"ads\": {\"chartboostSignature\": \"" + secret + "\\q\"}}",
+         "line 1, column 59: not valid JSON (a backslash inside a string starts no escape)"},
+        {"a missing quote after the signature", settings,
+         "{\"ads\": {\"chartboostSignature\": \"" + secret + ", \"orvanAdsID\": \"1\"}}",
+         "line 1, column 61: not valid JSON (a word that is not a value (a string needs quotes))"},
+        {"a missing comma in the build list", list, "{ \"scenes\": [\"Splash.json\" \"MainMenu.json\"] }",
+         "line 1, column 28: not valid JSON (expected ',' or ']', found a string)"},
+        {"a cut-off scene file", splash, "{ \"name\": \"Splash\", \"objects\": [",
+         "line 1, column 33: not valid JSON (the text ends before the JSON is complete)"},
+    };
+    const bool window = std::system("command -v xvfb-run >/dev/null 2>&1") == 0 &&
+                        slurp(fs::path(GARRISON_BINARY).parent_path() / "desktop-enabled").rfind("ON", 0) == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kept = slurp(c.file);
+        write(c.file, c.text);
+        const std::string line = c.file + ": " + c.line + "\n";
+        Result checked = run("check");
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_EQ(checked.err, line);
+        Result ran = run(kRun, "frames 1\n");
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.err, line);
+        std::string outputs = checked.out + checked.err + ran.out + ran.err + slurp(dir / "log.txt");
+        if (window) {
+            // the window opens first, so the line follows whatever the display server says
+            // xvfb-run reports its own failure to start a server with a status of its own (5 on a
+            // busy machine): one more try, so only the game's answer is judged
+            auto playOnce = [&] {
+                return garrison::testing::runCaptured(
+                "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
+                    "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -n " +
+                    std::to_string(300 + ::getpid() % 5000) + " -s '-screen 0 1600x1000x24' '" GARRISON_BINARY
+                    "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
+                dir);
+            };
+            Result played = playOnce();
+            if (played.status != 1) played = playOnce();
+            EXPECT_EQ(played.status, 1);
+            EXPECT_NE(played.err.find(line), std::string::npos) << played.err;
+            outputs += played.out + played.err;
+        }
+        EXPECT_EQ(outputs.find("TOPSECRET"), std::string::npos) << outputs;
+        write(c.file, kept);
+    }
+    // and a sound copy of the shipped content checks clean, settings included
+    Result clean = run("check");
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_NE(clean.out.find(settings + ": ok\n"), std::string::npos) << clean.out;
+}
+
+// Mistakes in the settings that parse as JSON are refused with the file and the place too.
+TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with_their_place) {
+    const std::string settings = (content / "settings.json").string();
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"simulatedService": {"loadLatency": 2}})",
+         "/simulatedService: unknown setting (the settings hold simulatedServices, ads, leaderboard)"},
+        {R"({"ads": {"orvanAdsID": "1", "orvanAdsID": "2"}})", "/ads/orvanAdsID: duplicate key"},
+        {R"({"ads": {}, "ads": {}})", "/ads: duplicate key"},
+        {R"({"simulatedServices": {"fill": {"orvan-video": true, "orvan-video": false}}})",
+         "/simulatedServices/fill/orvan-video: duplicate key"},
+        {R"({"simulatedServices": {"loadLatency": -0.5}})",
+         "/simulatedServices/loadLatency: must be at least 0, got -0.5"},
+        {R"({"simulatedServices": {"videoLength": 0}})", "/simulatedServices/videoLength: must be above 0, got 0"},
+        {R"({"leaderboard": {"LEADERBOARDS_SCORE": "x\ny"}})",
+         "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"x\\ny\""},
+    };
+    for (const Case& c : cases) {
+        write(settings, c.text);
+        for (const std::string& args : {std::string("check"), kRun}) {
+            Result r = run(args, "frames 1\n");
+            EXPECT_EQ(r.status, 1) << c.text;
+            EXPECT_EQ(r.err.rfind(settings + ": " + c.line, 0), 0u) << args << "\n" << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+    // a 100 MB identifier is echoed in 80 characters
+    write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + std::string(100'000'000, 'a') + "\"}}");
+    Result r = run(kRun, "frames 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, settings + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
+                         std::string(77, 'a') + "...\"\n");
 }
 
 TEST_F(BrokenContent, frame_delta_and_seed_out_of_range_exit_2_with_one_short_line) {
@@ -225,6 +333,9 @@ TEST_F(BrokenContent, scripts_skip_a_byte_order_mark_and_errors_escape_control_c
          "frames 1\n",
          "1: unknown command \"\xEF\xBB\xBF"
          "frames\""}, // only a script's first bytes
+        // a huge word is echoed in 80 characters
+        {std::string(100'000, 'w') + "\n", "1: unknown command \"" + std::string(77, 'w') + "...\" "},
+        {"text " + std::string(100'000, 'n') + "\n", "1: no object \"" + std::string(77, 'n') + "...\" "},
     };
     for (const Case& c : cases) {
         r = run(kRun, "scene\n" + c.line);

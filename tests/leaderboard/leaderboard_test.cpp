@@ -107,8 +107,8 @@ TEST(Leaderboard, identifier_comes_from_the_settings_and_bad_ones_are_refused) {
         EXPECT_EQ(b.games().scores()[0].leaderboard, "CgkIabcdefghijEAQQ");
     }
     std::ofstream(dir + "/settings.json") << R"({"leaderboard":{"LEADERBOARDS_SCORE":"short id"}})";
-    testing::World w(dir);
     try {
+        testing::World w(dir);
         w.open(kScene);
         FAIL() << "a malformed identifier was taken";
     } catch (const std::exception& e) {

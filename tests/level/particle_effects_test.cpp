@@ -64,6 +64,22 @@ TEST(ParticleEffects, a_closed_gate_from_the_scene_never_starts_anything) {
     EXPECT_FALSE(w.active("Fire"));
 }
 
+// Hidden mid-cycle, then the gate closed by hand: shown again, the effects stay as they were.
+TEST(ParticleEffects, a_gate_closed_while_hidden_stays_closed_when_shown_again) {
+    PropsWorld w;
+    w.open(effectsScene(""));
+    w.until(50);
+    ASSERT_TRUE(w.active("Fire"));
+    auto& effects = w.get<ParticleEffects>("Effects");
+    w.obj("Effects").setActive(false);
+    w.setFields(effects, R"({"canflicker": false})");
+    w.obj("Effects").setActive(true);
+    w.until(700);
+    EXPECT_EQ(w.field(effects, "canflicker"), "false");
+    EXPECT_FALSE(w.logged("changeparticle"));
+    EXPECT_TRUE(w.active("Fire"));
+}
+
 TEST(ParticleEffects, frozen_time_keeps_the_half_cycle) {
     PropsWorld w;
     w.open(effectsScene(""));

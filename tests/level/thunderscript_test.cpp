@@ -103,6 +103,22 @@ TEST(thunderscript, lightning_comes_back_after_its_object_was_hidden_mid_flash) 
     EXPECT_GT(flashes, 3u);
 }
 
+// The gate closed by hand (the console's `set`) while the sky is hidden mid-flash stays closed
+// once the sky is shown again: no flash ever comes, and the cut flash left the light off.
+TEST(thunderscript, a_gate_closed_while_hidden_stays_closed_when_shown_again) {
+    PropsWorld w;
+    w.open(kStorm);
+    auto& sky = w.get<thunderscript>("Lightning");
+    auto& light = w.get<Light>("Lightning");
+    w.run(kFrame);
+    ASSERT_TRUE(light.on());
+    w.obj("Sky").setActive(false);
+    w.setFields(sky, R"({"canflicker": false})");
+    w.obj("Sky").setActive(true);
+    EXPECT_EQ(w.field(sky, "canflicker"), "false");
+    for (const Spell& s : watch(w, light, 60)) EXPECT_FALSE(s.on) << "a flash through a closed gate";
+}
+
 TEST(thunderscript, without_a_light_it_says_so_once) {
     PropsWorld w;
     w.open(

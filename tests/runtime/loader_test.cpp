@@ -67,7 +67,12 @@ const BadScene kBadScenes[] = {
     {"cut-off JSON", "{\"name\":\"Bad\", \"objects\": [", "line 1, column 28", "not valid JSON"},
     // found by the fuzzer: the parser throws a different kind of error for this
     {"number too large for a double", "{\"name\":\"Bad\",\n \"objects\": [1e99999]}", "line 2, column 14",
-     "not valid JSON (number overflow parsing '1e99999')"},
+     "not valid JSON (a number too large for a double)"},
+    {"duplicate key in a component", withComponent(R"({"type":"Text","text":"A","text":"B"})"),
+     "/objects/3/components/0/text", "duplicate key"},
+    {"duplicate key at the top", R"({"name":"Bad","objects":[],"name":"Worse"})", "/name", "duplicate key"},
+    {"duplicate key in a list of objects", R"({"name":"Bad","objects":[{"name":"A"},{"name":"B","tag":"x","tag":"y"}]})",
+     "/objects/1/tag", "duplicate key"},
     {"not an object", "[1, 2]", "/", "a scene file holds a JSON object, got a list"},
     {"unknown top-level key", R"({"name":"Bad","object":[]})", "/object", "unknown key \"object\""},
     {"no scene name", R"({"objects":[]})", "/name", "the scene needs a name"},

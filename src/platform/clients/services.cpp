@@ -1,7 +1,9 @@
 #include "platform/clients/services.h"
 
+#include <cmath>
 #include <stdexcept>
 
+#include "platform/core/echo.h"
 #include "platform/core/world.h"
 
 namespace garrison {
@@ -25,12 +27,15 @@ thread_local const std::string* gFile = nullptr;
     throw std::runtime_error((gFile ? *gFile : std::string("settings")) + ": /simulatedServices" + where + ": " + what);
 }
 
-double number(const nlohmann::json& o, const char* key, double fallback, double min) {
+// A number of seconds: at least `min`, or above it when `above` (a length of 0 is no advert).
+double number(const nlohmann::json& o, const char* key, double fallback, double min, bool above = false) {
     if (!o.contains(key)) return fallback;
     const auto& v = o[key];
     if (!v.is_number()) bad(std::string("/") + key, "expected a number, got " + describeJson(v));
     double d = v.get<double>();
-    if (!(d >= min)) bad(std::string("/") + key, "must be at least " + formatNumber(min) + ", got " + formatNumber(d));
+    if (!std::isfinite(d) || (above ? !(d > min) : !(d >= min)))
+        bad(std::string("/") + key,
+            std::string(above ? "must be above " : "must be at least ") + formatNumber(min) + ", got " + formatNumber(d));
     return d;
 }
 
@@ -77,11 +82,11 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
     for (auto& [key, value] : o.items()) {
         bool found = false;
         for (auto* k : known) found = found || key == k;
-        if (!found) bad("/" + key, "unknown setting");
+        if (!found) bad("/" + echo(key), "unknown setting");
     }
     s.loadLatency = number(o, "loadLatency", s.loadLatency, 0);
-    s.videoLength = number(o, "videoLength", s.videoLength, 0);
-    s.interstitialLength = number(o, "interstitialLength", s.interstitialLength, 0);
+    s.videoLength = number(o, "videoLength", s.videoLength, 0, /*above=*/true);
+    s.interstitialLength = number(o, "interstitialLength", s.interstitialLength, 0, /*above=*/true);
     s.chartboostReward = integer(o, "chartboostReward", s.chartboostReward, 0);
     s.videoAdsSupported = flag(o, "videoAdsSupported", s.videoAdsSupported);
     s.signedInAtStart = flag(o, "signedInAtStart", s.signedInAtStart);
@@ -95,7 +100,7 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
         if (!f.is_object()) bad("/fill", "expected an object of kinds, got " + describeJson(f));
         for (auto& [key, value] : f.items()) {
             auto kind = adKindFromName(key);
-            if (!kind) bad("/fill/" + key, "unknown advert kind (expected admob-interstitial, chartboost-interstitial, "
+            if (!kind) bad("/fill/" + echo(key), "unknown advert kind (expected admob-interstitial, chartboost-interstitial, "
                                            "chartboost-rewarded, orvan-video or orvan-rewarded)");
             if (!value.is_boolean()) bad("/fill/" + key, "expected a boolean, got " + describeJson(value));
             s.fill[static_cast<int>(*kind)] = value.get<bool>();

@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/echo.h"
+#include "platform/core/ref.h"
 #include "platform/core/registry.h"
 
 namespace garrison {
@@ -119,7 +121,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
             std::string known;
             for (auto& [n, value] : EnumNames<E>::values) known += (known.empty() ? "" : ", ") + std::string(n);
-            throw ValueError("", "unknown name \"" + s + "\" (expected one of " + known + ")");
+            throw ValueError("", "unknown name \"" + echo(s) + "\" (expected one of " + known + ")");
         }
         if (j.is_number_integer()) {
             // a number is taken only when it is one of the named values
@@ -170,7 +172,7 @@ struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>> {
         }
         Component* c = findComponentOn(o, typeInfoOf<T>());
         if (!c)
-            throw ValueError("", "object \"" + j.get<std::string>() + "\" has no " +
+            throw ValueError("", "object \"" + echo(j.get<std::string>()) + "\" has no " +
                                      componentTypeName(typeInfoOf<T>()));
         v = componentCast<T>(c);
     }
@@ -415,7 +417,7 @@ struct Codec<T> {
         T out{};
         for (auto& [key, value] : j.items()) {
             const FieldInfo* f = info.field(key);
-            if (!f) throw ValueError("/" + key, "unknown field \"" + key + "\"");
+            if (!f) throw ValueError("/" + key, "unknown field \"" + echo(key) + "\"");
             try {
                 f->read(&out, value, r);
             } catch (ValueError& e) {

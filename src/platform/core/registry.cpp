@@ -5,6 +5,7 @@
 
 #include "platform/core/codecs.h"
 #include "platform/core/component.h"
+#include "platform/core/echo.h"
 #include "platform/core/object.h"
 
 namespace garrison {
@@ -28,10 +29,7 @@ std::string describeJson(const Json& j) {
     case Json::value_t::null: return "null";
     case Json::value_t::object: return "a record";
     case Json::value_t::array: return "a list";
-    case Json::value_t::string: {
-        std::string s = j.dump();
-        return s.size() > 60 ? s.substr(0, 57) + "...\"" : s;
-    }
+    case Json::value_t::string: return "\"" + echo(j.get_ref<const std::string&>()) + "\"";
     default: return j.dump();
     }
 }
@@ -42,7 +40,7 @@ Object* resolveObject(const Json& j, const Resolver& r) {
     auto name = j.get<std::string>();
     if (name.empty()) return nullptr;
     Object* o = r.resolve(name);
-    if (!o) throw ValueError("", "no object named \"" + name + "\"");
+    if (!o) throw ValueError("", "no object named \"" + echo(name) + "\"");
     return o;
 }
 
@@ -87,6 +85,32 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
 Registry& Registry::global() {
     static Registry r;
     return r;
+}
+
+void Registry::settingsSection(const std::string& name, SettingsCheck check) {
+    for (auto& [known, existing] : settingsSections_)
+        if (known == name) {
+            existing = std::move(check);
+            return;
+        }
+    settingsSections_.emplace_back(name, std::move(check));
+}
+
+void Registry::checkSettings(const Json& settings, const std::string& file) const {
+    if (!settings.is_object()) throw std::runtime_error(file + ": the settings must be a JSON object");
+    for (auto& [key, value] : settings.items()) {
+        (void)value;
+        const SettingsCheck* check = nullptr;
+        for (auto& [known, c] : settingsSections_)
+            if (known == key) check = &c;
+        if (!check) {
+            std::string sections;
+            for (auto& [known, c] : settingsSections_) sections += (sections.empty() ? "" : ", ") + known;
+            throw std::runtime_error(file + ": /" + echo(key) + ": unknown setting (the settings hold " +
+                                     (sections.empty() ? std::string("no sections") : sections) + ")");
+        }
+        if (*check) (*check)(settings, file);
+    }
 }
 
 TypeInfo* Registry::find(std::string_view name) const {

@@ -127,6 +127,16 @@ public:
     TypeInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
+    // A section of the deployment settings (a top-level key of settings.json) and the check of
+    // it, which throws "FILE: /SECTION/...: reason". The area that reads a section registers it,
+    // so the engine can refuse a key nobody reads (a misspelt section) and check every section
+    // when it starts rather than when the first reader comes up.
+    using SettingsCheck = std::function<void(const Json& settings, const std::string& file)>;
+    void settingsSection(const std::string& name, SettingsCheck check);
+    // Throws on the first fault of `settings`: not a record, an unregistered section, or what a
+    // section's check finds.
+    void checkSettings(const Json& settings, const std::string& file) const;
+
     template <class T>
     static const TypeInfo*& slot_() {
         static const TypeInfo* info = nullptr;
@@ -137,6 +147,7 @@ private:
     template <class T>
     friend struct TypeRegistration;
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<std::pair<std::string, SettingsCheck>> settingsSections_;
 };
 
 template <class T>

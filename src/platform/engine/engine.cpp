@@ -7,7 +7,10 @@
 #include <random>
 
 #include "platform/core/codecs.h"
+#include "platform/core/echo.h"
+#include "platform/physics/collider.h"
 #include "platform/profile/profile_store.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
 
@@ -15,18 +18,6 @@ namespace garrison {
 
 namespace {
 
-nlohmann::json readJsonFile(const std::string& path, const char* what) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot read the " + what);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(path + ": byte " + std::to_string(e.byte) + ": " + e.what());
-    } catch (const nlohmann::json::exception& e) { // a number out of range
-        throw std::runtime_error(path + ": " + e.what());
-    }
-}
 } // namespace
 
 Engine& Engine::current() { return static_cast<Engine&>(World::current()); }
@@ -60,7 +51,8 @@ Engine::Engine(EngineConfig config)
     }
     settings_ = std::make_unique<nlohmann::json>(settingsPath.empty() ? nlohmann::json::object()
                                                                       : readJsonFile(settingsPath, "settings"));
-    if (!settings_->is_object()) throw std::runtime_error(settingsPath + ": the settings must be a JSON object");
+    // every section is checked now, so a bad settings file stops the start with one line
+    if (!settingsPath.empty()) Registry::global().checkSettings(*settings_, settingsPath);
     profile_ = ProfileStore::open(config_.profilePath, [this](std::string_view line) { log(line); });
 }
 
@@ -76,6 +68,14 @@ std::string Engine::settingsFile() const {
 }
 
 void Engine::log(std::string_view line) const {
+    // A log line is one line: a control character that reached it (a line break in a value a
+    // caller did not echo) is written as an escape, so no caller can forge a second line.
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        std::string escaped = escapeControls(line);
+        log(escaped);
+        return;
+    }
     if (config_.logSink) {
         config_.logSink(line);
         return;
@@ -118,7 +118,7 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadScene(std::string_view name) {
     int index = buildIndexOf(name);
     if (index < 0) {
-        log("cannot load scene " + std::string(name) + ": not in the build list");
+        log("cannot load scene " + echo(name) + ": not in the build list");
         return;
     }
     loadScene(index);
@@ -134,7 +134,7 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
     op->target_ = std::string(name);
     op->buildIndex_ = buildIndexOf(name);
     if (op->buildIndex_ < 0) {
-        log("cannot load scene " + std::string(name) + ": not in the build list");
+        log("cannot load scene " + echo(name) + ": not in the build list");
         op->failed_ = true;
         return op;
     }
@@ -330,9 +330,11 @@ Object* Engine::instantiate(const Object& original, const glm::dvec3& position, 
 
 void Engine::destroy(Object& o) {
     if (o.destroying_) return;
-    std::vector<Object*> subtree;
-    appendSubtree(o, subtree);
-    for (Object* x : subtree) x->destroying_ = true;
+    // the walk reuses one list, so a destroy allocates nothing once warm
+    destroyWalk_.clear();
+    appendSubtree(o, destroyWalk_);
+    for (Object* x : destroyWalk_) x->destroying_ = true;
+    destroyWalk_.clear();
     destroyQueue_.push_back(&o);
 }
 
@@ -417,12 +419,14 @@ void Engine::finishDestroys_() {
         for (Object* root : doomedRoots_) {
             Scene* scene = root->scene_;
             if (!scene || scene->tearingDown_) continue; // freed with their scene
-            std::vector<Object*> subtree;
-            appendSubtree(*root, subtree);
-            std::vector<std::unique_ptr<Object>> owned;
-            owned.push_back(scene->release_(*root));
-            for (size_t i = 1; i < subtree.size(); ++i) owned.push_back(scene->take_(*subtree[i]));
-            owned.clear(); // frees objects and components: every Ref to them now reads empty
+            // both lists are the engine's, reused by every end of frame
+            destroyWalk_.clear();
+            appendSubtree(*root, destroyWalk_);
+            freeing_.clear();
+            freeing_.push_back(scene->release_(*root));
+            for (size_t i = 1; i < destroyWalk_.size(); ++i) freeing_.push_back(scene->take_(*destroyWalk_[i]));
+            destroyWalk_.clear();
+            freeing_.clear(); // frees objects and components: every Ref to them now reads empty
         }
         destroyBatch_.clear();
     }

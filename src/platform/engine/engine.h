@@ -194,6 +194,8 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     // reused by every end of frame, so destroys allocate nothing once warm
     std::vector<Object*> destroyBatch_;
+    std::vector<Object*> destroyWalk_;               // a subtree being marked or freed
+    std::vector<std::unique_ptr<Object>> freeing_; // the objects one end of frame frees
     std::vector<Ref<Component>> componentBatch_;
     std::vector<Object*> doomed_;
     std::vector<Object*> doomedRoots_;

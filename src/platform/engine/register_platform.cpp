@@ -1,6 +1,7 @@
 #include "platform/engine/register_platform.h"
 
 #include "platform/audio/audio.h"
+#include "platform/clients/services.h"
 #include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 #include "platform/input/control_settings.h"
@@ -29,6 +30,8 @@ void registerPlatform(Registry& r) {
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");
     registerKit(r);
+    r.settingsSection("simulatedServices",
+                      [](const Json& settings, const std::string& file) { ServiceSettings::from(settings, file); });
 }
 
 } // namespace garrison

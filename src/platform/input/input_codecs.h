@@ -2,6 +2,7 @@
 // How input samples read from scene files and the console, and print: a component with a touch
 // field includes this where it describes its fields.
 #include "platform/core/codecs.h"
+#include "platform/core/echo.h"
 #include "platform/input/input.h"
 
 namespace garrison {
@@ -27,7 +28,7 @@ struct Codec<Touch> {
                 else if (key == "deltaPosition")
                     readVec(out.deltaPosition, value);
                 else
-                    throw ValueError("", "unknown field \"" + key + "\"");
+                    throw ValueError("", "unknown field \"" + echo(key) + "\"");
             } catch (ValueError& e) {
                 throw ValueError("/" + key + e.where, e.what());
             }

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "platform/core/echo.h"
+
 extern char** environ;
 
 namespace garrison {
@@ -23,7 +25,7 @@ bool LinkOpener::open(std::string_view url) {
     });
     bool web = (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
     if (!web || !clean) {
-        log_("refused to open the link \"" + std::string(url) + "\": only http and https links are opened");
+        log_("refused to open the link \"" + echo(url) + "\": only http and https links are opened");
         return false;
     }
     last_ = std::string(url);

@@ -1,27 +1,17 @@
 #include "platform/scene/build_list.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/echo.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/json_places.h"
 
 namespace garrison {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// "line L:C" of the parser's byte `byte` (counted from 1) in `text`.
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    TextPlace p = textPlace(text, byte == 0 ? 0 : byte - 1);
-    return "line " + std::to_string(p.line) + ":" + std::to_string(p.column);
-}
-
-} // namespace
 
 int BuildList::indexOf(std::string_view name) const {
     for (size_t i = 0; i < names.size(); ++i)
@@ -37,21 +27,11 @@ BuildList readBuildList(const std::string& contentDir) {
         b.faults.push_back(b.file + ": " + place + ": " + reason);
     };
 
-    std::ifstream in(b.file);
-    std::error_code ec;
-    if (!in || fs::is_directory(b.file, ec)) {
-        b.faults.push_back(b.file + ": cannot read the file (every game needs its build list)");
-        return b;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        fault(lineAndColumn(text, e.byte), "not valid JSON");
-        return b;
-    } catch (const nlohmann::json::exception& e) { // a number out of range
-        fault("/", e.what());
+        doc = readJsonFile(b.file, "file (every game needs its build list)");
+    } catch (const JsonFileError& e) {
+        b.faults.push_back(e.what());
         return b;
     }
     if (!doc.is_object()) {
@@ -87,7 +67,7 @@ BuildList readBuildList(const std::string& contentDir) {
         const std::string name = fs::path(entry).stem().string();
         auto [seen, fresh] = firstOfName.emplace(name, i);
         if (!fresh) {
-            fault(at, "\"" + entry + "\": the scene " + name + " is listed already at /scenes/" +
+            fault(at, "\"" + echo(entry) + "\": the scene " + echo(name) + " is listed already at /scenes/" +
                           std::to_string(seen->second));
             continue;
         }

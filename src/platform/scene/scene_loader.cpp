@@ -5,7 +5,9 @@
 
 #include "platform/core/codecs.h"
 #include "platform/core/object.h"
+#include "platform/core/echo.h"
 #include "platform/core/scene.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/json_places.h"
 
 namespace garrison {
@@ -14,11 +16,6 @@ namespace {
 
 // Objects made per step of an asynchronous load, and fields applied per step.
 constexpr size_t kObjectsPerStep = 64;
-
-std::string lineAndColumn(const std::string& text, size_t offset) {
-    TextPlace p = textPlace(text, offset);
-    return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
-}
 
 class StagedResolver : public Resolver {
 public:
@@ -71,26 +68,13 @@ void SceneLoader::read_() {
         text_ = ss.str();
     }
     try {
-        doc_ = nlohmann::json::parse(text_, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        fail_(lineAndColumn(text_, e.byte == 0 ? 0 : e.byte - 1),
-              "not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) + ")");
-    } catch (const nlohmann::json::exception& e) {
-        // a number too large for a double ("1e999"): the parser names the token but not its
-        // place, so look the token up in the text
-        std::string what = e.what();
-        size_t open = what.find('\''), close = what.rfind('\'');
-        size_t at = std::string::npos;
-        if (open != std::string::npos && close > open + 1) at = text_.find(what.substr(open + 1, close - open - 1));
-        auto pos = what.find(' ');
-        fail_(at == std::string::npos ? "" : lineAndColumn(text_, at),
-              "not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos + 1)) + ")");
+        doc_ = parseJsonText(text_, file_);
+    } catch (const JsonFileError& e) {
+        fail_(e.place, e.reason);
     }
     if (!doc_.is_object()) fail_("/", "a scene file holds a JSON object, got " + describeJson(doc_));
     for (auto& [key, value] : doc_.items())
-        if (key != "name" && key != "objects") fail_("/" + jsonPointerEscape(key), "unknown key \"" + key + "\"");
+        if (key != "name" && key != "objects") fail_("/" + jsonPointerEscape(key), "unknown key \"" + echo(key) + "\"");
     if (!doc_.contains("name") || !doc_["name"].is_string() || doc_["name"].get<std::string>().empty())
         fail_("/name", "the scene needs a name");
     name_ = doc_["name"].get<std::string>();
@@ -123,7 +107,7 @@ void SceneLoader::createObject_(const nlohmann::json& entry, const std::string& 
         static const char* known[] = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
         bool ok = false;
         for (auto* k : known) ok = ok || key == k;
-        if (!ok) fail_(at + "/" + jsonPointerEscape(key), "unknown key \"" + key + "\" of an object");
+        if (!ok) fail_(at + "/" + jsonPointerEscape(key), "unknown key \"" + echo(key) + "\" of an object");
     }
     if (!entry.contains("name") || !entry["name"].is_string() || entry["name"].get<std::string>().empty())
         fail_(at + "/name", "every object needs a name");
@@ -163,7 +147,7 @@ void SceneLoader::createObject_(const nlohmann::json& entry, const std::string& 
             if (!c.contains("type") || !c["type"].is_string()) fail_(cat + "/type", "every component needs a type");
             std::string typeName = c["type"].get<std::string>();
             const TypeInfo* type = registry_.find(typeName);
-            if (!type) fail_(cat + "/type", "unknown component type \"" + typeName + "\"");
+            if (!type) fail_(cat + "/type", "unknown component type \"" + echo(typeName) + "\"");
             auto comp = type->create();
             comp->object_ = &o;
             comp->type_ = type;
@@ -198,11 +182,11 @@ void SceneLoader::applyFields_(const Pending& p) {
             std::string fat = cat + "/" + jsonPointerEscape(key);
             const FieldInfo* f = type.field(key);
             if (!f) {
-                if (type.op(key)) fail_(fat, "\"" + key + "\" is an operation of " + type.name + ", not a field");
-                fail_(fat, "unknown field \"" + key + "\" of " + type.name);
+                if (type.op(key)) fail_(fat, "\"" + echo(key) + "\" is an operation of " + type.name + ", not a field");
+                fail_(fat, "unknown field \"" + echo(key) + "\" of " + type.name);
             }
-            if (!f->isPublic) fail_(fat, "field \"" + key + "\" of " + type.name + " is private: a scene cannot set it");
-            if (f->isShared) fail_(fat, "field \"" + key + "\" of " + type.name + " is class-wide: a scene cannot set it");
+            if (!f->isPublic) fail_(fat, "field \"" + echo(key) + "\" of " + type.name + " is private: a scene cannot set it");
+            if (f->isShared) fail_(fat, "field \"" + echo(key) + "\" of " + type.name + " is class-wide: a scene cannot set it");
             try {
                 f->read(&comp, value, resolver);
             } catch (const ValueError& e) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/core/echo.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -40,12 +41,12 @@ void Codec<OpBinding>::read(OpBinding& v, const Json& j, const Resolver&) {
     std::string s = j.get<std::string>();
     auto dot = s.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
-        throw ValueError("", "expected \"Type.Operation\", got \"" + s + "\"");
+        throw ValueError("", "expected \"Type.Operation\", got \"" + echo(s) + "\"");
     std::string type = s.substr(0, dot), op = s.substr(dot + 1);
     const TypeInfo* t = Registry::global().find(type);
-    if (!t) throw ValueError("", "unknown component type \"" + type + "\"");
+    if (!t) throw ValueError("", "unknown component type \"" + echo(type) + "\"");
     const OpInfo* o = t->op(op);
-    if (!o) throw ValueError("", "unknown operation \"" + op + "\" of " + type);
+    if (!o) throw ValueError("", "unknown operation \"" + echo(op) + "\" of " + echo(type));
     if (o->arity != 0) throw ValueError("", "operation " + s + " takes arguments: a control cannot call it");
     v = OpBinding{type, op};
 }
