@@ -10,7 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 namespace {
 

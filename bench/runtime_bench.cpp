@@ -16,7 +16,7 @@
 #include "platform/core/codecs.h"
 #include "platform/core/routine.h"
 #include "platform/scene/scene_loader.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 // --- allocation counting ------------------------------------------------------------------------
 namespace {

@@ -24,7 +24,7 @@
 #include "app/desktop/world/world_view.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 #include "platform/core/codecs.h"
 
 namespace {

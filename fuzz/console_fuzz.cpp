@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "app/console.h"
+#include "game/register_game.h"
 #include "platform/engine/engine.h"
-#include "profile/register_game.h"
 
 using namespace garrison;
 

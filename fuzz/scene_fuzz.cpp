@@ -9,7 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_loader.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 namespace {
 

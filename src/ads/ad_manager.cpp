@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "level/wave_controller.h"
-#include "menu/main_menu.h"
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
 #include "platform/core/echo.h"
@@ -14,6 +12,22 @@
 namespace garrison {
 
 Ref<AdManager> AdManager::_instance;
+std::function<bool()> AdManager::onCoinReward;
+std::function<bool()> AdManager::onAmmoReward;
+std::function<bool()> AdManager::onHealthReward;
+std::function<void()> AdManager::onVideoNotReady;
+
+bool adsSwitchedOff() { return keys::noAds.get(engine().profile()) == "true"; }
+
+void requestAd(int sequence) {
+    if (adsSwitchedOff()) return;
+    if (AdManager* m = AdManager::Instance()) m->ShowSequence(sequence);
+}
+
+void requestRewardedVideo(RewardType reward) {
+    setPendingReward(engine().profile(), reward);
+    if (AdManager* m = AdManager::Instance()) m->ShowSequence(kRewardedSequence);
+}
 
 AdManager::AdManager() = default;
 
@@ -192,31 +206,41 @@ void AdManager::initializeChartboost() {
     engine().log("Chartboost initialized. key: " + echo(chartboostID));
 }
 
-bool AdManager::ShowChartboostInterstitial() {
+// One Chartboost placement kind: an interstitial or a rewarded video, each cached on its own.
+struct ChartboostKind {
+    bool (ChartboostClient::*hasCached)(const std::string&) const;
+    void (ChartboostClient::*show)(const std::string&);
+    void (ChartboostClient::*cache)(const std::string&);
+};
+
+namespace {
+constexpr ChartboostKind kChartboostInterstitial = {&ChartboostClient::hasCachedInterstitial,
+                                                    &ChartboostClient::showInterstitial,
+                                                    &ChartboostClient::cacheInterstitial};
+constexpr ChartboostKind kChartboostRewardedVideo = {&ChartboostClient::hasCachedRewardedVideo,
+                                                     &ChartboostClient::showRewardedVideo,
+                                                     &ChartboostClient::cacheRewardedVideo};
+} // namespace
+
+// Shows a cached ad of that kind; without one it caches the next and reports that it could not.
+// Both kinds have always written the interstitial's log lines.
+bool AdManager::showChartboostIfCached_(const ChartboostKind& kind) {
     initializeChartboost();
     auto& cb = Services::of(engine()).chartboost();
-    if (cb.hasCachedInterstitial(cb.defaultLocation())) {
-        cb.showInterstitial(cb.defaultLocation());
+    const std::string& location = cb.defaultLocation();
+    if ((cb.*kind.hasCached)(location)) {
+        (cb.*kind.show)(location);
         engine().log("Chartboost show interstitial called.");
         return true;
     }
-    cb.cacheInterstitial(cb.defaultLocation());
+    (cb.*kind.cache)(location);
     engine().log("Chartboost interstitial not cached.");
     return false;
 }
 
-bool AdManager::ShowChartboostRewardedVideo() {
-    initializeChartboost();
-    auto& cb = Services::of(engine()).chartboost();
-    if (cb.hasCachedRewardedVideo(cb.defaultLocation())) {
-        cb.showRewardedVideo(cb.defaultLocation());
-        engine().log("Chartboost show interstitial called.");
-        return true;
-    }
-    cb.cacheRewardedVideo(cb.defaultLocation());
-    engine().log("Chartboost interstitial not cached.");
-    return false;
-}
+bool AdManager::ShowChartboostInterstitial() { return showChartboostIfCached_(kChartboostInterstitial); }
+
+bool AdManager::ShowChartboostRewardedVideo() { return showChartboostIfCached_(kChartboostRewardedVideo); }
 
 // The completion handler is registered while the manager is enabled; a manager that is not the
 // run's instance (a duplicate on its way out) never registers, so a video grants once.
@@ -258,7 +282,7 @@ bool AdManager::ShowOrvanRewardedVideo(const std::string& zone) {
     Ref<AdManager> self = this;
     ShowOptions options;
     options.resultCallback = [self](ShowResult r) {
-        if (AdManager* m = self.get()) m->AdCallbackhandler(r);
+        if (AdManager* m = self.get()) m->onVideoResult(r);
     };
     auto& va = Services::of(engine()).videoAds();
     if (va.isReady(z)) {
@@ -266,15 +290,13 @@ bool AdManager::ShowOrvanRewardedVideo(const std::string& zone) {
         return true;
     }
     // Not ready: the player who asked for a reward is told so; never a failover.
-    const std::string type(engine().profile().getString("RewardType"));
-    if (type == "CoinReward" || type == "AmmoReward" || type == "HealthReward")
-        if (MainMenu* menu = MainMenu::Instance()) menu->Error404();
+    if (pendingReward(engine().profile()) != RewardType::None && onVideoNotReady) onVideoNotReady();
     return true;
 }
 
 // --- rewards --------------------------------------------------------------------------------
 
-void AdManager::AdCallbackhandler(ShowResult result) {
+void AdManager::onVideoResult(ShowResult result) {
     switch (result) {
     case ShowResult::Failed: engine().log("I swear this has never happened to me before"); return;
     case ShowResult::Skipped: engine().log("Ad skipped. Son, I am dissapointed in you"); return;
@@ -297,19 +319,17 @@ void AdManager::didCompleteRewardedVideo(const std::string& location, int reward
 // The pending reward type is read now, when the video has ended, not when it was asked for. A
 // reward whose controller is not in the loaded scenes is dropped.
 void AdManager::grantPendingReward_() {
-    const std::string type(engine().profile().getString("RewardType"));
-    if (type == "CoinReward") {
-        if (MainMenu* menu = MainMenu::Instance()) menu->RewardCoins();
-    } else if (type == "AmmoReward") {
-        if (WaveController* level = WaveController::Instance()) {
-            level->addAmmos();
-            engine().log("amooadddingcall");
-        }
-    } else if (type == "HealthReward") {
-        if (WaveController* level = WaveController::Instance()) {
-            level->watchAdhealth();
-            engine().log("healthadded");
-        }
+    switch (pendingReward(engine().profile())) {
+    case RewardType::Coins:
+        if (onCoinReward) onCoinReward();
+        break;
+    case RewardType::Ammo:
+        if (onAmmoReward && onAmmoReward()) engine().log("amooadddingcall");
+        break;
+    case RewardType::Health:
+        if (onHealthReward && onHealthReward()) engine().log("healthadded");
+        break;
+    case RewardType::None: break;
     }
 }
 

@@ -10,11 +10,13 @@
 // One manager serves the whole run: the first one claims the class-wide instance when created,
 // later duplicates destroy their objects, and the survivor outlives scene loads, so every
 // sequence's rotation carries over between the menu and the level.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clients/ad_clients.h"
 #include "platform/core/component.h"
+#include "profile/keys.h"
 
 namespace garrison {
 
@@ -50,6 +52,8 @@ struct AdSequence {
     static void describe(Describer<AdSequence>& d);
 };
 
+struct ChartboostKind; // a Chartboost placement kind (ad_manager.cpp)
+
 class AdManager : public Component {
 public:
     AdManager();
@@ -57,6 +61,15 @@ public:
     // The manager, or none when no manager exists in the loaded scenes. Every access runs
     // `initialize` on it, whose log line therefore marks each ad request.
     static AdManager* Instance();
+
+    // Where a video's outcome reaches the screens above: the menu grants coins and shows its
+    // "not ready" panel, the level refills ammunition and health. Each area sets its hooks when
+    // it registers, as the level sets the kit's. A reward hook returns false when its screen is
+    // not in the loaded scenes; the reward is then dropped.
+    static std::function<bool()> onCoinReward;
+    static std::function<bool()> onAmmoReward;
+    static std::function<bool()> onHealthReward;
+    static std::function<void()> onVideoNotReady; // a rewarded video asked for cannot be shown
 
     void ShowSequence(int sequenceId);
     bool showAdNetwork(AdNetwork currNetwork);
@@ -116,16 +129,40 @@ private:
     void initializeChartboost();
     bool ShowChartboostInterstitial();
     bool ShowChartboostRewardedVideo();
+    bool showChartboostIfCached_(const ChartboostKind& kind);
     void initializeOrvanAds();
     bool ShowOrvanAds();
     bool ShowOrvanRewardedVideo(const std::string& zone);
-    void AdCallbackhandler(ShowResult result);
+    void onVideoResult(ShowResult result);
     void didCompleteRewardedVideo(const std::string& location, int reward);
     void grantPendingReward_();
 
     BannerInterstitialClient& adMob_();
     int chartboostHandler_ = 0; // id of the completed-video handler while enabled
 };
+
+// A reward hook that hands the reward to `grant` of the screen that Screen::Instance() finds,
+// and reports whether there was one: AdManager::onCoinReward = rewardHook(&MainMenu::RewardCoins).
+template <class Screen>
+std::function<bool()> rewardHook(void (Screen::*grant)()) {
+    return [grant] {
+        Screen* screen = Screen::Instance();
+        if (screen) (screen->*grant)();
+        return screen != nullptr;
+    };
+}
+
+// How screens ask for adverts. The sequence numbers are the scene's (0: leaving the garage,
+// Escape in the level, game over; 1: rewarded videos; 2: pause and restart).
+inline constexpr int kRewardedSequence = 1;
+
+// True while the player has switched the automatic adverts off: "NoAds" is exactly "true".
+bool adsSwitchedOff();
+// An automatic advert: skipped while adverts are switched off, and in a run without a manager.
+void requestAd(int sequence);
+// A rewarded video: the reward is stored as pending, then the video is asked for whatever
+// "NoAds" holds (the player asked for it).
+void requestRewardedVideo(RewardType reward);
 
 GARRISON_ENUM(AdNetwork, {"EMPTY", -1}, {"ADMOBINTERSTITIAL", 0}, {"CHARTBOOST", 1}, {"ORVANADS", 2},
               {"ORVANADSREWARDEDVIDEO", 3}, {"CHARTBOOSTREWARDEDVIDEO", 4});

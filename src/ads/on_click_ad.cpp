@@ -3,13 +3,8 @@
 #include "ads/ad_manager.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
-#include "platform/profile/profile_store.h"
 
 namespace garrison {
-
-namespace {
-bool adsSwitchedOff() { return engine().profile().getString("NoAds") == "true"; }
-} // namespace
 
 void OnClickAd::onEnable() {
     if (adTriggerType == AdTriggerType::OnEnable) act_();
@@ -28,8 +23,7 @@ void OnClickAd::act_() {
 }
 
 void OnClickAd::ShowAd() {
-    if (!adsSwitchedOff())
-        if (AdManager* m = AdManager::Instance()) m->ShowSequence(static_cast<int>(adType));
+    requestAd(static_cast<int>(adType));
     engine().log("Show Ad : " + Codec<AdType>::text(adType));
 }
 

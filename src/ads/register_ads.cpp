@@ -1,4 +1,4 @@
-#include "profile/register_game.h"
+#include "ads/register_ads.h"
 
 #include "ads/ad_manager.h"
 #include "ads/on_click_ad.h"

@@ -23,7 +23,7 @@
 #include "platform/profile/profile_store.h"
 #include "platform/scene/json_file.h"
 #include "platform/scene/scene_loader.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 #ifdef GARRISON_DESKTOP
 #include "app/desktop/desktop.h"

@@ -1,4 +1,4 @@
-#include "profile/register_game.h"
+#include "leaderboard/register_leaderboard.h"
 
 #include "leaderboard/leaderboard.h"
 #include "platform/core/codecs.h"

@@ -5,6 +5,7 @@
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
+#include "profile/keys.h"
 
 namespace garrison {
 
@@ -39,7 +40,7 @@ void CompleteReward::resetCounters() {
 }
 
 int32_t CompleteReward::SetHighScore() {
-    return engine().profile().getInt("KILLS");
+    return keys::kills.get(engine().profile());
 }
 
 void CompleteReward::awake() {
@@ -48,7 +49,7 @@ void CompleteReward::awake() {
 
 void CompleteReward::start() {
     Engine& e = engine();
-    e.profile().setInt("KILLS", kills);
+    keys::kills.set(e.profile(), kills);
     int divisor = e.random().range(3, 5);
     headkillB = kills / divisor;
     MissiOnreward = kills + 20 * headkillB;

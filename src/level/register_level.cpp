@@ -1,5 +1,6 @@
-#include "profile/register_game.h"
+#include "level/register_level.h"
 
+#include "ads/ad_manager.h"
 #include "level/complete_reward.h"
 #include "level/enemy_damage.h"
 #include "level/popup_handler.h"
@@ -7,21 +8,22 @@
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
+#include "profile/keys.h"
 
 // wave schedule, spawners, props and ambient effects
-#include "level/ballons.h"
+#include "level/balloons.h"
 #include "level/count_down.h"
-#include "level/drophealth.h"
+#include "level/health_drop.h"
 #include "level/enemy_spawner.h"
-#include "level/enemyenabling.h"
-#include "level/exp.h"
-#include "level/expolsion.h"
+#include "level/enemy_enabling.h"
+#include "level/explosion_effect.h"
+#include "level/explosion.h"
 #include "level/music_player.h"
 #include "level/nav_mesh_enabling.h"
 #include "level/particle_effects.h"
 #include "level/spawning.h"
+#include "level/lightning.h"
 #include "level/thunder.h"
-#include "level/thunderscript.h"
 #include "level/wave_timer.h"
 
 namespace garrison {
@@ -41,13 +43,19 @@ void connectKit() {
     };
     KitEnemy::onKill = [](KitEnemy& enemy) {
         CompleteReward::kills += 1;
-        engine().profile().setInt("KILLS", enemy.killCount);
+        keys::kills.set(engine().profile(), enemy.killCount);
         if (WaveController* w = WaveController::Instance()) w->enemyKilled();
     };
     KitEnemy::onBodyRemoved = [](KitEnemy&) {
         ProfileStore& p = engine().profile();
-        p.setInt("coins", p.getInt("coins") + 1);
+        keys::coins.set(p, keys::coins.get(p) + 1);
     };
+}
+
+// Where the ad manager reaches the level: finished ammunition and health videos.
+void connectAds() {
+    AdManager::onAmmoReward = rewardHook(&WaveController::addAmmos);
+    AdManager::onHealthReward = rewardHook(&WaveController::watchAdhealth);
 }
 } // namespace
 
@@ -58,8 +66,10 @@ void registerLevelArea(Registry& r) {
     r.add<CompleteReward>("CompleteReward");
     r.add<EnemyDamage>("EnemyDamage");
     connectKit();
+    connectAds();
 
-    // wave schedule, spawners, props and ambient effects
+    // wave schedule, spawners, props and ambient effects; the quoted names are the scene files'
+    // own and never change
     r.add<Timer_W1>("Timer_W1");
     r.add<Timer_w2>("Timer_w2");
     r.add<Timer_W3>("Timer_W3");
@@ -67,13 +77,13 @@ void registerLevelArea(Registry& r) {
     r.add<CountDown>("CountDown");
     r.add<EnemySpawner>("EnemySpawner");
     r.add<Spawning>("Spawning");
-    r.add<Enemyenabling>("Enemyenabling");
+    r.add<EnemyEnabling>("Enemyenabling");
     r.add<NavMeshEnabling>("NavMeshEnabling");
-    r.add<drophealth>("drophealth");
-    r.add<Ballons>("Ballons");
-    r.add<expolsion>("expolsion");
-    r.add<EXp>("EXp");
-    r.add<thunderscript>("thunderscript");
+    r.add<HealthDrop>("drophealth");
+    r.add<Balloons>("Ballons");
+    r.add<Explosion>("expolsion");
+    r.add<ExplosionEffect>("EXp");
+    r.add<Lightning>("thunderscript");
     r.add<Thunder>("Thunder");
     r.add<ParticleEffects>("ParticleEffects");
     r.add<MusicPlayer>("MusicPlayer");

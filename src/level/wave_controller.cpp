@@ -10,6 +10,7 @@
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
+#include "profile/keys.h"
 
 namespace garrison {
 
@@ -22,15 +23,6 @@ namespace {
 
 // Garage gun number to the kit's weapon slot. Slots 0 and 2 belong to no gun.
 constexpr std::array<int, 13> kGunSlot = {6, 3, 5, 1, 7, 4, 8, 9, 10, 11, 12, 13, 14};
-
-bool noAds() {
-    return engine().profile().getString("NoAds") == "true";
-}
-
-void requestAds(int sequence) {
-    if (AdManager* ads = AdManager::Instance())
-        ads->ShowSequence(sequence);
-}
 
 void show(ObjectRef& o, bool on) {
     if (Object* x = o.get())
@@ -110,7 +102,7 @@ void WaveController::awake() {
     }
     ProfileStore& p = e.profile();
     for (size_t gun = 0; gun < kGunSlot.size(); ++gun) {
-        if (p.getInt("Gun" + std::to_string(gun)) != 1)
+        if (keys::gun(static_cast<int>(gun)).get(p) != 1)
             continue;
         if (RackWeapon* w = rack->slot(kGunSlot[gun]))
             w->owned = true;
@@ -118,7 +110,7 @@ void WaveController::awake() {
             e.log("WaveController: gun " + std::to_string(gun) + " is owned but weapon slot " +
                   std::to_string(kGunSlot[gun]) + " holds no weapon");
     }
-    int selected = p.getInt("SelectedGun");
+    int selected = keys::selectedGun.get(p);
     if (selected >= 0 && selected < static_cast<int>(kGunSlot.size()))
         rack->firstWeapon = kGunSlot[static_cast<size_t>(selected)];
 }
@@ -137,7 +129,7 @@ void WaveController::start() {
 }
 
 void WaveController::setVolumeFromSound_() {
-    engine().setListenerVolume(engine().profile().getInt("Sound") != 0 ? 0.0f : 1.0f);
+    engine().setListenerVolume(keys::sound.get(engine().profile()) != 0 ? 0.0f : 1.0f);
 }
 
 void WaveController::update() {
@@ -168,7 +160,7 @@ void WaveController::update() {
 
     // 3-4: coins and the health bar
     ProfileStore& p = e.profile();
-    Coins = p.getInt("coins");
+    Coins = keys::coins.get(p);
     // short numbers fit std::string's inline buffer: rewriting the labels allocates nothing
     if (Text* t = RemainingCoins.get())
         t->text = std::to_string(Coins);
@@ -178,8 +170,7 @@ void WaveController::update() {
     // 5: Escape (the device Back key) pauses once play has begun
     if (e.input().keyDown(Key::Escape) && IsGameStart) {
         isPause = true;
-        if (!noAds())
-            requestAds(0);
+        requestAd(0);
     }
 
     // 6: game over wins over the pause
@@ -188,8 +179,7 @@ void WaveController::update() {
             e.setListenerVolume(0);
             show(gamePanel, false);
             show(failPanel, true);
-            if (!noAds())
-                requestAds(0);
+            requestAd(0);
             e.setTimeScale(0);
             abAds = 2;
         }
@@ -201,7 +191,7 @@ void WaveController::update() {
     }
 
     // 7: stored health packs
-    playerhealing = p.getInt("PlayerHealth");
+    playerhealing = keys::playerHealth.get(p);
     if (Text* t = playerheal.get()) {
         t->text = "x ";
         t->text += std::to_string(playerhealing);
@@ -229,8 +219,7 @@ void WaveController::Pause() {
     show(gamePanel, false);
     engine().setListenerVolume(0);
     engine().setTimeScale(0);
-    if (!noAds())
-        requestAds(2);
+    requestAd(2);
 }
 
 void WaveController::Resume() {
@@ -257,8 +246,7 @@ void WaveController::Restart() {
         e.loadSceneFile(s->file()); // opened from a file, not from the build list
         leaving_ = true;
     }
-    if (!noAds())
-        requestAds(2);
+    requestAd(2);
     e.setTimeScale(1);
 }
 
@@ -340,8 +328,7 @@ void WaveController::backToPlay_() {
 }
 
 void WaveController::FreeAmmos() {
-    engine().profile().setString("RewardType", "AmmoReward");
-    requestAds(1);
+    requestRewardedVideo(RewardType::Ammo);
 }
 
 void WaveController::addAmmos() {
@@ -367,18 +354,17 @@ void WaveController::cancelamo() {
 
 void WaveController::healPlayer() {
     ProfileStore& p = engine().profile();
-    int packs = p.getInt("PlayerHealth");
+    int packs = keys::playerHealth.get(p);
     if (packs <= 0)
         return;
     // from the stored count: the frame's copy is stale before the first frame or after a store
-    p.setInt("PlayerHealth", packs - 1);
+    keys::playerHealth.set(p, packs - 1);
     if (PlayerVitals* player = fpsPlayer.get())
         player->hitPoints = 100;
 }
 
 void WaveController::freehealth() {
-    engine().profile().setString("RewardType", "HealthReward");
-    requestAds(1);
+    requestRewardedVideo(RewardType::Health);
 }
 
 void WaveController::watchAdhealth() {

@@ -40,7 +40,7 @@ void WaveStageTimer<Stage>::update() {
     // frame times such as 1/60 do not sum exactly in binary: a sum within a nanosecond of the
     // mark has reached it
     if (remaining_ <= 1.0 + 1e-9 && abAds == 1) {
-        startRoutine(Yooo());
+        startRoutine(openStage());
         abAds = 2;
     }
 }
@@ -53,7 +53,7 @@ void WaveStageTimer<Stage>::show(const std::vector<ObjectRef>& list, int i, bool
 }
 
 template <int Stage>
-Routine WaveStageTimer<Stage>::Yooo() {
+Routine WaveStageTimer<Stage>::openStage() {
     constexpr int k = Stage;
     if (Object* s = Staringtext.get())
         s->setActive(true);
@@ -83,7 +83,7 @@ Routine WaveStageTimer<Stage>::Yooo() {
 
 template <int Stage>
 void WaveStageTimer<Stage>::TimerEnded() {
-    startRoutine(Yooo());
+    startRoutine(openStage());
 }
 
 template <int Stage>

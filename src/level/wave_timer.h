@@ -45,7 +45,7 @@ public:
     static void describe(Describer<garrison::WaveStageTimer<Stage>>& d);
 
 private:
-    Routine Yooo();
+    Routine openStage();
     void TimerEnded();
     void show(const std::vector<ObjectRef>& list, int i, bool on, const char* name);
 

@@ -8,23 +8,11 @@
 #include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
+#include "profile/keys.h"
 
 namespace garrison {
 
 namespace {
-
-// "Gun1" ... "Gun12"; built once so the per-frame ownership read allocates nothing.
-const std::string& gunKey(int n) {
-    static const std::array<std::string, MainMenu::gunCount> keys = [] {
-        std::array<std::string, MainMenu::gunCount> k;
-        for (int i = 0; i < MainMenu::gunCount; ++i)
-            k[static_cast<size_t>(i)] = "Gun" + std::to_string(i);
-        return k;
-    }();
-    return keys[static_cast<size_t>(n)];
-}
-
-const std::string coinsKey = "coins";
 
 void setShown(const ObjectRef& ref, bool on) {
     if (Object* o = ref.get())
@@ -50,12 +38,6 @@ void showNumber(const Ref<Text>& label, int value) {
 void showOnly(const std::vector<ObjectRef>& list, int n) {
     for (size_t i = 0; i < list.size(); ++i)
         setShown(list[i], static_cast<int>(i) == n);
-}
-
-// A run without an ad manager simply shows no ad.
-void requestAds(int sequence) {
-    if (AdManager* ads = AdManager::Instance())
-        ads->ShowSequence(sequence);
 }
 
 } // namespace
@@ -84,7 +66,7 @@ void MainMenu::start() {
 }
 
 void MainMenu::update() {
-    Coins = engine().profile().getInt(coinsKey);
+    Coins = keys::coins.get(engine().profile());
     showNumber(RemainingCoins, Coins);
     showNumber(CurentCash, Coins);
 
@@ -106,7 +88,7 @@ void MainMenu::showGunDisplay(int n) {
     if (static_cast<size_t>(n) < GunPrices.size())
         showNumber(GunPriceTxt, GunPrices[static_cast<size_t>(n)]);
     showOnly(GunInfo, n);
-    bool owned = n == 0 || engine().profile().getInt(gunKey(n)) == 1;
+    bool owned = n == 0 || keys::gun(n).get(engine().profile()) == 1;
     setShown(BuyButton, !owned);
     setShown(SelectButton, owned);
 }
@@ -130,8 +112,7 @@ void MainMenu::leaveGarage() {
     setShown(GaragePanel, false);
     setShown(GarageTD, false);
     setShown(MainPanel, true);
-    if (engine().profile().getString("NoAds") != "true")
-        requestAds(0);
+    requestAd(0);
 }
 
 void MainMenu::Back() {
@@ -150,35 +131,30 @@ void MainMenu::Rate() {
     engine().openLink(RateLink);
 }
 
+// Each toggle is named after the face it belongs to: SoundOff is the "sound is off" button, so it
+// turns the sound on and shows the face that turns it off again.
+float MainMenu::toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton) {
+    key.set(engine().profile(), muted ? 1 : 0);
+    setShown(offButton, muted);
+    setShown(onButton, !muted);
+    return muted ? 0.0f : 1.0f;
+}
+
 void MainMenu::SoundOff() {
-    engine().profile().setInt("Sound", 0);
-    setShown(soundOffButton, false);
-    setShown(soundOnButton, true);
+    const float volume = toggle_(keys::sound, false, soundOffButton, soundOnButton);
     if (AudioSource* a = _audio.get())
-        a->volume = 1.0f;
+        a->volume = volume;
 }
 
 void MainMenu::SoundOn() {
-    engine().profile().setInt("Sound", 1);
-    setShown(soundOffButton, true);
-    setShown(soundOnButton, false);
+    const float volume = toggle_(keys::sound, true, soundOffButton, soundOnButton);
     if (AudioSource* a = _audio.get())
-        a->volume = 0.0f;
+        a->volume = volume;
 }
 
-void MainMenu::MusicOff() {
-    engine().profile().setInt("Music", 0);
-    setShown(MusicbuttonOff, false);
-    setShown(MusicButtonOn, true);
-    engine().setListenerVolume(1.0f);
-}
+void MainMenu::MusicOff() { engine().setListenerVolume(toggle_(keys::music, false, MusicbuttonOff, MusicButtonOn)); }
 
-void MainMenu::MusicOn() {
-    engine().profile().setInt("Music", 1);
-    setShown(MusicbuttonOff, true);
-    setShown(MusicButtonOn, false);
-    engine().setListenerVolume(0.0f);
-}
+void MainMenu::MusicOn() { engine().setListenerVolume(toggle_(keys::music, true, MusicbuttonOff, MusicButtonOn)); }
 
 void MainMenu::Error404() {
     setShown(ErrorPanel, true);
@@ -215,16 +191,17 @@ void MainMenu::offpopup() {
 
 // --- garage ----------------------------------------------------------------------------------
 
-void MainMenu::GunNumer6() {
-    GunNumber = 6;
-    engine().log("hello");
+void MainMenu::selectGun(int n) {
+    GunNumber = n;
+    if (n == 6)
+        engine().log("hello"); // the sixth selector has always said so; session logs look for it
 }
 
 void MainMenu::Buy() {
     const int n = GunNumber;
     ProfileStore& profile = engine().profile();
     bool buyable = n >= 1 && n < gunCount && static_cast<size_t>(n) < GunPrices.size();
-    if (buyable && profile.getInt(gunKey(n)) == 1) {
+    if (buyable && keys::gun(n).get(profile) == 1) {
         // The buy control is the previous frame's picture: a selection made in this same frame
         // can reach an owned gun. Charging for it again would only take the player's coins.
         engine().log("gun " + std::to_string(n) + " is already owned");
@@ -232,13 +209,14 @@ void MainMenu::Buy() {
     }
     // Decide and debit from the stored balance, not the frame's copy: coins granted since the
     // last frame (a finished reward video) must not be overwritten.
-    const int balance = profile.getInt(coinsKey);
+    const int balance = keys::coins.get(profile);
     if (buyable && balance >= GunPrices[static_cast<size_t>(n)]) {
         // the gun and its price reach the file together: a crash or a full disk between two
         // stores would leave the gun owned and the coins not taken
-        profile.commit(ProfileStore::Batch()
-                           .setInt(gunKey(n), 1)
-                           .setInt(coinsKey, balance - GunPrices[static_cast<size_t>(n)]));
+        ProfileStore::Batch purchase;
+        keys::gun(n).set(purchase, 1);
+        keys::coins.set(purchase, balance - GunPrices[static_cast<size_t>(n)]);
+        profile.commit(purchase);
         setShown(PurchasedPanel, true);
         setShown(GarageTD, false);
     } else {
@@ -248,16 +226,15 @@ void MainMenu::Buy() {
 }
 
 void MainMenu::FreeCoins() {
-    engine().profile().setString("RewardType", "CoinReward");
-    requestAds(1);
+    requestRewardedVideo(RewardType::Coins);
 }
 
 void MainMenu::RewardCoins() {
     ProfileStore& profile = engine().profile();
-    const int stored = profile.getInt(coinsKey);
+    const int stored = keys::coins.get(profile);
     // a balance at the top of the range stays there rather than wrapping to a debt
     const int reward = 1000;
-    profile.setInt(coinsKey, stored > std::numeric_limits<int>::max() - reward
+    keys::coins.set(profile, stored > std::numeric_limits<int>::max() - reward
                                  ? std::numeric_limits<int>::max()
                                  : stored + reward);
 }
@@ -272,7 +249,7 @@ void MainMenu::PurchasedOk() {
 }
 
 void MainMenu::LoadWarZone() {
-    engine().profile().setInt("SelectedGun", GunNumber);
+    keys::selectedGun.set(engine().profile(), GunNumber);
     setShown(Loading, true);
     setShown(GaragePanel, false);
     setShown(GarageTD, false);
@@ -352,20 +329,12 @@ void MainMenu::describe(Describer<MainMenu>& d) {
         .op("RewardCoins", &MainMenu::RewardCoins)
         .op("Skip", &MainMenu::Skip)
         .op("PurchasedOk", &MainMenu::PurchasedOk)
-        .op("LoadWarZone", &MainMenu::LoadWarZone)
-        .op("GunNumer0", &MainMenu::GunNumer0)
-        .op("GunNumer1", &MainMenu::GunNumer1)
-        .op("GunNumer2", &MainMenu::GunNumer2)
-        .op("GunNumer3", &MainMenu::GunNumer3)
-        .op("GunNumer4", &MainMenu::GunNumer4)
-        .op("GunNumer5", &MainMenu::GunNumer5)
-        .op("GunNumer6", &MainMenu::GunNumer6)
-        .op("GunNumer7", &MainMenu::GunNumer7)
-        .op("GunNumer8", &MainMenu::GunNumer8)
-        .op("GunNumer9", &MainMenu::GunNumer9)
-        .op("GunNumer10", &MainMenu::GunNumer10)
-        .op("GunNumer11", &MainMenu::GunNumer11)
-        .op("GunNumer12", &MainMenu::GunNumer12);
+        .op("LoadWarZone", &MainMenu::LoadWarZone);
+    static constexpr std::array<const char*, gunCount> selectors = {
+        "GunNumer0", "GunNumer1", "GunNumer2", "GunNumer3",  "GunNumer4",  "GunNumer5", "GunNumer6",
+        "GunNumer7", "GunNumer8", "GunNumer9", "GunNumer10", "GunNumer11", "GunNumer12"};
+    for (int n = 0; n < gunCount; ++n)
+        d.op(selectors[static_cast<size_t>(n)], [n](MainMenu& m) { m.selectGun(n); });
 }
 
 } // namespace garrison

@@ -15,12 +15,13 @@
 #include "platform/engine/engine.h"
 #include "platform/core/routine.h"
 #include "platform/ui/ui.h"
+#include "profile/keys.h"
 
 namespace garrison {
 
 class MainMenu : public Component {
 public:
-    static constexpr int gunCount = 13;
+    static constexpr int gunCount = keys::gunCount;
 
     // --- screens ---------------------------------------------------------------------------
     ObjectRef MainPanel;
@@ -85,19 +86,8 @@ public:
     void Skip();
     void PurchasedOk();
     void LoadWarZone();
-    void GunNumer0() { GunNumber = 0; }
-    void GunNumer1() { GunNumber = 1; }
-    void GunNumer2() { GunNumber = 2; }
-    void GunNumer3() { GunNumber = 3; }
-    void GunNumer4() { GunNumber = 4; }
-    void GunNumer5() { GunNumber = 5; }
-    void GunNumer6();
-    void GunNumer7() { GunNumber = 7; }
-    void GunNumer8() { GunNumber = 8; }
-    void GunNumer9() { GunNumber = 9; }
-    void GunNumer10() { GunNumber = 10; }
-    void GunNumer11() { GunNumber = 11; }
-    void GunNumer12() { GunNumber = 12; }
+    // The garage's gun selectors: the scene's operations GunNumer0 ... GunNumer12, one per gun.
+    void selectGun(int n);
 
     int selectedGun() const { return GunNumber; }
     int balance() const { return Coins; }
@@ -109,6 +99,9 @@ public:
 
 private:
     void leaveGarage();
+    // Stores a sound or music toggle (muted or not), shows the face that undoes it and returns
+    // the volume it leaves: 0 when muted, 1 when not.
+    float toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton);
     void showGunDisplay(int n);
     Routine LoadALevel(std::string levelName);
 

@@ -60,7 +60,8 @@ TEST_F(ModelCheck, a_bad_model_is_refused_naming_the_scene_the_place_and_the_fil
     std::string current = "props/health_box.glb";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.write.empty()) std::ofstream(content / "models" / c.file, std::ios::binary) << c.write;
+        if (!c.write.empty())
+            std::ofstream(content / "models" / c.file, std::ios::binary) << c.write;
         replaceInLevel("\"file\": \"" + current + "\"", "\"file\": \"" + c.file + "\"");
         current = c.file;
         auto r = check();

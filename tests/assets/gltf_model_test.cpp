@@ -187,7 +187,8 @@ std::vector<unsigned char> triangleBytes(uint16_t lastIndex) {
 }
 
 // A .gltf holding one triangle, its buffer at `uri` (a data URI when empty).
-std::string triangleGltf(const std::string& uri, uint16_t lastIndex = 2, int mode = 4) {
+std::string triangleGltf(const std::string& uri, uint16_t lastIndex = 2, int mode = 4,
+                         const std::string& positions = "3") {
     const auto bytes = triangleBytes(lastIndex);
     const std::string u =
         uri.empty() ? "data:application/octet-stream;base64," + base64(bytes) : uri;
@@ -196,7 +197,8 @@ std::string triangleGltf(const std::string& uri, uint16_t lastIndex = 2, int mod
            std::to_string(bytes.size()) + R"(, "uri": ")" + u + R"("}],
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
                   {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" +
+           positions + R"(, "type": "VEC3",
                  "min": [0, 0, 0], "max": [1, 1, 0]},
                 {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "mode": )" +
@@ -241,18 +243,24 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
         const char* reason;
     } cases[] = {
         {"missing", "gone.glb", "", "no such model file"},
-        {"empty", "empty.glb", "\x01", "not a readable glTF binary"},
+        {"empty", "zero.glb", "", "the file is empty"},
+        {"one byte", "byte.glb", "\x01", "not a readable glTF binary"},
         {"not glTF", "junk.glb", "this is not a model at all", "not a readable glTF binary"},
         {"cut short", "half.glb", glb.substr(0, glb.size() / 2), "not a readable glTF binary"},
         {"index past the vertices", "index.gltf", triangleGltf("", 7),
          "index 7 past the 3 vertices"},
         {"points, not triangles", "points.gltf", triangleGltf("", 2, 0),
          "only triangle lists are drawn"},
+        {"more vertices than the buffer holds", "short.gltf", triangleGltf("", 2, 4, "4"),
+         "reads past the end of its buffer"},
+        {"a count that would wrap the size", "wrap.gltf",
+         triangleGltf("", 2, 4, "1537228672809129302"), "reads past the end of its buffer"},
         {"buffer outside the folder", "inner/escape.gltf", triangleGltf("../secret.bin"),
          "outside the model's folder"},
         {"absolute buffer path", "inner/absolute.gltf", triangleGltf((dir / "secret.bin").string()),
          "outside the model's folder"},
     };
+    write("zero.glb", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path =

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/register_game.h"
 #include "platform/engine/engine.h"
-#include "profile/register_game.h"
 
 namespace garrison {
 namespace {

@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "app/desktop/input/controls.h"
-#include "platform/input/control_settings.h"
+#include "profile/control_settings.h"
 #include "platform/kit/kit.h"
 #include "platform/profile/profile_store.h"
 #include "tests/support/fixture.h"

@@ -1,6 +1,6 @@
-// Enemyenabling, NavMeshEnabling, drophealth, Ballons, expolsion and EXp.
-#include "level/enemyenabling.h"
-#include "level/expolsion.h"
+// EnemyEnabling, NavMeshEnabling, HealthDrop, Balloons, Explosion and ExplosionEffect.
+#include "level/enemy_enabling.h"
+#include "level/explosion.h"
 #include "level/particle_effects.h"
 #include "platform/physics/collider.h"
 #include "props_fixture.h"
@@ -15,7 +15,7 @@ const char* kEnablingStage = R"({"name": "T", "objects": [
     {"name": "Stage", "components": [{"type": "Enemyenabling", "PlayerBox": "PlayerBox",
                                       "part": "Effects"}]}]})";
 
-TEST(Enemyenabling, switches_the_effects_on_at_200_seconds_and_shows_the_box_at_215) {
+TEST(EnemyEnabling, switches_the_effects_on_at_200_seconds_and_shows_the_box_at_215) {
     PropsWorld w;
     w.open(kEnablingStage);
     auto& effects = w.get<ParticleEffects>("Effects");
@@ -31,7 +31,7 @@ TEST(Enemyenabling, switches_the_effects_on_at_200_seconds_and_shows_the_box_at_
     EXPECT_TRUE(w.active("PlayerBox"));
 }
 
-TEST(Enemyenabling, frozen_time_holds_both_timers) {
+TEST(EnemyEnabling, frozen_time_holds_both_timers) {
     PropsWorld w;
     w.open(kEnablingStage);
     w.until(100);
@@ -41,7 +41,7 @@ TEST(Enemyenabling, frozen_time_holds_both_timers) {
     EXPECT_FALSE(w.active("PlayerBox"));
 }
 
-TEST(Enemyenabling, missing_partners_are_logged) {
+TEST(EnemyEnabling, missing_partners_are_logged) {
     PropsWorld w;
     w.open(R"({"name": "T", "objects": [
         {"name": "Plain"},
@@ -73,7 +73,7 @@ TEST(NavMeshEnabling, shows_the_idle_object_for_30_seconds_then_the_other_for_go
     EXPECT_TRUE(w.active("ZombieNFCP"));
 }
 
-TEST(drophealth, hides_the_box_ten_seconds_after_it_starts) {
+TEST(HealthDrop, hides_the_box_ten_seconds_after_it_starts) {
     PropsWorld w;
     w.open(R"({"name": "T", "objects": [
         {"name": "Boxx"},
@@ -88,7 +88,7 @@ TEST(drophealth, hides_the_box_ten_seconds_after_it_starts) {
     EXPECT_TRUE(w.logged("drophealth on Lonely: Boxx is empty; nothing to hide"));
 }
 
-TEST(Ballons, vanish_on_the_ground_and_stay_on_anything_else) {
+TEST(Balloons, vanish_on_the_ground_and_stay_on_anything_else) {
     PropsWorld w;
     w.open(R"({"name": "T", "objects": [
         {"name": "Ground", "tag": "Terrain", "position": [0, -10, 0],
@@ -108,7 +108,7 @@ TEST(Ballons, vanish_on_the_ground_and_stay_on_anything_else) {
     EXPECT_FALSE(w.exists("Balloon"));
 }
 
-TEST(expolsion, pushes_its_own_body_and_is_gone_half_a_second_later) {
+TEST(Explosion, pushes_its_own_body_and_is_gone_half_a_second_later) {
     PropsWorld w;
     w.open(R"({"name": "T", "objects": [
         {"name": "Barrel", "position": [2, 0, 2], "components": [{"type": "Rigidbody", "mass": 2}]},
@@ -123,7 +123,7 @@ TEST(expolsion, pushes_its_own_body_and_is_gone_half_a_second_later) {
     // one made at run time goes off at once
     w.until(3);
     auto& body = w.get<Rigidbody>("Barrel");
-    w.obj("Barrel").add<expolsion>();
+    w.obj("Barrel").add<Explosion>();
     // force 5000 at the body's own position pushes straight up, over one 0.02 s physics step:
     // 5000 / mass 2 * 0.02
     EXPECT_DOUBLE_EQ(body.velocity.y, 50.0);
@@ -135,7 +135,7 @@ TEST(expolsion, pushes_its_own_body_and_is_gone_half_a_second_later) {
     EXPECT_FALSE(w.exists("Barrel"));
 }
 
-TEST(expolsion, without_a_body_it_says_so_and_still_goes) {
+TEST(Explosion, without_a_body_it_says_so_and_still_goes) {
     PropsWorld w;
     w.open(
         R"({"name": "T", "objects": [{"name": "Blast", "components": [{"type": "expolsion"}]}]})");
@@ -144,7 +144,7 @@ TEST(expolsion, without_a_body_it_says_so_and_still_goes) {
     EXPECT_FALSE(w.exists("Blast"));
 }
 
-TEST(EXp, is_gone_seven_tenths_of_a_second_after_its_creation) {
+TEST(ExplosionEffect, is_gone_seven_tenths_of_a_second_after_its_creation) {
     PropsWorld w;
     w.open(R"({"name": "T", "objects": [{"name": "Flash", "components": [{"type": "EXp"}]}]})");
     // 0.7 is not a whole number of 1/64 s frames: gone in the first frame reaching it

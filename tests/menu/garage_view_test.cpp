@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/gun_rotation_menu.h"
-#include "menu/newmnu.h"
+#include "menu/garage_orbit_view.h"
 #include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "tests/support/fixture.h"
@@ -21,7 +21,7 @@ TEST(ClampAngle, takes_off_one_turn_then_limits) {
     const Case cases[] = {{-370, -10}, {430, 70}, {720, 80}, {-400, -20}, {50, 50},
                           {-20, -20},  {80, 80},  {200, 80}, {-30, -20}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(NEWMNU::ClampAngle(c.angle, -20, 80), c.expected) << c.angle;
+        EXPECT_FLOAT_EQ(GarageOrbitView::ClampAngle(c.angle, -20, 80), c.expected) << c.angle;
 }
 
 class OrbitView : public ::testing::Test {
@@ -30,7 +30,7 @@ protected:
         w.open(R"({"name": "View", "objects": [
             {"name": "Stand", "position": [1, 2, 3]},
             {"name": "View", "components": [{"type": "NEWMNU", "target": "Stand"}]} ]})");
-        view = &w.get<NEWMNU>("View");
+        view = &w.get<GarageOrbitView>("View");
     }
     void oneTouch(Touch::Phase phase, float dx, float dy) {
         Touch t;
@@ -39,7 +39,7 @@ protected:
         w.engine->input().next().touches.push_back(t);
     }
     World w;
-    NEWMNU* view = nullptr;
+    GarageOrbitView* view = nullptr;
 };
 
 TEST_F(OrbitView, start_sets_goals_and_a_long_frame_reaches_them) {
@@ -130,7 +130,7 @@ TEST(OrbitViewWithoutTarget, stays_where_it_is) {
     w.frames(10);
     glm::dvec3 p = w.obj("View").position();
     EXPECT_EQ(p, glm::dvec3(4, 5, 6));
-    EXPECT_FLOAT_EQ(w.get<NEWMNU>("View").x, 0);
+    EXPECT_FLOAT_EQ(w.get<GarageOrbitView>("View").x, 0);
 }
 
 TEST(GunRotation, dragging_turns_the_model_by_the_axis_in_degrees) {

@@ -310,7 +310,7 @@ TEST_F(Menu, popups_and_links) {
 TEST_F(Menu, entering_the_war_zone_stores_the_selection_and_follows_the_load) {
     w.profile().setInt("SelectedGun", 9);
     press("GarageButton");
-    menu->GunNumer5(); // not owned: stored all the same
+    menu->selectGun(5); // not owned: stored all the same
     w.frames(1);
     menu->LoadWarZone();
     EXPECT_EQ(w.profile().getInt("SelectedGun"), 5);
@@ -362,7 +362,7 @@ TEST(MenuShortCatalogue, shows_what_it_has_and_sells_only_priced_guns) {
     w.profile().setInt("coins", 5000);
     MainMenu& menu = w.get<MainMenu>("Menu");
     w.frames(1);
-    menu.GunNumer2();
+    menu.selectGun(2);
     w.frames(1);
     EXPECT_TRUE(w.obj("Gun2").activeSelf());
     EXPECT_FALSE(w.obj("Gun0").activeSelf());
@@ -372,7 +372,7 @@ TEST(MenuShortCatalogue, shows_what_it_has_and_sells_only_priced_guns) {
     EXPECT_FALSE(w.profile().has("Gun2"));
     EXPECT_EQ(w.profile().getInt("coins"), 5000);
 
-    menu.GunNumer1();
+    menu.selectGun(1);
     w.frames(1);
     EXPECT_EQ(w.get<Text>("GunPriceTxt").text, "100");
     menu.Buy();

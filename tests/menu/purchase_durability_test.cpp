@@ -58,7 +58,7 @@ protected:
             menu = MainMenu::Instance();
             if (!menu)
                 throw std::runtime_error("no menu in the menu scene");
-            menu->GunNumer4();
+            menu->selectGun(4);
         }
         testing::World w;
         MainMenu* menu = nullptr;

@@ -10,7 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 namespace garrison::testing {
 

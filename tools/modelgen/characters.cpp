@@ -43,13 +43,15 @@ struct Rig {
 // A track of rotations about one axis: angles in degrees at the given times.
 Track spin(int node, glm::vec3 axis, std::vector<float> times, std::vector<float> degrees) {
     Track t{node, Path::rotation, std::move(times), {}};
-    for (float d : degrees) t.values.push_back(quatKey(d, axis));
+    for (float d : degrees)
+        t.values.push_back(quatKey(d, axis));
     return t;
 }
 
 Track slide(int node, glm::vec3 base, std::vector<float> times, std::vector<glm::vec3> offsets) {
     Track t{node, Path::translation, std::move(times), {}};
-    for (auto& o : offsets) t.values.push_back(vecKey(base + o));
+    for (auto& o : offsets)
+        t.values.push_back(vecKey(base + o));
     return t;
 }
 
@@ -78,15 +80,18 @@ Model soldier() {
         const int thigh = side ? thighR : thighL, shin = side ? shinR : shinL;
         r.part(P::enemyDark, thigh, below(thigh, 0.21f), {0.15f, 0.44f, 0.17f});
         r.part(P::enemyDark, shin, below(shin, 0.2f), {0.13f, 0.4f, 0.15f});
-        r.part(P::blackened, shin, below(shin, 0.42f) + glm::vec3(0, 0, 0.03f), {0.14f, 0.1f, 0.26f});
+        r.part(P::blackened, shin, below(shin, 0.42f) + glm::vec3(0, 0, 0.03f),
+               {0.14f, 0.1f, 0.26f});
     }
     r.part(P::enemyDark, hips, r.at(hips) + glm::vec3(0, 0.02f, 0), {0.36f, 0.16f, 0.2f});
     r.part(P::enemyRed, spine, r.at(spine) + glm::vec3(0, 0.1f, 0), {0.38f, 0.24f, 0.21f});
     r.part(P::enemyRed, chest, r.at(chest) + glm::vec3(0, 0.09f, 0), {0.46f, 0.26f, 0.25f});
-    r.part(P::oliveDark, chest, r.at(chest) + glm::vec3(0, 0.06f, 0.12f), {0.34f, 0.2f, 0.05f}); // vest
-    r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.03f, 0), {0.09f, 0.08f, 0.09f});          // neck
+    r.part(P::oliveDark, chest, r.at(chest) + glm::vec3(0, 0.06f, 0.12f),
+           {0.34f, 0.2f, 0.05f});                                                      // vest
+    r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.03f, 0), {0.09f, 0.08f, 0.09f}); // neck
     r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.15f, 0), {0.2f, 0.22f, 0.21f});
-    r.part(P::enemyDark, head, r.at(head) + glm::vec3(0, 0.25f, -0.01f), {0.24f, 0.08f, 0.25f}); // helmet
+    r.part(P::enemyDark, head, r.at(head) + glm::vec3(0, 0.25f, -0.01f),
+           {0.24f, 0.08f, 0.25f}); // helmet
     r.part(P::visor, head, r.at(head) + glm::vec3(0, 0.17f, 0.105f), {0.16f, 0.05f, 0.02f});
     for (int side = 0; side < 2; ++side) {
         const int arm = side ? armR : armL, fore = side ? foreR : foreL;
@@ -98,8 +103,10 @@ Model soldier() {
     {
         const Frame sling = Frame::at(r.at(chest) + glm::vec3(0.0f, 0.08f, 0.17f)).turned(-35, Z);
         box(r.mesh(), r.mat(P::gunmetal), sling, {0.62f, 0.07f, 0.05f}, chest);
-        box(r.mesh(), r.mat(P::polymer), sling.moved({0.05f, -0.07f, 0.0f}), {0.05f, 0.12f, 0.04f}, chest);
-        box(r.mesh(), r.mat(P::wood), sling.moved({-0.36f, -0.01f, 0.0f}), {0.16f, 0.09f, 0.045f}, chest);
+        box(r.mesh(), r.mat(P::polymer), sling.moved({0.05f, -0.07f, 0.0f}), {0.05f, 0.12f, 0.04f},
+            chest);
+        box(r.mesh(), r.mat(P::wood), sling.moved({-0.36f, -0.01f, 0.0f}), {0.16f, 0.09f, 0.045f},
+            chest);
     }
 
     const int H = r.node(hips), C = r.node(chest), Hd = r.node(head), S = r.node(spine);
@@ -121,7 +128,8 @@ Model soldier() {
     walk.tracks.push_back(spin(SR, X, t5, {5, 15, 10, 40, 5}));
     walk.tracks.push_back(spin(AL, X, t5, {22, 0, -22, 0, 22}));
     walk.tracks.push_back(spin(AR, X, t5, {-22, 0, 22, 0, -22}));
-    walk.tracks.push_back(slide(H, hipsAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
+    walk.tracks.push_back(
+        slide(H, hipsAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
     walk.tracks.push_back(spin(S, X, {0, 1}, {6, 6}));
 
     // raise the rifle to the shoulder and fire a short burst
@@ -145,7 +153,8 @@ Model soldier() {
     // knees give, then the body falls on its back and stays there
     Animation death{"death", {}};
     const std::vector<float> td{0, 0.3f, 0.8f, 1.2f};
-    death.tracks.push_back(slide(H, {0, 0, 0}, td, {hipsAt, {0, 0.7f, -0.05f}, {0, 0.3f, -0.5f}, {0, 0.14f, -0.55f}}));
+    death.tracks.push_back(
+        slide(H, {0, 0, 0}, td, {hipsAt, {0, 0.7f, -0.05f}, {0, 0.3f, -0.5f}, {0, 0.14f, -0.55f}}));
     {
         Track t{H, Path::rotation, td, {}};
         t.values = {quatKey(0, X), quatKey(-15, X), quatKey(-70, X), quatKey(-88, X)};
@@ -163,7 +172,6 @@ Model soldier() {
     return std::move(r.model);
 }
 
-
 // The crawler: the game's own enemy, a low four-legged beast in bright orange with a ridge of
 // bone spikes and glowing eyes. It stands about 1.1 m tall at the back and 1.6 m long.
 Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Animation* deathOut) {
@@ -173,11 +181,15 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
     const int head = r.joint("head", r.node(body), {0, 0.12f, 0.55f});
     const int jaw = r.joint("jaw", r.node(head), {0, -0.08f, 0.08f});
     const int tail = r.joint("tail", r.node(body), {0, 0.1f, -0.55f});
-    struct Leg { int hip, knee; };
+    struct Leg {
+        int hip, knee;
+    };
     Leg legs[4];
     const char* names[4] = {"front.L", "front.R", "back.L", "back.R"};
-    const glm::vec3 hips[4] = {{0.26f, -0.02f, 0.32f}, {-0.26f, -0.02f, 0.32f},
-                               {0.24f, 0.0f, -0.32f}, {-0.24f, 0.0f, -0.32f}};
+    const glm::vec3 hips[4] = {{0.26f, -0.02f, 0.32f},
+                               {-0.26f, -0.02f, 0.32f},
+                               {0.24f, 0.0f, -0.32f},
+                               {-0.24f, 0.0f, -0.32f}};
     for (int i = 0; i < 4; ++i) {
         legs[i].hip = r.joint(std::string("leg.") + names[i], r.node(body), hips[i]);
         legs[i].knee = r.joint(std::string("shin.") + names[i], r.node(legs[i].hip),
@@ -191,23 +203,29 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
     r.part(P::creatureHide, body, B + glm::vec3(0, 0.1f, 0.38f), {0.66f, 0.36f, 0.3f}); // shoulders
     for (int i = 0; i < 4; ++i) { // bone spikes along the spine
         const float z = 0.35f - static_cast<float>(i) * 0.22f;
-        tube(r.mesh(), r.mat(P::bone), Frame::at(B + glm::vec3(0, 0.2f, z)).turned(-100, X), 0.05f, 0.0f,
-             0.2f - 0.02f * static_cast<float>(i), 4, body);
+        tube(r.mesh(), r.mat(P::bone), Frame::at(B + glm::vec3(0, 0.2f, z)).turned(-100, X), 0.05f,
+             0.0f, 0.2f - 0.02f * static_cast<float>(i), 4, body);
     }
     r.part(P::creatureHide, head, Hh + glm::vec3(0, 0.02f, 0.08f), {0.34f, 0.24f, 0.3f});
     r.part(P::creatureEye, head, Hh + glm::vec3(0.1f, 0.07f, 0.22f), {0.06f, 0.04f, 0.03f});
     r.part(P::creatureEye, head, Hh + glm::vec3(-0.1f, 0.07f, 0.22f), {0.06f, 0.04f, 0.03f});
     r.part(P::creatureBelly, jaw, r.at(jaw) + glm::vec3(0, -0.03f, 0.1f), {0.28f, 0.07f, 0.26f});
     for (float sx : {-1.0f, 1.0f}) // tusks
-        tube(r.mesh(), r.mat(P::bone), Frame::at(r.at(jaw) + glm::vec3(sx * 0.1f, 0.0f, 0.2f)).turned(-60, X), 0.025f, 0.0f, 0.12f, 4, jaw);
-    tube(r.mesh(), r.mat(P::creatureHide), Frame::at(r.at(tail)).turned(200, X), 0.09f, 0.02f, 0.5f, 5, tail);
+        tube(r.mesh(), r.mat(P::bone),
+             Frame::at(r.at(jaw) + glm::vec3(sx * 0.1f, 0.0f, 0.2f)).turned(-60, X), 0.025f, 0.0f,
+             0.12f, 4, jaw);
+    tube(r.mesh(), r.mat(P::creatureHide), Frame::at(r.at(tail)).turned(200, X), 0.09f, 0.02f, 0.5f,
+         5, tail);
     for (int i = 0; i < 4; ++i) {
         const glm::vec3 hipAt = r.at(legs[i].hip), kneeAt = r.at(legs[i].knee);
         const glm::vec3 mid = (hipAt + kneeAt) * 0.5f;
         const float lean = hipAt.x > 0 ? -22.0f : 22.0f;
-        box(r.mesh(), r.mat(P::creatureHide), Frame::at(mid).turned(lean, Z), {0.14f, 0.36f, 0.16f}, legs[i].hip);
-        r.part(P::creatureBelly, legs[i].knee, kneeAt + glm::vec3(0, -0.15f, 0), {0.1f, 0.32f, 0.11f});
-        r.part(P::bone, legs[i].knee, kneeAt + glm::vec3(0, -0.3f, 0.05f), {0.12f, 0.05f, 0.18f}); // claws
+        box(r.mesh(), r.mat(P::creatureHide), Frame::at(mid).turned(lean, Z), {0.14f, 0.36f, 0.16f},
+            legs[i].hip);
+        r.part(P::creatureBelly, legs[i].knee, kneeAt + glm::vec3(0, -0.15f, 0),
+               {0.1f, 0.32f, 0.11f});
+        r.part(P::bone, legs[i].knee, kneeAt + glm::vec3(0, -0.3f, 0.05f),
+               {0.12f, 0.05f, 0.18f}); // claws
     }
 
     const int Bn = r.node(body), Hn = r.node(head), Jn = r.node(jaw), Tn = r.node(tail);
@@ -224,18 +242,23 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
     const std::vector<float> t5{0, 0.125f, 0.25f, 0.375f, 0.5f};
     for (int i = 0; i < 4; ++i) {
         const bool a = i == 0 || i == 3;
-        walk.tracks.push_back(spin(hip(i), X, t5, a ? std::vector<float>{-30, 0, 30, 0, -30}
-                                                    : std::vector<float>{30, 0, -30, 0, 30}));
-        walk.tracks.push_back(spin(knee(i), X, t5, a ? std::vector<float>{0, 35, 0, 0, 0}
-                                                     : std::vector<float>{0, 0, 0, 35, 0}));
+        walk.tracks.push_back(spin(hip(i), X, t5,
+                                   a ? std::vector<float>{-30, 0, 30, 0, -30}
+                                     : std::vector<float>{30, 0, -30, 0, 30}));
+        walk.tracks.push_back(
+            spin(knee(i), X, t5,
+                 a ? std::vector<float>{0, 35, 0, 0, 0} : std::vector<float>{0, 0, 0, 35, 0}));
     }
-    walk.tracks.push_back(slide(Bn, bodyAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
+    walk.tracks.push_back(
+        slide(Bn, bodyAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
     walk.tracks.push_back(spin(Tn, Y, t5, {20, 0, -20, 0, 20}));
 
     // crouch, lunge and bite
     Animation attack{"attack", {}};
     const std::vector<float> ta{0, 0.25f, 0.4f, 0.6f, 0.8f};
-    attack.tracks.push_back(slide(Bn, bodyAt, ta, {{0, 0, 0}, {0, -0.1f, -0.1f}, {0, 0.05f, 0.35f}, {0, 0, 0.2f}, {0, 0, 0}}));
+    attack.tracks.push_back(
+        slide(Bn, bodyAt, ta,
+              {{0, 0, 0}, {0, -0.1f, -0.1f}, {0, 0.05f, 0.35f}, {0, 0, 0.2f}, {0, 0, 0}}));
     attack.tracks.push_back(spin(Bn, X, ta, {0, 8, -10, -4, 0}));
     attack.tracks.push_back(spin(Hn, X, ta, {0, -20, 15, 0, 0}));
     attack.tracks.push_back(spin(Jn, X, ta, {0, 35, 5, 30, 0}));
@@ -245,19 +268,26 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
     // legs give way and it rolls onto its side
     Animation death{"death", {}};
     const std::vector<float> td{0, 0.3f, 0.7f, 1.0f};
-    death.tracks.push_back(slide(Bn, {0, 0, 0}, td, {bodyAt, {0, 0.5f, 0.05f}, {0.1f, 0.46f, 0.1f}, {0.15f, 0.48f, 0.1f}}));
+    death.tracks.push_back(slide(
+        Bn, {0, 0, 0}, td, {bodyAt, {0, 0.5f, 0.05f}, {0.1f, 0.46f, 0.1f}, {0.15f, 0.48f, 0.1f}}));
     death.tracks.push_back(spin(Bn, Z, td, {0, 10, 70, 85}));
     death.tracks.push_back(spin(Hn, X, td, {0, 20, 30, 25}));
     death.tracks.push_back(spin(Jn, X, td, {0, 30, 20, 20}));
     for (int i = 0; i < 4; ++i) {
-        death.tracks.push_back(spin(hip(i), X, td, {0, i < 2 ? -40.0f : 40.0f, i < 2 ? -55.0f : 50.0f, i < 2 ? -60.0f : 55.0f}));
+        death.tracks.push_back(
+            spin(hip(i), X, td,
+                 {0, i < 2 ? -40.0f : 40.0f, i < 2 ? -55.0f : 50.0f, i < 2 ? -60.0f : 55.0f}));
         death.tracks.push_back(spin(knee(i), X, td, {0, 40, 60, 70}));
     }
 
-    if (walkOut) *walkOut = walk;
-    if (idleOut) *idleOut = idle;
-    if (attackOut) *attackOut = attack;
-    if (deathOut) *deathOut = death;
+    if (walkOut)
+        *walkOut = walk;
+    if (idleOut)
+        *idleOut = idle;
+    if (attackOut)
+        *attackOut = attack;
+    if (deathOut)
+        *deathOut = death;
     return r;
 }
 

@@ -12,7 +12,8 @@ namespace modelgen {
 
 int Model::material(const Material& m) {
     for (size_t i = 0; i < materials.size(); ++i)
-        if (materials[i].name == m.name) return static_cast<int>(i);
+        if (materials[i].name == m.name)
+            return static_cast<int>(i);
     materials.push_back(m);
     return static_cast<int>(materials.size() - 1);
 }
@@ -31,7 +32,9 @@ glm::vec4 quatKey(float degrees, glm::vec3 axis) {
     return {q.x, q.y, q.z, q.w};
 }
 
-glm::vec4 vecKey(glm::vec3 v) { return {v, 0.0f}; }
+glm::vec4 vecKey(glm::vec3 v) {
+    return {v, 0.0f};
+}
 
 namespace {
 
@@ -41,7 +44,9 @@ float grid(float v) {
     return r == 0.0f ? 0.0f : r; // no negative zero
 }
 
-double gridD(float v) { return static_cast<double>(grid(v)); }
+double gridD(float v) {
+    return static_cast<double>(grid(v));
+}
 
 float srgbToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
@@ -60,7 +65,8 @@ public:
     // Appends `bytes` as a buffer view aligned to 4 bytes; returns the view's index.
     int view(const void* bytes, size_t size, int target) {
         auto& data = m.buffers[0].data;
-        while (data.size() % 4) data.push_back(0);
+        while (data.size() % 4)
+            data.push_back(0);
         tinygltf::BufferView v;
         v.buffer = 0;
         v.byteOffset = data.size();
@@ -120,8 +126,10 @@ void writeGlb(const Model& model, const std::string& path) {
         out.pbrMetallicRoughness.metallicFactor = gridD(mat.metallic);
         out.pbrMetallicRoughness.roughnessFactor = gridD(mat.roughness);
         if (mat.emissive != glm::vec3(0.0f))
-            out.emissiveFactor = {gridD(mat.emissive.r), gridD(mat.emissive.g), gridD(mat.emissive.b)};
-        if (mat.blend) out.alphaMode = "BLEND";
+            out.emissiveFactor = {gridD(mat.emissive.r), gridD(mat.emissive.g),
+                                  gridD(mat.emissive.b)};
+        if (mat.blend)
+            out.alphaMode = "BLEND";
         out.doubleSided = mat.doubleSided;
         m.materials.push_back(out);
     }
@@ -151,8 +159,10 @@ void writeGlb(const Model& model, const std::string& path) {
                     throw std::runtime_error(path + ": " + node.name + " has too many vertices");
                 for (size_t k = 0; k < g.vertices.size(); ++k) {
                     const Vertex& v = g.vertices[k];
-                    for (int c = 0; c < 3; ++c) pos.push_back(grid(v.position[c]));
-                    for (int c = 0; c < 3; ++c) nrm.push_back(grid(v.normal[c]));
+                    for (int c = 0; c < 3; ++c)
+                        pos.push_back(grid(v.position[c]));
+                    for (int c = 0; c < 3; ++c)
+                        nrm.push_back(grid(v.normal[c]));
                     if (skin) {
                         if (v.joint < 0 || v.joint > 255)
                             throw std::runtime_error(path + ": a skinned vertex without a joint");
@@ -181,7 +191,8 @@ void writeGlb(const Model& model, const std::string& path) {
             }
             m.meshes.push_back(mesh);
             out.mesh = static_cast<int>(m.meshes.size() - 1);
-            if (skin) out.skin = 0;
+            if (skin)
+                out.skin = 0;
         }
         m.nodes.push_back(out);
     }
@@ -214,7 +225,8 @@ void writeGlb(const Model& model, const std::string& path) {
         std::vector<float> ibm;
         for (int j : model.joints) {
             const glm::mat4 inv = glm::inverse(world[static_cast<size_t>(j)]);
-            for (int k = 0; k < 16; ++k) ibm.push_back(grid(glm::value_ptr(inv)[k]));
+            for (int k = 0; k < 16; ++k)
+                ibm.push_back(grid(glm::value_ptr(inv)[k]));
         }
         tinygltf::Skin skin;
         skin.name = "Armature";
@@ -229,16 +241,20 @@ void writeGlb(const Model& model, const std::string& path) {
         out.name = anim.name;
         for (const auto& t : anim.tracks) {
             std::vector<float> times, values;
-            for (float s : t.times) times.push_back(grid(s));
+            for (float s : t.times)
+                times.push_back(grid(s));
             const int comps = t.path == Path::rotation ? 4 : 3;
             for (const auto& v : t.values) {
                 glm::vec4 w = v;
-                if (comps == 4) w = glm::normalize(w);
-                for (int c = 0; c < comps; ++c) values.push_back(grid(w[c]));
+                if (comps == 4)
+                    w = glm::normalize(w);
+                for (int c = 0; c < comps; ++c)
+                    values.push_back(grid(w[c]));
             }
             tinygltf::AnimationSampler s;
             s.input = b.floats(times, TINYGLTF_TYPE_SCALAR, 0, true);
-            s.output = b.floats(values, comps == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, 0, false);
+            s.output =
+                b.floats(values, comps == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, 0, false);
             s.interpolation = t.step ? "STEP" : "LINEAR";
             out.samplers.push_back(s);
             tinygltf::AnimationChannel c;
@@ -252,7 +268,8 @@ void writeGlb(const Model& model, const std::string& path) {
         m.animations.push_back(out);
     }
 
-    while (m.buffers[0].data.size() % 4) m.buffers[0].data.push_back(0);
+    while (m.buffers[0].data.size() % 4)
+        m.buffers[0].data.push_back(0);
     tinygltf::TinyGLTF writer;
     if (!writer.WriteGltfSceneToFile(&m, path, /*embedImages=*/true, /*embedBuffers=*/true,
                                      /*prettyPrint=*/false, /*writeBinary=*/true))

@@ -23,8 +23,8 @@ enum class Path { translation, rotation, scale };
 struct Track {
     int node;
     Path path;
-    std::vector<float> times;       // seconds
-    std::vector<glm::vec4> values;  // xyz, or a quaternion as x, y, z, w
+    std::vector<float> times;      // seconds
+    std::vector<glm::vec4> values; // xyz, or a quaternion as x, y, z, w
     bool step = false;
 };
 

@@ -18,9 +18,7 @@ struct Gun {
 
     Gun() { body = model.node("gun"); }
 
-    void muzzle(float y, float z) {
-        model.node("muzzle", body, {0.0f, y, z});
-    }
+    void muzzle(float y, float z) { model.node("muzzle", body, {0.0f, y, z}); }
     // a box from z0 to z1 (centre height y, size w x h)
     void slab(const Material& m, float y, float z0, float z1, float w, float h) {
         box(mesh(), mat(m), Frame::at({0.0f, y, (z0 + z1) * 0.5f}), {w, h, z1 - z0});
@@ -30,13 +28,15 @@ struct Gun {
     }
     // the hand's grip, hanging down and raked back from the origin
     void grip(const Material& m, float length = 0.11f, float rake = 18.0f) {
-        box(mesh(), mat(m), Frame::at({0, 0, 0}).turned(rake, {1, 0, 0}).moved({0, -length * 0.5f + 0.02f, 0}),
+        box(mesh(), mat(m),
+            Frame::at({0, 0, 0}).turned(rake, {1, 0, 0}).moved({0, -length * 0.5f + 0.02f, 0}),
             {0.032f, length, 0.045f});
     }
     void magazine(const Material& m, float z, float length, float depth, float rake = 8.0f,
                   float w = 0.03f) {
         // a positive rake leans the magazine's foot forward, towards the muzzle
-        box(mesh(), mat(m), Frame::at({0, 0.0f, z}).turned(-rake, {1, 0, 0}).moved({0, -length * 0.5f, 0}),
+        box(mesh(), mat(m),
+            Frame::at({0, 0.0f, z}).turned(-rake, {1, 0, 0}).moved({0, -length * 0.5f, 0}),
             {w, length, depth});
     }
     void triggerGuard(const Material& m, float z0, float z1) {
@@ -44,12 +44,14 @@ struct Gun {
         box(mesh(), mat(m), Frame::at({0, -0.017f, z1}), {0.01f, 0.04f, 0.008f});
     }
     // a stock behind the grip, from z0 back to z1 (z1 < z0), top at y
-    void stock(const Material& m, float y, float z0, float z1, float h0, float h1, float w = 0.04f) {
+    void stock(const Material& m, float y, float z0, float z1, float h0, float h1,
+               float w = 0.04f) {
         const int k = mat(m);
         const float len = z0 - z1;
         box(mesh(), k, Frame::at({0, y - h0 * 0.5f, z0 - len * 0.5f}), {w, h0 * 0.6f, len});
         box(mesh(), k, Frame::at({0, y - h1 * 0.5f, z1 + 0.02f}), {w, h1, 0.04f});
-        wedge(mesh(), k, Frame::at({0, y - (h0 + h1) * 0.3f, z1 + len * 0.3f}).turned(180, {0, 1, 0}),
+        wedge(mesh(), k,
+              Frame::at({0, y - (h0 + h1) * 0.3f, z1 + len * 0.3f}).turned(180, {0, 1, 0}),
               {w * 0.9f, (h0 + h1) * 0.45f, len * 0.55f}, 0.6f);
     }
     void scope(float y, float z0, float z1, float r) {
@@ -61,7 +63,9 @@ struct Gun {
         box(mesh(), k, Frame::at({0, y - r - 0.01f, z0 + 0.06f}), {0.02f, 0.03f, 0.02f});
         box(mesh(), k, Frame::at({0, y - r - 0.01f, z1 - 0.06f}), {0.02f, 0.03f, 0.02f});
     }
-    void sight(float y, float z) { box(mesh(), mat(P::blackened), Frame::at({0, y, z}), {0.008f, 0.014f, 0.01f}); }
+    void sight(float y, float z) {
+        box(mesh(), mat(P::blackened), Frame::at({0, y, z}), {0.008f, 0.014f, 0.01f});
+    }
 };
 
 // 0: Service pistol. A short slide over a raked grip.
@@ -78,7 +82,6 @@ Model servicePistol() {
     return std::move(g.model);
 }
 
-
 // 1: Revolver. A fat six-sided drum ahead of a wooden, curved grip; a long round barrel.
 Model revolver() {
     Gun g;
@@ -87,9 +90,13 @@ Model revolver() {
     g.barrel(P::steel, 0.05f, 0.055f, 0.22f, 0.011f, 8);
     g.slab(P::steel, 0.036f, 0.055f, 0.2f, 0.012f, 0.01f); // ejector rod housing
     g.sight(0.066f, 0.21f);
-    box(g.mesh(), g.mat(P::steel), Frame::at({0, 0.07f, -0.04f}).turned(-30, {1, 0, 0}), {0.012f, 0.03f, 0.012f}); // hammer
-    box(g.mesh(), g.mat(P::wood), Frame::at({0, -0.01f, -0.02f}).turned(28, {1, 0, 0}).moved({0, -0.04f, 0}), {0.034f, 0.1f, 0.04f});
-    box(g.mesh(), g.mat(P::wood), Frame::at({0, -0.08f, -0.06f}).turned(45, {1, 0, 0}), {0.036f, 0.035f, 0.04f});
+    box(g.mesh(), g.mat(P::steel), Frame::at({0, 0.07f, -0.04f}).turned(-30, {1, 0, 0}),
+        {0.012f, 0.03f, 0.012f}); // hammer
+    box(g.mesh(), g.mat(P::wood),
+        Frame::at({0, -0.01f, -0.02f}).turned(28, {1, 0, 0}).moved({0, -0.04f, 0}),
+        {0.034f, 0.1f, 0.04f});
+    box(g.mesh(), g.mat(P::wood), Frame::at({0, -0.08f, -0.06f}).turned(45, {1, 0, 0}),
+        {0.036f, 0.035f, 0.04f});
     g.triggerGuard(P::steel, 0.0f, 0.04f);
     g.muzzle(0.05f, 0.22f);
     return std::move(g.model);
@@ -125,8 +132,10 @@ Model carbine() {
     g.magazine(P::gunmetal, 0.1f, 0.07f, 0.05f, 25.0f); // the curve
     box(g.mesh(), g.mat(P::blackened), Frame::at({0, 0.045f, -0.2f}), {0.02f, 0.02f, 0.2f});
     box(g.mesh(), g.mat(P::polymer), Frame::at({0, 0.02f, -0.3f}), {0.04f, 0.1f, 0.07f});
-    box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.095f, 0.03f}), {0.02f, 0.02f, 0.15f}); // carry handle
-    box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.08f, 0.38f}), {0.01f, 0.05f, 0.01f}); // front post
+    box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.095f, 0.03f}),
+        {0.02f, 0.02f, 0.15f}); // carry handle
+    box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.08f, 0.38f}),
+        {0.01f, 0.05f, 0.01f}); // front post
     g.triggerGuard(P::gunmetal, 0.0f, 0.05f);
     g.muzzle(0.045f, 0.57f);
     return std::move(g.model);
@@ -156,12 +165,19 @@ Model assaultRifle() {
     g.barrel(P::gunmetal, 0.075f, 0.2f, 0.44f, 0.01f); // gas tube
     g.barrel(P::blackened, 0.04f, 0.42f, 0.64f, 0.009f);
     g.barrel(P::blackened, 0.04f, 0.6f, 0.66f, 0.014f, 6);
-    box(g.mesh(), g.mat(P::blackened), Frame::at({0, 0.07f, 0.6f}), {0.01f, 0.05f, 0.015f}); // front sight
+    box(g.mesh(), g.mat(P::blackened), Frame::at({0, 0.07f, 0.6f}),
+        {0.01f, 0.05f, 0.015f}); // front sight
     g.grip(P::wood, 0.1f, 20.0f);
     // the banana: three segments, each raked more than the last
-    box(g.mesh(), g.mat(P::rust), Frame::at({0, 0.0f, 0.08f}).turned(-10, {1, 0, 0}).moved({0, -0.05f, 0}), {0.03f, 0.1f, 0.055f});
-    box(g.mesh(), g.mat(P::rust), Frame::at({0, -0.098f, 0.097f}).turned(-28, {1, 0, 0}).moved({0, -0.045f, 0}), {0.03f, 0.09f, 0.05f});
-    box(g.mesh(), g.mat(P::rust), Frame::at({0, -0.177f, 0.139f}).turned(-45, {1, 0, 0}).moved({0, -0.035f, 0}), {0.03f, 0.07f, 0.045f});
+    box(g.mesh(), g.mat(P::rust),
+        Frame::at({0, 0.0f, 0.08f}).turned(-10, {1, 0, 0}).moved({0, -0.05f, 0}),
+        {0.03f, 0.1f, 0.055f});
+    box(g.mesh(), g.mat(P::rust),
+        Frame::at({0, -0.098f, 0.097f}).turned(-28, {1, 0, 0}).moved({0, -0.045f, 0}),
+        {0.03f, 0.09f, 0.05f});
+    box(g.mesh(), g.mat(P::rust),
+        Frame::at({0, -0.177f, 0.139f}).turned(-45, {1, 0, 0}).moved({0, -0.035f, 0}),
+        {0.03f, 0.07f, 0.045f});
     g.stock(P::wood, 0.05f, -0.12f, -0.5f, 0.06f, 0.12f, 0.04f);
     g.triggerGuard(P::gunmetal, 0.0f, 0.05f);
     g.muzzle(0.04f, 0.66f);
@@ -177,9 +193,11 @@ Model bullpupRifle() {
     g.barrel(P::blackened, 0.06f, 0.16f, 0.46f, 0.01f);
     g.barrel(P::blackened, 0.06f, 0.42f, 0.47f, 0.014f, 6);
     g.grip(P::polymer, 0.1f, 12.0f);
-    box(g.mesh(), g.mat(P::polymer), Frame::at({0, -0.02f, 0.07f}), {0.05f, 0.05f, 0.07f}); // trigger guard block
+    box(g.mesh(), g.mat(P::polymer), Frame::at({0, -0.02f, 0.07f}),
+        {0.05f, 0.05f, 0.07f}); // trigger guard block
     g.magazine(P::blackened, -0.17f, 0.14f, 0.05f, 10.0f);
-    box(g.mesh(), g.mat(P::blackened), Frame::at({0, 0.12f, -0.06f}), {0.02f, 0.04f, 0.04f}); // optic mount
+    box(g.mesh(), g.mat(P::blackened), Frame::at({0, 0.12f, -0.06f}),
+        {0.02f, 0.04f, 0.04f}); // optic mount
     g.scope(0.155f, -0.12f, 0.04f, 0.02f);
     g.muzzle(0.06f, 0.47f);
     return std::move(g.model);
@@ -192,7 +210,8 @@ Model autoShotgun() {
     g.slab(P::blackened, 0.045f, -0.1f, 0.28f, 0.055f, 0.08f);
     g.slab(P::gunmetal, 0.05f, 0.28f, 0.52f, 0.045f, 0.05f); // shroud
     g.barrel(P::blackened, 0.05f, 0.52f, 0.6f, 0.018f, 8);
-    tube(g.mesh(), g.mat(P::gunmetal), Frame::at({-0.03f, -0.06f, 0.12f}).turned(90, {0, 1, 0}), 0.07f, 0.07f, 0.06f, 10); // drum
+    tube(g.mesh(), g.mat(P::gunmetal), Frame::at({-0.03f, -0.06f, 0.12f}).turned(90, {0, 1, 0}),
+         0.07f, 0.07f, 0.06f, 10); // drum
     g.grip(P::polymer, 0.1f, 15.0f);
     g.stock(P::polymer, 0.06f, -0.1f, -0.42f, 0.07f, 0.14f, 0.045f);
     g.triggerGuard(P::blackened, 0.0f, 0.05f);
@@ -249,12 +268,18 @@ Model lightMachineGun() {
         box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.055f, z}), {0.05f, 0.05f, 0.015f});
     g.barrel(P::blackened, 0.055f, 0.62f, 0.9f, 0.014f);
     g.barrel(P::blackened, 0.055f, 0.86f, 0.92f, 0.02f, 6);
-    box(g.mesh(), g.mat(P::olive), Frame::at({0.06f, -0.02f, 0.12f}), {0.08f, 0.12f, 0.14f}); // ammo box
-    box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.135f, 0.16f}), {0.02f, 0.02f, 0.14f});  // handle
+    box(g.mesh(), g.mat(P::olive), Frame::at({0.06f, -0.02f, 0.12f}),
+        {0.08f, 0.12f, 0.14f}); // ammo box
+    box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.135f, 0.16f}),
+        {0.02f, 0.02f, 0.14f}); // handle
     box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.115f, 0.1f}), {0.015f, 0.03f, 0.015f});
     box(g.mesh(), g.mat(P::gunmetal), Frame::at({0, 0.115f, 0.22f}), {0.015f, 0.03f, 0.015f});
     for (float sx : {-1.0f, 1.0f}) // bipod legs
-        box(g.mesh(), g.mat(P::steel), Frame::at({sx * 0.02f, 0.03f, 0.8f}).turned(sx * 12.0f, {0, 0, 1}).moved({0, -0.11f, 0}), {0.012f, 0.22f, 0.012f});
+        box(g.mesh(), g.mat(P::steel),
+            Frame::at({sx * 0.02f, 0.03f, 0.8f})
+                .turned(sx * 12.0f, {0, 0, 1})
+                .moved({0, -0.11f, 0}),
+            {0.012f, 0.22f, 0.012f});
     g.grip(P::polymer, 0.11f, 16.0f);
     g.stock(P::polymer, 0.07f, -0.16f, -0.5f, 0.08f, 0.14f, 0.05f);
     g.triggerGuard(P::gunmetal, 0.0f, 0.05f);
@@ -280,7 +305,11 @@ Model sniperRifle() {
     box(g.mesh(), k, Frame::at({0, -0.07f, -0.28f}).turned(-8, {1, 0, 0}), {0.045f, 0.03f, 0.34f});
     box(g.mesh(), k, Frame::at({0, -0.01f, -0.5f}), {0.05f, 0.16f, 0.05f});
     for (float sx : {-1.0f, 1.0f})
-        box(g.mesh(), g.mat(P::steel), Frame::at({sx * 0.025f, 0.0f, 0.5f}).turned(sx * 18.0f, {0, 0, 1}).moved({0, -0.12f, 0}), {0.012f, 0.24f, 0.012f});
+        box(g.mesh(), g.mat(P::steel),
+            Frame::at({sx * 0.025f, 0.0f, 0.5f})
+                .turned(sx * 18.0f, {0, 0, 1})
+                .moved({0, -0.12f, 0}),
+            {0.012f, 0.24f, 0.012f});
     g.triggerGuard(P::gunmetal, 0.0f, 0.05f);
     g.muzzle(0.045f, 1.1f);
     return std::move(g.model);
@@ -292,10 +321,12 @@ Model rocketLauncher() {
     Gun g;
     const float y = 0.11f;
     tube(g.mesh(), g.mat(P::olive), Frame::at({0, y, -0.55f}), 0.06f, 0.06f, 1.05f, 10);
-    tube(g.mesh(), g.mat(P::oliveDark), Frame::at({0, y, -0.62f}), 0.075f, 0.06f, 0.07f, 10); // flared back
+    tube(g.mesh(), g.mat(P::oliveDark), Frame::at({0, y, -0.62f}), 0.075f, 0.06f, 0.07f,
+         10); // flared back
     tube(g.mesh(), g.mat(P::oliveDark), Frame::at({0, y, 0.45f}), 0.068f, 0.068f, 0.06f, 10);
     tube(g.mesh(), g.mat(P::rust), Frame::at({0, y, 0.51f}), 0.05f, 0.0f, 0.2f, 8); // warhead
-    box(g.mesh(), g.mat(P::blackened), Frame::at({-0.085f, y + 0.04f, 0.1f}), {0.04f, 0.06f, 0.12f});
+    box(g.mesh(), g.mat(P::blackened), Frame::at({-0.085f, y + 0.04f, 0.1f}),
+        {0.04f, 0.06f, 0.12f});
     g.grip(P::polymer, 0.1f, 10.0f);
     box(g.mesh(), g.mat(P::polymer), Frame::at({0, y - 0.07f, 0.0f}), {0.04f, 0.04f, 0.1f});
     box(g.mesh(), g.mat(P::polymer), Frame::at({0, y - 0.1f, 0.3f}), {0.035f, 0.12f, 0.04f});

@@ -8,7 +8,8 @@ namespace modelgen {
 
 Mesh::Group& Mesh::group_(int material) {
     for (auto& g : groups)
-        if (g.material == material) return g;
+        if (g.material == material)
+            return g;
     groups.push_back({material, {}});
     return groups.back();
 }
@@ -16,7 +17,8 @@ Mesh::Group& Mesh::group_(int material) {
 void Mesh::triangle(int material, glm::vec3 a, glm::vec3 b, glm::vec3 c, int joint) {
     glm::vec3 n = glm::cross(b - a, c - a);
     const float len = glm::length(n);
-    if (len < 1e-9f) return; // degenerate: a cone's tip or a squashed face
+    if (len < 1e-9f)
+        return; // degenerate: a cone's tip or a squashed face
     n /= len;
     auto& g = group_(material);
     g.vertices.push_back({a, n, joint});
@@ -30,19 +32,26 @@ void Mesh::quad(int material, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d
     triangle(material, a, c, d, joint);
 }
 
-Frame Frame::at(glm::vec3 t) { return Frame{glm::translate(glm::mat4(1.0f), t)}; }
-Frame Frame::moved(glm::vec3 t) const { return Frame{glm::translate(m, t)}; }
+Frame Frame::at(glm::vec3 t) {
+    return Frame{glm::translate(glm::mat4(1.0f), t)};
+}
+Frame Frame::moved(glm::vec3 t) const {
+    return Frame{glm::translate(m, t)};
+}
 Frame Frame::turned(float degrees, glm::vec3 axis) const {
     return Frame{glm::rotate(m, glm::radians(degrees), axis)};
 }
-Frame Frame::scaled(glm::vec3 s) const { return Frame{glm::scale(m, s)}; }
+Frame Frame::scaled(glm::vec3 s) const {
+    return Frame{glm::scale(m, s)};
+}
 
 namespace {
 // Eight corners of a box, top face possibly shrunk towards -Z.
 void hexahedron(Mesh& mesh, int material, const Frame& f, const glm::vec3 c[8], int joint) {
     // c: 0..3 bottom (-x-z, +x-z, +x+z, -x+z), 4..7 top in the same order
     glm::vec3 p[8];
-    for (int i = 0; i < 8; ++i) p[i] = f.point(c[i]);
+    for (int i = 0; i < 8; ++i)
+        p[i] = f.point(c[i]);
     mesh.quad(material, p[0], p[1], p[2], p[3], joint); // bottom, facing -Y
     mesh.quad(material, p[4], p[7], p[6], p[5], joint); // top
     mesh.quad(material, p[3], p[2], p[6], p[7], joint); // front +Z
@@ -83,8 +92,10 @@ void tube(Mesh& mesh, int material, const Frame& f, float r0, float r1, float le
         glm::vec3 a0 = ring(r0, 0, i), b0 = ring(r0, 0, j), a1 = ring(r1, length, i),
                   b1 = ring(r1, length, j);
         mesh.quad(material, a0, b0, b1, a1, joint);
-        if (r0 > 0) mesh.triangle(material, c0, b0, a0, joint);
-        if (r1 > 0) mesh.triangle(material, c1, a1, b1, joint);
+        if (r0 > 0)
+            mesh.triangle(material, c0, b0, a0, joint);
+        if (r1 > 0)
+            mesh.triangle(material, c1, a1, b1, joint);
     }
 }
 

@@ -36,10 +36,10 @@ Model crate() {
         }
         // a diagonal brace across the front and the back
         for (float s : {-1.0f, 1.0f})
-            box(mesh, d, Frame::at({0, 0.5f, s * 0.49f}).turned(45, {0, 0, 1}), {1.2f, 0.09f, 0.04f});
+            box(mesh, d, Frame::at({0, 0.5f, s * 0.49f}).turned(45, {0, 0, 1}),
+                {1.2f, 0.09f, 0.04f});
     });
 }
-
 
 // Sandbags: a bank 3 m long and 0.9 m high, three courses of bags laid in a shallow curve
 // whose hollow faces +Z (the defender's side). Low enough to shoot over standing.
@@ -49,11 +49,13 @@ Model sandbags() {
         for (int course = 0; course < 3; ++course) {
             const int bags = 6 - course;
             for (int i = 0; i < bags; ++i) {
-                const float u = (static_cast<float>(i) - static_cast<float>(bags - 1) * 0.5f) * 0.5f;
+                const float u =
+                    (static_cast<float>(i) - static_cast<float>(bags - 1) * 0.5f) * 0.5f;
                 const float z = -0.06f * u * u; // the curve
                 const float yaw = -u * 9.0f;
                 box(mesh, (i + course) % 2 ? a : b,
-                    Frame::at({u, 0.15f + 0.29f * static_cast<float>(course), z}).turned(yaw, {0, 1, 0}),
+                    Frame::at({u, 0.15f + 0.29f * static_cast<float>(course), z})
+                        .turned(yaw, {0, 1, 0}),
                     {0.48f, 0.28f, 0.42f - 0.04f * static_cast<float>(course)});
             }
         }
@@ -63,12 +65,15 @@ Model sandbags() {
 // A concrete wall 4 m long, 2.2 m high, with a broken top corner and a steel post at each end.
 Model wall() {
     return single("wall", [](Model& m, Mesh& mesh) {
-        const int c = m.material(P::concrete), d = m.material(P::concreteDark), s = m.material(P::rust);
+        const int c = m.material(P::concrete), d = m.material(P::concreteDark),
+                  s = m.material(P::rust);
         box(mesh, c, Frame::at({-0.3f, 1.1f, 0}), {3.4f, 2.2f, 0.3f});
-        box(mesh, c, Frame::at({1.7f, 0.7f, 0}), {0.6f, 1.4f, 0.3f});           // the broken end
-        wedge(mesh, d, Frame::at({1.55f, 1.65f, 0}).turned(-90, {0, 1, 0}), {0.3f, 0.5f, 0.3f}, 0.8f);
-        box(mesh, d, Frame::at({0, 0.1f, 0}), {4.1f, 0.2f, 0.4f});              // footing
-        for (float x : {-2.0f, 2.0f}) box(mesh, s, Frame::at({x, 1.0f, 0}), {0.12f, 2.0f, 0.12f});
+        box(mesh, c, Frame::at({1.7f, 0.7f, 0}), {0.6f, 1.4f, 0.3f}); // the broken end
+        wedge(mesh, d, Frame::at({1.55f, 1.65f, 0}).turned(-90, {0, 1, 0}), {0.3f, 0.5f, 0.3f},
+              0.8f);
+        box(mesh, d, Frame::at({0, 0.1f, 0}), {4.1f, 0.2f, 0.4f}); // footing
+        for (float x : {-2.0f, 2.0f})
+            box(mesh, s, Frame::at({x, 1.0f, 0}), {0.12f, 2.0f, 0.12f});
     });
 }
 
@@ -78,7 +83,8 @@ Model barrel() {
         const int r = m.material(P::rust), d = m.material(P::oliveDark);
         const Frame up = Frame::at({0, 0, 0}).turned(-90, {1, 0, 0});
         tube(mesh, r, up, 0.29f, 0.29f, 0.9f, 10);
-        for (float y : {0.3f, 0.6f}) tube(mesh, d, up.moved({0, 0, y - 0.02f}), 0.305f, 0.305f, 0.04f, 10);
+        for (float y : {0.3f, 0.6f})
+            tube(mesh, d, up.moved({0, 0, y - 0.02f}), 0.305f, 0.305f, 0.04f, 10);
         tube(mesh, d, up.moved({0, 0, 0.9f}), 0.3f, 0.26f, 0.02f, 10);
     });
 }
@@ -87,7 +93,8 @@ Model barrel() {
 Model rockModel() {
     return single("rock", [](Model& m, Mesh& mesh) {
         const int k = m.material(P::rock), s = m.material(P::concreteDark);
-        ball(mesh, k, Frame::at({0, 0.45f, 0}).scaled({0.85f, 0.6f, 0.7f}).turned(17, {0, 1, 0}), 1.0f, 4, 7);
+        ball(mesh, k, Frame::at({0, 0.45f, 0}).scaled({0.85f, 0.6f, 0.7f}).turned(17, {0, 1, 0}),
+             1.0f, 4, 7);
         ball(mesh, s, Frame::at({0.55f, 0.25f, 0.3f}).scaled({0.45f, 0.35f, 0.4f}), 1.0f, 3, 6);
     });
 }
@@ -109,19 +116,24 @@ Model tree() {
 Model building(bool large) {
     return single(large ? "building_large" : "building", [large](Model& m, Mesh& mesh) {
         const int c = m.material(P::concrete), d = m.material(P::concreteDark),
-                  dark = m.material(P::blackened), r = m.material(P::rust), s = m.material(P::sandDark);
+                  dark = m.material(P::blackened), r = m.material(P::rust),
+                  s = m.material(P::sandDark);
         const float w = large ? 12.0f : 8.0f, depth = large ? 8.0f : 6.0f, h = large ? 6.8f : 3.6f;
         const float front = depth * 0.5f;
         // walls: back, sides, and the front around a 1.6 m doorway
         box(mesh, c, Frame::at({0, h * 0.5f, -front + 0.15f}), {w, h, 0.3f});
-        for (float sx : {-1.0f, 1.0f}) box(mesh, c, Frame::at({sx * (w * 0.5f - 0.15f), h * 0.5f, 0}), {0.3f, h, depth});
+        for (float sx : {-1.0f, 1.0f})
+            box(mesh, c, Frame::at({sx * (w * 0.5f - 0.15f), h * 0.5f, 0}), {0.3f, h, depth});
         const float door = 0.8f;
         for (float sx : {-1.0f, 1.0f}) {
             const float x0 = door, x1 = w * 0.5f;
-            box(mesh, c, Frame::at({sx * (x0 + x1) * 0.5f, h * 0.5f, front - 0.15f}), {x1 - x0, h, 0.3f});
+            box(mesh, c, Frame::at({sx * (x0 + x1) * 0.5f, h * 0.5f, front - 0.15f}),
+                {x1 - x0, h, 0.3f});
         }
-        box(mesh, c, Frame::at({0, 2.4f + (h - 2.4f) * 0.5f, front - 0.15f}), {door * 2, h - 2.4f, 0.3f});
-        box(mesh, dark, Frame::at({0, 1.2f, front - 0.35f}), {door * 2, 2.4f, 0.1f}); // the dark inside
+        box(mesh, c, Frame::at({0, 2.4f + (h - 2.4f) * 0.5f, front - 0.15f}),
+            {door * 2, h - 2.4f, 0.3f});
+        box(mesh, dark, Frame::at({0, 1.2f, front - 0.35f}),
+            {door * 2, 2.4f, 0.1f}); // the dark inside
         box(mesh, dark, Frame::at({0, 0.02f, 0}), {w - 0.6f, 0.04f, depth - 0.6f});
         // windows: dark panes with concrete sills, on the front and the sides
         const float floors = large ? 2.0f : 1.0f;
@@ -129,17 +141,22 @@ Model building(bool large) {
             const float y = 1.7f + f * 3.2f;
             for (float sx : {-1.0f, 1.0f}) {
                 box(mesh, dark, Frame::at({sx * w * 0.3f, y, front + 0.01f}), {1.2f, 1.0f, 0.04f});
-                box(mesh, d, Frame::at({sx * w * 0.3f, y - 0.55f, front + 0.06f}), {1.4f, 0.1f, 0.16f});
+                box(mesh, d, Frame::at({sx * w * 0.3f, y - 0.55f, front + 0.06f}),
+                    {1.4f, 0.1f, 0.16f});
                 box(mesh, dark, Frame::at({sx * (w * 0.5f + 0.01f), y, 0}), {0.04f, 1.0f, 1.2f});
             }
         }
-        if (large) box(mesh, d, Frame::at({0, 3.4f, front + 0.05f}), {w, 0.15f, 0.12f}); // floor band
+        if (large)
+            box(mesh, d, Frame::at({0, 3.4f, front + 0.05f}), {w, 0.15f, 0.12f}); // floor band
         // roof and parapet
         box(mesh, d, Frame::at({0, h + 0.1f, 0}), {w + 0.2f, 0.2f, depth + 0.2f});
-        for (float sz : {-1.0f, 1.0f}) box(mesh, c, Frame::at({0, h + 0.45f, sz * (front - 0.05f)}), {w + 0.2f, 0.5f, 0.2f});
-        for (float sx : {-1.0f, 1.0f}) box(mesh, c, Frame::at({sx * (w * 0.5f - 0.05f), h + 0.45f, 0}), {0.2f, 0.5f, depth});
+        for (float sz : {-1.0f, 1.0f})
+            box(mesh, c, Frame::at({0, h + 0.45f, sz * (front - 0.05f)}), {w + 0.2f, 0.5f, 0.2f});
+        for (float sx : {-1.0f, 1.0f})
+            box(mesh, c, Frame::at({sx * (w * 0.5f - 0.05f), h + 0.45f, 0}), {0.2f, 0.5f, depth});
         // an awning over the door and a few sandbags by it
-        box(mesh, r, Frame::at({0, 2.7f, front + 0.6f}).turned(-12, {1, 0, 0}), {2.4f, 0.06f, 1.2f});
+        box(mesh, r, Frame::at({0, 2.7f, front + 0.6f}).turned(-12, {1, 0, 0}),
+            {2.4f, 0.06f, 1.2f});
         for (float sx : {-1.0f, 1.0f})
             box(mesh, s, Frame::at({sx * 1.6f, 0.2f, front + 0.5f}), {1.0f, 0.4f, 0.45f});
     });
@@ -148,7 +165,8 @@ Model building(bool large) {
 // The health box the level drops: a white case with red crosses on its top and sides, 0.5 m.
 Model healthBox() {
     return single("health_box", [](Model& m, Mesh& mesh) {
-        const int w = m.material(P::medicWhite), r = m.material(P::medicRed), d = m.material(P::steel);
+        const int w = m.material(P::medicWhite), r = m.material(P::medicRed),
+                  d = m.material(P::steel);
         box(mesh, w, Frame::at({0, 0.16f, 0}), {0.5f, 0.32f, 0.36f});
         box(mesh, d, Frame::at({0, 0.34f, 0}), {0.18f, 0.04f, 0.04f}); // handle
         auto cross = [&](const Frame& f) {
@@ -175,7 +193,8 @@ Model supplyCrate() {
             box(mesh, st, Frame::at({x, 0.35f, 0}), {0.08f, 0.71f, 0.81f});
             box(mesh, s, Frame::at({x * 0.6f, 0.62f, 0.42f}), {0.08f, 0.1f, 0.03f});
         }
-        for (float x : {-0.62f, 0.62f}) box(mesh, s, Frame::at({x, 0.45f, 0}), {0.04f, 0.05f, 0.3f});
+        for (float x : {-0.62f, 0.62f})
+            box(mesh, s, Frame::at({x, 0.45f, 0}), {0.04f, 0.05f, 0.3f});
     });
 }
 
@@ -183,7 +202,8 @@ Model supplyCrate() {
 // lowest point, which is what touches the ground.
 Model balloon() {
     return single("balloon", [](Model& m, Mesh& mesh) {
-        const int r = m.material(P::balloonRed), y = m.material(P::balloonYellow), w = m.material(P::medicWhite);
+        const int r = m.material(P::balloonRed), y = m.material(P::balloonYellow),
+                  w = m.material(P::medicWhite);
         ball(mesh, r, Frame::at({0, 1.35f, 0}).scaled({0.5f, 0.6f, 0.5f}), 1.0f, 6, 8);
         tube(mesh, y, Frame::at({0, 0.7f, 0}).turned(-90, {1, 0, 0}), 0.03f, 0.07f, 0.1f, 6);
         tube(mesh, w, Frame::at({0, 0.0f, 0}).turned(-90, {1, 0, 0}), 0.008f, 0.008f, 0.72f, 4);
@@ -197,12 +217,17 @@ Model explosion() {
         const int f = m.material(P::fire), c = m.material(P::fireCore), s = m.material(P::smoke),
                   b = m.material(P::blackened);
         ball(mesh, c, Frame::at({0, 1.0f, 0}), 0.7f, 4, 7);
-        const glm::vec3 lumps[6] = {{0.6f, 0.9f, 0.1f}, {-0.5f, 1.1f, 0.3f}, {0.1f, 1.5f, -0.4f},
-                                    {-0.2f, 0.7f, -0.6f}, {0.3f, 1.7f, 0.4f}, {-0.6f, 1.6f, -0.2f}};
-        for (int i = 0; i < 6; ++i) ball(mesh, f, Frame::at(lumps[i]), 0.42f + 0.05f * static_cast<float>(i % 3), 3, 6);
+        const glm::vec3 lumps[6] = {{0.6f, 0.9f, 0.1f},  {-0.5f, 1.1f, 0.3f},
+                                    {0.1f, 1.5f, -0.4f}, {-0.2f, 0.7f, -0.6f},
+                                    {0.3f, 1.7f, 0.4f},  {-0.6f, 1.6f, -0.2f}};
+        for (int i = 0; i < 6; ++i)
+            ball(mesh, f, Frame::at(lumps[i]), 0.42f + 0.05f * static_cast<float>(i % 3), 3, 6);
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 0.785398f;
-            ball(mesh, s, Frame::at({1.3f * std::cos(a), 0.35f, 1.3f * std::sin(a)}).scaled({1.0f, 0.7f, 1.0f}), 0.45f, 3, 5);
+            ball(mesh, s,
+                 Frame::at({1.3f * std::cos(a), 0.35f, 1.3f * std::sin(a)})
+                     .scaled({1.0f, 0.7f, 1.0f}),
+                 0.45f, 3, 5);
         }
         tube(mesh, b, Frame::at({0, 0.02f, 0}).turned(-90, {1, 0, 0}), 1.8f, 1.8f, 0.01f, 10);
     });
@@ -217,14 +242,47 @@ Model flashModel() {
         ball(mesh, k, Frame::at({0, 1.0f, 0}), 0.5f, 3, 6);
         for (int i = 0; i < 8; ++i) {
             const float yaw = static_cast<float>(i) * 45.0f, pitch = (i % 2 ? 25.0f : -15.0f);
-            tube(mesh, k, Frame::at({0, 1.0f, 0}).turned(yaw, {0, 1, 0}).turned(pitch, {1, 0, 0}), 0.18f, 0.0f, 2.2f, 3);
+            tube(mesh, k, Frame::at({0, 1.0f, 0}).turned(yaw, {0, 1, 0}).turned(pitch, {1, 0, 0}),
+                 0.18f, 0.0f, 2.2f, 3);
         }
     });
     return model;
 }
 
-Model buildingSmall() { return building(false); }
-Model buildingLarge() { return building(true); }
+// A burnt-out truck, 4.6 m long: a scorched cab and bed on three pairs of tyres, doors gone,
+// a bent bed frame. The level's smoke and embers rise from it.
+Model wreck() {
+    return single("wreck", [](Model& m, Mesh& mesh) {
+        const int burnt = m.material(P::blackened), rusted = m.material(P::rust),
+                  tyre = m.material(P::polymer), glass = m.material(P::smoke),
+                  olive = m.material(P::oliveDark);
+        const Frame up = Frame::at({0, 0, 0});
+        for (float z : {-1.5f, -0.4f, 1.5f})
+            for (float sx : {-1.0f, 1.0f})
+                tube(mesh, tyre, up.moved({sx * 0.95f, 0.42f, z}).turned(sx * 90.0f, {0, 1, 0}),
+                     0.42f, 0.42f, 0.3f, 8);
+        box(mesh, burnt, up.moved({0, 0.75f, 0}), {1.7f, 0.25f, 4.4f});    // chassis
+        box(mesh, rusted, up.moved({0, 1.45f, 1.5f}), {1.9f, 1.2f, 1.4f}); // cab
+        box(mesh, olive, up.moved({0, 2.1f, 1.45f}),
+            {1.8f, 0.12f, 1.2f}); // cab roof, a patch of paint
+        box(mesh, glass, up.moved({0, 1.75f, 2.21f}), {1.6f, 0.5f, 0.04f}); // the empty windscreen
+        box(mesh, rusted, up.moved({0, 1.1f, 2.45f}).turned(-10, {1, 0, 0}),
+            {1.8f, 0.6f, 0.6f});                                               // bonnet
+        box(mesh, burnt, up.moved({0, 0.95f, -0.8f}), {1.9f, 0.15f, 2.8f});    // bed floor
+        box(mesh, rusted, up.moved({0.9f, 1.3f, -0.8f}), {0.08f, 0.6f, 2.8f}); // bed sides
+        box(mesh, rusted, up.moved({-0.9f, 1.2f, -0.9f}).turned(12, {0, 0, 1}),
+            {0.08f, 0.5f, 2.4f});
+        box(mesh, burnt, up.moved({0, 1.3f, -2.15f}).turned(25, {1, 0, 0}),
+            {1.9f, 0.6f, 0.08f}); // tailgate
+    });
+}
+
+Model buildingSmall() {
+    return building(false);
+}
+Model buildingLarge() {
+    return building(true);
+}
 } // namespace
 
 std::vector<Entry> propModels() {
@@ -240,6 +298,7 @@ std::vector<Entry> propModels() {
         {"props/health_box.glb", healthBox},
         {"props/supply_crate.glb", supplyCrate},
         {"props/balloon.glb", balloon},
+        {"props/wreck.glb", wreck},
         {"effects/explosion.glb", explosion},
         {"effects/flash.glb", flashModel},
     };

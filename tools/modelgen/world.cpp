@@ -46,14 +46,17 @@ Model terrain() {
               high = m.material(P::oliveDark), stone = m.material(P::rock);
     const int cells = static_cast<int>(2 * kHalf / kCell);
     auto at = [&](int i, int k) {
-        const float x = -kHalf + static_cast<float>(i) * kCell, z = -kHalf + static_cast<float>(k) * kCell;
+        const float x = -kHalf + static_cast<float>(i) * kCell,
+                    z = -kHalf + static_cast<float>(k) * kCell;
         return glm::vec3(x, groundHeight(x, z), z);
     };
     auto pick = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
         const glm::vec3 nrm = glm::normalize(glm::cross(b - a, c - a));
         const float h = (a.y + b.y + c.y) / 3.0f;
-        if (h < 0.05f) return flat;
-        if (nrm.y < 0.8f) return stone;
+        if (h < 0.05f)
+            return flat;
+        if (nrm.y < 0.8f)
+            return stone;
         return h > 4.5f ? high : grass;
     };
     for (int i = 0; i < cells; ++i)
@@ -74,7 +77,9 @@ Model terrain() {
     const float lift = 0.04f;
     for (float z = -kHalf; z < kHalf; z += kCell) {
         const float z1 = z + kCell;
-        auto p = [&](float x, float zz, float up) { return glm::vec3(x, groundHeight(x, zz) + up, zz); };
+        auto p = [&](float x, float zz, float up) {
+            return glm::vec3(x, groundHeight(x, zz) + up, zz);
+        };
         mesh.quad(tar, p(-kRoadHalf, z, lift), p(-kRoadHalf, z1, lift), p(kRoadHalf, z1, lift),
                   p(kRoadHalf, z, lift));
         if (static_cast<int>((z + kHalf) / kCell) % 2 == 0)
@@ -85,10 +90,11 @@ Model terrain() {
     return m;
 }
 
-
-// The garage's showroom: a dark octagonal hall 18 m across whose floor lies 1 m below the gun
-// (so the orbiting view, which may dip 20 degrees under the gun, stays above it), panelled
-// walls with lit strips, and ceiling lamps. The origin is the gun's spot on the floor's level.
+// The garage's showroom: a dark octagonal hall 34 m across and 14 m high whose floor lies 1 m
+// below the gun, so that the orbiting view (which may dip 20 degrees under the gun and back off
+// to 15 m) stays above the floor and inside the walls. Walls and ceiling face inwards only: a
+// view that rises above the ceiling at the steepest pitch sees through it, not a lid. Panels
+// with lit strips, and lamps under the ceiling. The origin is under the gun, on the floor.
 Model showroom() {
     Model m;
     const int n = m.node("showroom");
@@ -96,36 +102,49 @@ Model showroom() {
     const int floorMat = m.material(P::showroomFloor), wallMat = m.material(P::showroomWall),
               lampMat = m.material(P::lamp), stripeMat = m.material(P::stripe),
               trim = m.material(P::gunmetal);
+    constexpr float kRadius = 17.0f, kHeight = 14.0f;
     const Frame up = Frame::at({0, 0, 0}).turned(-90, {1, 0, 0});
-    tube(mesh, floorMat, up.moved({0, 0, -0.1f}), 9.0f, 9.0f, 0.1f, 8);
+    tube(mesh, floorMat, up.moved({0, 0, -0.1f}), kRadius + 0.5f, kRadius + 0.5f, 0.1f, 8);
+    const float apothem = kRadius * std::cos(3.14159265f / 8.0f);
+    const float half = kRadius * std::sin(3.14159265f / 8.0f);
     for (int i = 0; i < 8; ++i) {
         const float yaw = static_cast<float>(i) * 45.0f + 22.5f;
-        const Frame side = Frame::at({0, 0, 0}).turned(yaw, {0, 1, 0}).moved({0, 0, 8.6f});
-        box(mesh, wallMat, side.moved({0, 3.0f, 0}), {7.2f, 6.0f, 0.3f});
-        box(mesh, stripeMat, side.moved({0, 0.6f, -0.17f}), {7.0f, 0.08f, 0.04f});
-        box(mesh, stripeMat, side.moved({0, 4.2f, -0.17f}), {7.0f, 0.08f, 0.04f});
-        box(mesh, trim, side.moved({3.5f, 3.0f, -0.2f}), {0.25f, 6.0f, 0.25f});
+        const Frame side = Frame::at({0, 0, 0}).turned(yaw, {0, 1, 0}).moved({0, 0, apothem});
+        // the panel's inner face, seen from the middle of the hall (it faces -Z in its frame)
+        mesh.quad(wallMat, side.point({half, 0, 0}), side.point({-half, 0, 0}),
+                  side.point({-half, kHeight, 0}), side.point({half, kHeight, 0}));
+        for (float y : {0.6f, 4.2f, 9.0f})
+            box(mesh, stripeMat, side.moved({0, y, -0.05f}), {2 * half - 0.4f, 0.08f, 0.04f});
+        box(mesh, trim, side.moved({half, kHeight * 0.5f, -0.15f}), {0.3f, kHeight, 0.3f});
     }
-    tube(mesh, trim, up.moved({0, 0, 6.0f}), 9.0f, 9.0f, 0.15f, 8); // ceiling
-    for (int i = 0; i < 4; ++i) {
-        const float yaw = static_cast<float>(i) * 90.0f + 45.0f;
-        const Frame lamp = Frame::at({0, 0, 0}).turned(yaw, {0, 1, 0}).moved({0, 5.8f, 3.2f});
-        box(mesh, lampMat, lamp, {1.6f, 0.12f, 0.5f});
-        box(mesh, trim, lamp.moved({0, 0.1f, 0}), {1.8f, 0.08f, 0.7f});
+    // the ceiling, facing down
+    for (int i = 0; i < 8; ++i) {
+        const float a0 = (static_cast<float>(i) + 0.5f) * 0.785398f, a1 = a0 + 0.785398f;
+        mesh.triangle(trim, {0, kHeight, 0},
+                      {kRadius * std::cos(a0), kHeight, kRadius * std::sin(a0)},
+                      {kRadius * std::cos(a1), kHeight, kRadius * std::sin(a1)});
+    }
+    for (int i = 0; i < 8; ++i) {
+        const float yaw = static_cast<float>(i) * 45.0f;
+        const Frame lamp =
+            Frame::at({0, 0, 0}).turned(yaw, {0, 1, 0}).moved({0, kHeight - 0.4f, 6.0f});
+        box(mesh, lampMat, lamp, {2.4f, 0.12f, 0.6f});
+        box(mesh, trim, lamp.moved({0, 0.1f, 0}), {2.6f, 0.08f, 0.8f});
     }
     m.nodes[static_cast<size_t>(n)].mesh = std::move(mesh);
     return m;
 }
 
 // The turntable under the selected gun: a round dais with a lit ring, a pedestal and the
-// turning disc, whose top stands 1.55 m over the showroom's floor, just under the lowest point
-// of the largest gun shown at twice its size. Origin on the showroom's floor.
+// disc, pale so that the dark guns stand out on it. The disc's top stands 1.55 m over the
+// showroom's floor, just under the lowest point of the largest gun shown at twice its size.
+// Origin on the showroom's floor.
 Model turntable() {
     Model m;
     const int n = m.node("turntable");
     Mesh mesh;
     const int dais = m.material(P::concreteDark), ring = m.material(P::stripe),
-              metal = m.material(P::steel), top = m.material(P::blackened);
+              metal = m.material(P::steel), top = m.material(P::concrete);
     const Frame up = Frame::at({0, 0, 0}).turned(-90, {1, 0, 0});
     tube(mesh, dais, up, 3.0f, 2.8f, 0.5f, 20);
     tube(mesh, ring, up.moved({0, 0, 0.5f}), 2.8f, 2.8f, 0.03f, 20);

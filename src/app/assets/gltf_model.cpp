@@ -21,20 +21,23 @@ ModelError::ModelError(std::string f, std::string r)
 
 int GltfModel::findNode(const std::string& name) const {
     for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i].name == name) return static_cast<int>(i);
+        if (nodes[i].name == name)
+            return static_cast<int>(i);
     return -1;
 }
 
 const GltfAnimation* GltfModel::findAnimation(const std::string& name) const {
     for (auto& a : animations)
-        if (a.name == name) return &a;
+        if (a.name == name)
+            return &a;
     return nullptr;
 }
 
 size_t GltfModel::triangleCount() const {
     size_t n = 0;
     for (auto& m : meshes)
-        for (auto& p : m.primitives) n += p.indices.size() / 3;
+        for (auto& p : m.primitives)
+            n += p.indices.size() / 3;
     return n;
 }
 
@@ -44,8 +47,10 @@ namespace {
 bool inside(const fs::path& root, const fs::path& path) {
     auto r = root.begin(), p = path.begin();
     for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue; // a trailing separator
-        if (p == path.end() || *p != *r) return false;
+        if (r->empty())
+            continue; // a trailing separator
+        if (p == path.end() || *p != *r)
+            return false;
     }
     return true;
 }
@@ -74,19 +79,23 @@ bool confinedExists(const std::string& abs, void* user) {
     return fs::is_regular_file(abs, ec);
 }
 
-std::string confinedExpand(const std::string& path, void*) { return path; }
+std::string confinedExpand(const std::string& path, void*) {
+    return path;
+}
 
 bool confinedRead(std::vector<unsigned char>* out, std::string* err, const std::string& path,
                   void* user) {
     auto* c = static_cast<Confined*>(user);
     if (!inside(c->root, normalAbsolute(path))) {
         c->refused = path;
-        if (err) *err += "refused to read " + path + " (outside the model's folder)\n";
+        if (err)
+            *err += "refused to read " + path + " (outside the model's folder)\n";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (err) *err += "cannot read " + path + "\n";
+        if (err)
+            *err += "cannot read " + path + "\n";
         return false;
     }
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -94,14 +103,17 @@ bool confinedRead(std::vector<unsigned char>* out, std::string* err, const std::
 }
 
 bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
-    if (err) *err += "models are never written by the loader\n";
+    if (err)
+        *err += "models are never written by the loader\n";
     return false;
 }
 
 std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
     for (auto& c : s)
-        if (c == '\n') c = ';';
+        if (c == '\n')
+            c = ';';
     return s;
 }
 
@@ -126,7 +138,8 @@ public:
         float v[16];
         for (size_t i = 0; i < a.count; ++i) {
             const unsigned char* e = base ? base + i * stride : nullptr;
-            for (int c = 0; c < comps; ++c) v[c] = e ? component(a, e, c) : 0.0f;
+            for (int c = 0; c < comps; ++c)
+                v[c] = e ? component(a, e, c) : 0.0f;
             put(i, v);
         }
         return a.count;
@@ -150,7 +163,8 @@ public:
         uint32_t v[4];
         for (size_t i = 0; i < a.count; ++i) {
             const unsigned char* e = base ? base + i * stride : nullptr;
-            for (int c = 0; c < comps; ++c) v[c] = e ? unsignedAt(a, e, c) : 0;
+            for (int c = 0; c < comps; ++c)
+                v[c] = e ? unsignedAt(a, e, c) : 0;
             put(i, v);
         }
         return a.count;
@@ -188,12 +202,20 @@ private:
                  " names a missing buffer");
         const auto& buf = m_.buffers[static_cast<size_t>(bv.buffer)].data;
         stride = bv.byteStride ? bv.byteStride : element;
-        const size_t start = bv.byteOffset + a.byteOffset;
-        const size_t need = a.count == 0 ? 0 : start + (a.count - 1) * stride + element;
-        if (stride < element || bv.byteOffset + bv.byteLength > buf.size() ||
-            need > bv.byteOffset + bv.byteLength)
+        // every size comes from the file: compare without a sum or product that could wrap
+        const auto pastEnd = [&] {
+            if (stride < element || bv.byteOffset > buf.size() ||
+                bv.byteLength > buf.size() - bv.byteOffset || a.byteOffset > bv.byteLength)
+                return true;
+            if (a.count == 0)
+                return false;
+            const size_t room = bv.byteLength - a.byteOffset; // bytes from the first element on
+            return room < element || (a.count - 1) > (room - element) / stride;
+        };
+        if (pastEnd())
             fail(std::string(what) + ": accessor " + std::to_string(index) +
                  " reads past the end of its buffer");
+        const size_t start = bv.byteOffset + a.byteOffset;
         base = buf.data() + start;
     }
 
@@ -254,7 +276,8 @@ private:
 };
 
 glm::vec4 colourOf(const std::vector<double>& v, glm::vec4 fallback) {
-    for (size_t i = 0; i < v.size() && i < 4; ++i) fallback[static_cast<int>(i)] = float(v[i]);
+    for (size_t i = 0; i < v.size() && i < 4; ++i)
+        fallback[static_cast<int>(i)] = float(v[i]);
     return fallback;
 }
 
@@ -267,7 +290,8 @@ void readPrimitive(const Reader& r, const tinygltf::Model& m, const tinygltf::Pr
         return it == p.attributes.end() ? -1 : it->second;
     };
     const int pos = attr("POSITION");
-    if (pos < 0) r.fail(where + ": no POSITION attribute");
+    if (pos < 0)
+        r.fail(where + ": no POSITION attribute");
     const std::string at = where + " POSITION";
     size_t n = r.floats(pos, 3, at.c_str(), [&](size_t, const float* v) {
         out.positions.emplace_back(v[0], v[1], v[2]);
@@ -279,9 +303,10 @@ void readPrimitive(const Reader& r, const tinygltf::Model& m, const tinygltf::Pr
     };
     if (int a = attr("NORMAL"); a >= 0) {
         const std::string w = where + " NORMAL";
-        sameCount(r.floats(a, 3, w.c_str(),
-                           [&](size_t, const float* v) { out.normals.emplace_back(v[0], v[1], v[2]); }),
-                  "NORMAL");
+        sameCount(
+            r.floats(a, 3, w.c_str(),
+                     [&](size_t, const float* v) { out.normals.emplace_back(v[0], v[1], v[2]); }),
+            "NORMAL");
     }
     if (int a = attr("TEXCOORD_0"); a >= 0) {
         const std::string w = where + " TEXCOORD_0";
@@ -319,7 +344,8 @@ void readPrimitive(const Reader& r, const tinygltf::Model& m, const tinygltf::Pr
         });
     } else {
         out.indices.resize(n);
-        for (size_t i = 0; i < n; ++i) out.indices[i] = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < n; ++i)
+            out.indices[i] = static_cast<uint32_t>(i);
     }
     if (out.indices.size() % 3 != 0)
         r.fail(where + ": " + std::to_string(out.indices.size()) +
@@ -335,7 +361,8 @@ void readPrimitive(const Reader& r, const tinygltf::Model& m, const tinygltf::Pr
         out.boundsMin = glm::min(out.boundsMin, v);
         out.boundsMax = glm::max(out.boundsMax, v);
     }
-    if (out.positions.empty()) out.boundsMin = out.boundsMax = glm::vec3(0.0f);
+    if (out.positions.empty())
+        out.boundsMin = out.boundsMax = glm::vec3(0.0f);
 }
 
 GltfTexture readTexture(const Reader& r, const tinygltf::Model& m, int index) {
@@ -375,18 +402,21 @@ GltfTexture readTexture(const Reader& r, const tinygltf::Model& m, int index) {
 void readNodeTransform(const tinygltf::Node& n, GltfNode& out) {
     if (n.matrix.size() == 16) {
         glm::mat4 mat;
-        for (int i = 0; i < 16; ++i) glm::value_ptr(mat)[i] = static_cast<float>(n.matrix[size_t(i)]);
+        for (int i = 0; i < 16; ++i)
+            glm::value_ptr(mat)[i] = static_cast<float>(n.matrix[size_t(i)]);
         glm::vec3 skew;
         glm::vec4 perspective;
         glm::decompose(mat, out.scale, out.rotation, out.translation, skew, perspective);
         return;
     }
     if (n.translation.size() == 3)
-        out.translation = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
+        out.translation = {float(n.translation[0]), float(n.translation[1]),
+                           float(n.translation[2])};
     if (n.rotation.size() == 4) // glTF stores x, y, z, w
         out.rotation = glm::normalize(glm::quat(float(n.rotation[3]), float(n.rotation[0]),
                                                 float(n.rotation[1]), float(n.rotation[2])));
-    if (n.scale.size() == 3) out.scale = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
+    if (n.scale.size() == 3)
+        out.scale = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
 }
 
 void computeBounds(GltfModel& model) {
@@ -398,7 +428,8 @@ void computeBounds(GltfModel& model) {
     bool any = false;
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const auto& node = model.nodes[i];
-        if (node.mesh < 0) continue;
+        if (node.mesh < 0)
+            continue;
         // a skinned mesh is placed by its joints; in the rest pose that is the bind pose, whose
         // vertices are already in model space
         const glm::mat4 m = node.skin >= 0 ? glm::mat4(1.0f) : world[i];
@@ -421,7 +452,8 @@ void computeBounds(GltfModel& model) {
 
 GltfModel loadGltfModel(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw ModelError(path, "no such model file");
+    if (!fs::is_regular_file(path, ec))
+        throw ModelError(path, "no such model file");
 
     Confined confined{normalAbsolute(fs::path(path)).parent_path(), {}};
     tinygltf::TinyGLTF loader;
@@ -436,12 +468,20 @@ GltfModel loadGltfModel(const std::string& path) {
     tinygltf::Model m;
     std::string err, warn;
     const bool ascii = fs::path(path).extension() == ".gltf";
-    const bool ok = ascii ? loader.LoadASCIIFromFile(&m, &err, &warn, path)
-                          : loader.LoadBinaryFromFile(&m, &err, &warn, path);
+    if (fs::file_size(path, ec) == 0 && !ec)
+        throw ModelError(path, "the file is empty");
+    bool ok = false;
+    try {
+        ok = ascii ? loader.LoadASCIIFromFile(&m, &err, &warn, path)
+                   : loader.LoadBinaryFromFile(&m, &err, &warn, path);
+    } catch (const std::exception& e) { // tinygltf throws on some damaged files
+        ok = false;
+        err = e.what();
+    }
     if (!ok) {
         if (!confined.refused.empty())
-            throw ModelError(path, "refers to " + confined.refused +
-                                       ", outside the model's folder");
+            throw ModelError(path,
+                             "refers to " + confined.refused + ", outside the model's folder");
         throw ModelError(path, "not a readable glTF " + std::string(ascii ? "file" : "binary") +
                                    (err.empty() ? "" : ": " + trimmed(err)));
     }
@@ -523,9 +563,10 @@ GltfModel loadGltfModel(const std::string& path) {
     }
 
     if (!m.scenes.empty()) {
-        const size_t s = m.defaultScene >= 0 && static_cast<size_t>(m.defaultScene) < m.scenes.size()
-                             ? static_cast<size_t>(m.defaultScene)
-                             : 0;
+        const size_t s =
+            m.defaultScene >= 0 && static_cast<size_t>(m.defaultScene) < m.scenes.size()
+                ? static_cast<size_t>(m.defaultScene)
+                : 0;
         for (int n : m.scenes[s].nodes) {
             if (n < 0 || static_cast<size_t>(n) >= out.nodes.size())
                 r.fail("scene " + std::to_string(s) + ": no node " + std::to_string(n));
@@ -533,7 +574,8 @@ GltfModel loadGltfModel(const std::string& path) {
         }
     } else {
         for (size_t i = 0; i < out.nodes.size(); ++i)
-            if (out.nodes[i].parent < 0) out.roots.push_back(static_cast<int>(i));
+            if (out.nodes[i].parent < 0)
+                out.roots.push_back(static_cast<int>(i));
     }
 
     for (size_t i = 0; i < m.skins.size(); ++i) {
@@ -548,9 +590,11 @@ GltfModel loadGltfModel(const std::string& path) {
         skin.inverseBind.assign(skin.joints.size(), glm::mat4(1.0f));
         if (src.inverseBindMatrices >= 0) {
             const std::string w = "skin " + std::to_string(i) + " inverse bind matrices";
-            size_t n = r.floats(src.inverseBindMatrices, 16, w.c_str(), [&](size_t k, const float* v) {
-                if (k < skin.inverseBind.size()) std::memcpy(glm::value_ptr(skin.inverseBind[k]), v, 64);
-            });
+            size_t n =
+                r.floats(src.inverseBindMatrices, 16, w.c_str(), [&](size_t k, const float* v) {
+                    if (k < skin.inverseBind.size())
+                        std::memcpy(glm::value_ptr(skin.inverseBind[k]), v, 64);
+                });
             if (n < skin.joints.size())
                 r.fail(w + ": " + std::to_string(n) + " for " + std::to_string(skin.joints.size()) +
                        " joints");
@@ -559,8 +603,10 @@ GltfModel loadGltfModel(const std::string& path) {
     }
     for (size_t i = 0; i < out.nodes.size(); ++i) {
         const GltfNode& node = out.nodes[i];
-        if (node.mesh < 0) continue;
-        const size_t joints = node.skin >= 0 ? out.skins[static_cast<size_t>(node.skin)].joints.size() : 0;
+        if (node.mesh < 0)
+            continue;
+        const size_t joints =
+            node.skin >= 0 ? out.skins[static_cast<size_t>(node.skin)].joints.size() : 0;
         for (auto& p : out.meshes[static_cast<size_t>(node.mesh)].primitives) {
             if (!p.joints.empty() && node.skin < 0)
                 r.fail("node " + std::to_string(i) + ": a skinned mesh without a skin");
@@ -578,8 +624,7 @@ GltfModel loadGltfModel(const std::string& path) {
         anim.name = src.name.empty() ? "animation" + std::to_string(i) : src.name;
         for (size_t c = 0; c < src.channels.size(); ++c) {
             const auto& ch = src.channels[c];
-            const std::string where =
-                "animation " + anim.name + " channel " + std::to_string(c);
+            const std::string where = "animation " + anim.name + " channel " + std::to_string(c);
             GltfChannel out_;
             if (ch.target_path == "translation")
                 out_.path = AnimPath::translation;
@@ -599,7 +644,8 @@ GltfModel loadGltfModel(const std::string& path) {
                                  : s.interpolation == "CUBICSPLINE" ? AnimInterpolation::cubicSpline
                                                                     : AnimInterpolation::linear;
             const std::string wt = where + " times";
-            r.floats(s.input, 1, wt.c_str(), [&](size_t, const float* v) { out_.times.push_back(v[0]); });
+            r.floats(s.input, 1, wt.c_str(),
+                     [&](size_t, const float* v) { out_.times.push_back(v[0]); });
             for (size_t k = 1; k < out_.times.size(); ++k)
                 if (!(out_.times[k] > out_.times[k - 1]))
                     r.fail(where + ": key times do not increase at key " + std::to_string(k));
@@ -620,14 +666,16 @@ GltfModel loadGltfModel(const std::string& path) {
         out.animations.push_back(std::move(anim));
     }
 
-    if (out.triangleCount() == 0) throw ModelError(path, "holds no triangles to draw");
+    if (out.triangleCount() == 0)
+        throw ModelError(path, "holds no triangles to draw");
     computeBounds(out);
     return out;
 }
 
 std::string modelPath(const std::string& contentDir, const std::string& file) {
     const fs::path models = fs::path(contentDir) / "models";
-    if (file.empty()) throw ModelError(file, "no model file named");
+    if (file.empty())
+        throw ModelError(file, "no model file named");
     const fs::path rel(file);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
         throw ModelError(file, "a model is named by its path under " + models.string() +
@@ -670,9 +718,12 @@ glm::vec4 sampleChannel(const GltfChannel& ch, float time) {
     const auto& t = ch.times;
     const bool cubic = ch.interpolation == AnimInterpolation::cubicSpline;
     auto value = [&](size_t k) -> const glm::vec4& { return ch.values[cubic ? k * 3 + 1 : k]; };
-    if (time <= t.front()) return value(0);
-    if (time >= t.back()) return value(t.size() - 1);
-    const size_t k = static_cast<size_t>(std::upper_bound(t.begin(), t.end(), time) - t.begin()) - 1;
+    if (time <= t.front())
+        return value(0);
+    if (time >= t.back())
+        return value(t.size() - 1);
+    const size_t k =
+        static_cast<size_t>(std::upper_bound(t.begin(), t.end(), time) - t.begin()) - 1;
     const float dt = t[k + 1] - t[k];
     const float u = (time - t[k]) / dt;
     switch (ch.interpolation) {

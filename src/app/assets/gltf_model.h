@@ -25,12 +25,12 @@ struct ModelError : std::runtime_error {
 
 struct GltfPrimitive {
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;  // empty when the file has none (flat normals then)
-    std::vector<glm::vec2> uvs;      // TEXCOORD_0, or empty
-    std::vector<glm::uvec4> joints;  // JOINTS_0, indices into the skin's joint list, or empty
-    std::vector<glm::vec4> weights;  // WEIGHTS_0, normalised to sum 1, or empty
-    std::vector<uint32_t> indices;   // triangles; made 0, 1, 2, ... when the file has none
-    int material = -1;               // index into GltfModel::materials, -1 for the default
+    std::vector<glm::vec3> normals; // empty when the file has none (flat normals then)
+    std::vector<glm::vec2> uvs;     // TEXCOORD_0, or empty
+    std::vector<glm::uvec4> joints; // JOINTS_0, indices into the skin's joint list, or empty
+    std::vector<glm::vec4> weights; // WEIGHTS_0, normalised to sum 1, or empty
+    std::vector<uint32_t> indices;  // triangles; made 0, 1, 2, ... when the file has none
+    int material = -1;              // index into GltfModel::materials, -1 for the default
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
 };
 
@@ -77,8 +77,8 @@ struct GltfNode {
 
 struct GltfSkin {
     std::string name;
-    std::vector<int> joints;                  // node indices
-    std::vector<glm::mat4> inverseBind;       // one per joint (identity when the file has none)
+    std::vector<int> joints;            // node indices
+    std::vector<glm::mat4> inverseBind; // one per joint (identity when the file has none)
 };
 
 enum class AnimPath { translation, rotation, scale };
@@ -137,8 +137,7 @@ struct GltfPose {
 // The rest pose (the nodes' own transforms).
 void restPose(const GltfModel& model, GltfPose& pose);
 // The rest pose with `animation` applied at `time` seconds, clamped to [0, duration].
-void samplePose(const GltfModel& model, const GltfAnimation& animation, float time,
-                GltfPose& pose);
+void samplePose(const GltfModel& model, const GltfAnimation& animation, float time, GltfPose& pose);
 // Every node's model-space matrix for the pose.
 void nodeMatrices(const GltfModel& model, const GltfPose& pose, std::vector<glm::mat4>& world);
 // The skin's joint matrices (joint world x inverse bind), for vertices in the mesh's space.

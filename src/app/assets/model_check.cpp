@@ -19,7 +19,8 @@ struct Walker {
     std::map<std::string, std::string> tried; // model path -> its fault, "" when it loads
 
     void object(const nlohmann::json& entry, const std::string& pointer) {
-        if (!entry.is_object()) return;
+        if (!entry.is_object())
+            return;
         if (auto c = entry.find("components"); c != entry.end() && c->is_array())
             for (size_t i = 0; i < c->size(); ++i)
                 component((*c)[i], pointer + "/components/" + std::to_string(i));
@@ -29,7 +30,8 @@ struct Walker {
     }
 
     void component(const nlohmann::json& c, const std::string& pointer) {
-        if (!c.is_object() || c.value("type", "") != "Model") return;
+        if (!c.is_object() || c.value("type", "") != "Model")
+            return;
         const std::string at = pointer + "/file";
         auto f = c.find("file");
         if (f == c.end() || !f->is_string() || f->get<std::string>().empty()) {
@@ -47,13 +49,16 @@ struct Walker {
                     seen = tried.emplace(path, "").first;
                 } catch (const ModelError& e) {
                     seen = tried.emplace(path, e.what()).first;
+                } catch (const std::exception& e) { // out of memory on an absurd file, say
+                    seen = tried.emplace(path, path + ": cannot be read (" + e.what() + ")").first;
                 }
             }
             fault = seen->second;
         } catch (const ModelError& e) {
             fault = "\"" + file + "\": " + e.reason;
         }
-        if (!fault.empty()) faults.push_back(sceneFile + ": " + at + ": " + fault);
+        if (!fault.empty())
+            faults.push_back(sceneFile + ": " + at + ": " + fault);
     }
 };
 
@@ -62,13 +67,16 @@ struct Walker {
 std::vector<std::string> modelFaults(const std::string& sceneFile, const std::string& contentDir) {
     std::vector<std::string> faults;
     std::ifstream in(sceneFile);
-    if (!in) return {sceneFile + ": cannot read the file"};
+    if (!in)
+        return {sceneFile + ": cannot read the file"};
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
-    if (doc.is_discarded() || !doc.is_object()) return {sceneFile + ": not a scene file"};
+    if (doc.is_discarded() || !doc.is_object())
+        return {sceneFile + ": not a scene file"};
     Walker w{sceneFile, contentDir, faults, {}};
     if (auto o = doc.find("objects"); o != doc.end() && o->is_array())
-        for (size_t i = 0; i < o->size(); ++i) w.object((*o)[i], "/objects/" + std::to_string(i));
+        for (size_t i = 0; i < o->size(); ++i)
+            w.object((*o)[i], "/objects/" + std::to_string(i));
     return faults;
 }
 

@@ -34,7 +34,7 @@
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
 namespace garrison {
 

@@ -339,6 +339,23 @@ public:
         return *this;
     }
 
+    // An operation without arguments bound to a callable taking the component, for a family of
+    // operations that differ only in a value they pass on:
+    //     d.op(names[n], [n](MainMenu& m) { m.selectGun(n); });
+    template <class F>
+        requires(!std::is_member_function_pointer_v<F> && std::is_invocable_v<const F&, T&>)
+    Describer& op(const char* name, F fn) {
+        using R = std::invoke_result_t<const F&, T&>;
+        OpInfo o;
+        o.name = name;
+        o.call = [fn](Component* self, std::span<const Json> args, const Resolver& r) {
+            T* t = componentCast<T>(self);
+            return invoke_<R>([t, &fn]() { return fn(*t); }, args, r, std::index_sequence<>{});
+        };
+        ops_->push_back(std::move(o));
+        return *this;
+    }
+
 private:
     template <class M>
     Describer& member_(const char* name, M T::*member, bool isPublic) {

@@ -4,7 +4,6 @@
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
-#include "platform/input/control_settings.h"
 #include "platform/fx/model.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
@@ -19,7 +18,6 @@ void registerPlatform(Registry& r) {
     r.add<Rect>("Rect");
     r.add<Button>("Button");
     r.add<Layout>("Layout");
-    r.add<ControlSettings>("ControlSettings");
     r.add<AudioSource>("AudioSource");
     r.add<ShowSounds>("ShowSounds");
     r.add<ClickSound>("ClickSound");

@@ -4,6 +4,8 @@
 
 namespace garrison {
 
-void Model::describe(Describer<Model>& d) { d.field("file", &Model::file); }
+void Model::describe(Describer<Model>& d) {
+    d.field("file", &Model::file);
+}
 
 } // namespace garrison

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
-#include "platform/input/control_settings.h"
+#include "profile/control_settings.h"
 #include "platform/input/input.h"
 #include "platform/kit/kit.h"
 

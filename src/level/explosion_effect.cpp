@@ -1,11 +1,11 @@
-#include "level/exp.h"
+#include "level/explosion_effect.h"
 
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
 namespace garrison {
 
-void EXp::awake() {
+void ExplosionEffect::awake() {
     engine().destroy(object(), 0.7);
 }
 

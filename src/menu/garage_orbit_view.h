@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "NEWMNU".
 // The garage viewpoint: moves the object that carries it on a sphere around a target, always
 // facing it. A one-finger drag moves the goal angles, the view glides towards them, and the
 // scroll wheel moves the goal distance. Angles are in degrees.
@@ -7,7 +8,7 @@
 
 namespace garrison {
 
-class NEWMNU : public Component {
+class GarageOrbitView : public Component {
 public:
     ObjectRef target;         // the object whose position is orbited
     float zoomMultiplier = 8; // goal-distance change per unit of the scroll wheel
@@ -35,7 +36,7 @@ public:
     void start() override;
     void update() override;
     void lateUpdate() override;
-    static void describe(Describer<NEWMNU>& d);
+    static void describe(Describer<GarageOrbitView>& d);
 
 private:
     float newDistance = 0; // goal distance

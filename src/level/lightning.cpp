@@ -1,4 +1,4 @@
-#include "level/thunderscript.h"
+#include "level/lightning.h"
 
 #include "level/prop_diagnostics.h"
 #include "platform/core/codecs.h"
@@ -8,7 +8,7 @@
 
 namespace garrison {
 
-void thunderscript::onDisable() {
+void Lightning::onDisable() {
     // Hiding the object (a stage switch) drops a running cycle before it reopens the gate;
     // without this the lightning would never come back, and a flash cut short would leave the
     // light on. The dropped cycle ends here, as it is dropped, so a gate the scene or the console
@@ -22,11 +22,11 @@ void thunderscript::onDisable() {
     }
 }
 
-void thunderscript::update() {
+void Lightning::update() {
     startRoutine(Flicker());
 }
 
-Routine thunderscript::Flicker() {
+Routine Lightning::Flicker() {
     if (!canflicker)
         co_return;
     Light* light = object().get<Light>();
@@ -48,8 +48,8 @@ Routine thunderscript::Flicker() {
     inCycle_ = false;
 }
 
-void thunderscript::describe(Describer<thunderscript>& d) {
-    d.hidden("canflicker", &thunderscript::canflicker);
+void Lightning::describe(Describer<Lightning>& d) {
+    d.hidden("canflicker", &Lightning::canflicker);
 }
 
 } // namespace garrison

@@ -1,4 +1,4 @@
-#include "menu/newmnu.h"
+#include "menu/garage_orbit_view.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace garrison {
 
-float NEWMNU::ClampAngle(float angle, float min, float max) {
+float GarageOrbitView::ClampAngle(float angle, float min, float max) {
     if (angle < -360)
         angle += 360;
     if (angle > 360)
@@ -21,18 +21,18 @@ float NEWMNU::ClampAngle(float angle, float min, float max) {
     return angle;
 }
 
-void NEWMNU::start() {
+void GarageOrbitView::start() {
     canOrbit = true;
     velX = -4;
     velY = 18;
     newDistance = distance;
 }
 
-void NEWMNU::update() {
+void GarageOrbitView::update() {
     orbit = engine().input().touchCount() == 1;
 }
 
-void NEWMNU::lateUpdate() {
+void GarageOrbitView::lateUpdate() {
     Object* centre = target.get();
     if (!centre)
         return;
@@ -66,27 +66,27 @@ void NEWMNU::lateUpdate() {
                          rotation * glm::dvec3(0.0, 0.0, -static_cast<double>(distance)));
 }
 
-void NEWMNU::describe(Describer<NEWMNU>& d) {
-    d.field("target", &NEWMNU::target)
-        .field("zoomMultiplier", &NEWMNU::zoomMultiplier)
-        .field("xSpeed", &NEWMNU::xSpeed)
-        .field("ySpeed", &NEWMNU::ySpeed)
-        .field("yMinLimit", &NEWMNU::yMinLimit)
-        .field("yMaxLimit", &NEWMNU::yMaxLimit)
-        .field("distanceMin", &NEWMNU::distanceMin)
-        .field("distanceMax", &NEWMNU::distanceMax)
-        .hidden("newDistance", &NEWMNU::newDistance)
-        .hidden("orbit", &NEWMNU::orbit)
-        .hidden("touch", &NEWMNU::touch)
-        .field("canOrbit", &NEWMNU::canOrbit)
-        .field("distance", &NEWMNU::distance)
-        .field("x", &NEWMNU::x)
-        .field("y", &NEWMNU::y)
-        .field("velX", &NEWMNU::velX)
-        .field("velY", &NEWMNU::velY);
-    d.op("MouseOverRectTransform", &NEWMNU::MouseOverRectTransform)
-        .op("SetValues", &NEWMNU::SetValues)
-        .op("ClampAngle", &NEWMNU::ClampAngle);
+void GarageOrbitView::describe(Describer<GarageOrbitView>& d) {
+    d.field("target", &GarageOrbitView::target)
+        .field("zoomMultiplier", &GarageOrbitView::zoomMultiplier)
+        .field("xSpeed", &GarageOrbitView::xSpeed)
+        .field("ySpeed", &GarageOrbitView::ySpeed)
+        .field("yMinLimit", &GarageOrbitView::yMinLimit)
+        .field("yMaxLimit", &GarageOrbitView::yMaxLimit)
+        .field("distanceMin", &GarageOrbitView::distanceMin)
+        .field("distanceMax", &GarageOrbitView::distanceMax)
+        .hidden("newDistance", &GarageOrbitView::newDistance)
+        .hidden("orbit", &GarageOrbitView::orbit)
+        .hidden("touch", &GarageOrbitView::touch)
+        .field("canOrbit", &GarageOrbitView::canOrbit)
+        .field("distance", &GarageOrbitView::distance)
+        .field("x", &GarageOrbitView::x)
+        .field("y", &GarageOrbitView::y)
+        .field("velX", &GarageOrbitView::velX)
+        .field("velY", &GarageOrbitView::velY);
+    d.op("MouseOverRectTransform", &GarageOrbitView::MouseOverRectTransform)
+        .op("SetValues", &GarageOrbitView::SetValues)
+        .op("ClampAngle", &GarageOrbitView::ClampAngle);
 }
 
 } // namespace garrison

@@ -1,11 +1,11 @@
-#include "level/ballons.h"
+#include "level/balloons.h"
 
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
 namespace garrison {
 
-void Ballons::onTriggerEnter(Object& other) {
+void Balloons::onTriggerEnter(Object& other) {
     if (other.tag() == "Terrain")
         engine().destroy(object());
 }

@@ -1,4 +1,4 @@
-#include "level/expolsion.h"
+#include "level/explosion.h"
 
 #include "level/prop_diagnostics.h"
 #include "platform/engine/engine.h"
@@ -7,7 +7,7 @@
 
 namespace garrison {
 
-void expolsion::awake() {
+void Explosion::awake() {
     if (auto* body = object().get<Rigidbody>())
         body->addExplosionForce(5000.0f, object().position(), 5.0f);
     else

@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "Enemyenabling".
 // Two one-shot timers counted from its first activation: the particle effects on `part` are
 // switched on after 200 seconds, `PlayerBox` is shown after 215.
 #include "platform/core/component.h"
@@ -6,17 +7,17 @@
 
 namespace garrison {
 
-class Enemyenabling : public Component {
+class EnemyEnabling : public Component {
 public:
     ObjectRef PlayerBox;
     ObjectRef part; // carries a ParticleEffects
 
     void start() override;
     void Openparticle();
-    static void describe(Describer<Enemyenabling>& d);
+    static void describe(Describer<EnemyEnabling>& d);
 
 private:
-    Routine Enemies();
+    Routine showPlayerBoxLater();
 };
 
 } // namespace garrison

@@ -1,4 +1,4 @@
-#include "platform/input/control_settings.h"
+#include "profile/control_settings.h"
 
 #include "platform/core/codecs.h"
 

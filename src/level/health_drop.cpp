@@ -1,4 +1,4 @@
-#include "level/drophealth.h"
+#include "level/health_drop.h"
 
 #include "level/prop_diagnostics.h"
 #include "platform/core/codecs.h"
@@ -7,19 +7,19 @@
 
 namespace garrison {
 
-void drophealth::start() {
+void HealthDrop::start() {
     invoke("Com", 10.0);
 }
 
-void drophealth::Com() {
+void HealthDrop::hideBox() {
     if (Object* box = Boxx.get())
         box->setActive(false);
     else
         logProblem(*this, "Boxx is empty; nothing to hide");
 }
 
-void drophealth::describe(Describer<drophealth>& d) {
-    d.field("Boxx", &drophealth::Boxx).op("Com", &drophealth::Com);
+void HealthDrop::describe(Describer<HealthDrop>& d) {
+    d.field("Boxx", &HealthDrop::Boxx).op("Com", &HealthDrop::hideBox);
 }
 
 } // namespace garrison

@@ -1,4 +1,4 @@
-#include "level/thunderscript.h"
+#include "level/lightning.h"
 
 #include "platform/fx/fx.h"
 #include "props_fixture.h"
@@ -29,7 +29,7 @@ std::vector<Spell> watch(PropsWorld& w, Light& light, double seconds) {
     return spells;
 }
 
-TEST(thunderscript, flashes_for_a_tenth_to_four_tenths_then_waits_a_tenth_to_five_seconds) {
+TEST(Lightning, flashes_for_a_tenth_to_four_tenths_then_waits_a_tenth_to_five_seconds) {
     PropsWorld w;
     w.open(kStorm);
     auto& light = w.get<Light>("Lightning");
@@ -51,7 +51,7 @@ TEST(thunderscript, flashes_for_a_tenth_to_four_tenths_then_waits_a_tenth_to_fiv
     }
 }
 
-TEST(thunderscript, frozen_time_keeps_the_light_as_it_is) {
+TEST(Lightning, frozen_time_keeps_the_light_as_it_is) {
     PropsWorld w;
     w.open(kStorm);
     auto& light = w.get<Light>("Lightning");
@@ -68,13 +68,13 @@ TEST(thunderscript, frozen_time_keeps_the_light_as_it_is) {
     }
 }
 
-TEST(thunderscript, a_disabled_component_finishes_its_flash_and_starts_no_other) {
+TEST(Lightning, a_disabled_component_finishes_its_flash_and_starts_no_other) {
     PropsWorld w;
     w.open(kStorm);
     auto& light = w.get<Light>("Lightning");
     w.run(kFrame);
     ASSERT_TRUE(light.on());
-    w.get<thunderscript>("Lightning").setEnabled(false);
+    w.get<Lightning>("Lightning").setEnabled(false);
     w.run(0.4 + kFrame);
     EXPECT_FALSE(light.on());
     auto spells = watch(w, light, 60);
@@ -83,7 +83,7 @@ TEST(thunderscript, a_disabled_component_finishes_its_flash_and_starts_no_other)
 }
 
 // Hiding the sky drops the cycle midway; shown again, the lightning must come back.
-TEST(thunderscript, lightning_comes_back_after_its_object_was_hidden_mid_flash) {
+TEST(Lightning, lightning_comes_back_after_its_object_was_hidden_mid_flash) {
     PropsWorld w;
     w.open(kStorm);
     auto& light = w.get<Light>("Lightning");
@@ -105,10 +105,10 @@ TEST(thunderscript, lightning_comes_back_after_its_object_was_hidden_mid_flash) 
 
 // The gate closed by hand (the console's `set`) while the sky is hidden mid-flash stays closed
 // once the sky is shown again: no flash ever comes, and the cut flash left the light off.
-TEST(thunderscript, a_gate_closed_while_hidden_stays_closed_when_shown_again) {
+TEST(Lightning, a_gate_closed_while_hidden_stays_closed_when_shown_again) {
     PropsWorld w;
     w.open(kStorm);
-    auto& sky = w.get<thunderscript>("Lightning");
+    auto& sky = w.get<Lightning>("Lightning");
     auto& light = w.get<Light>("Lightning");
     w.run(kFrame);
     ASSERT_TRUE(light.on());
@@ -119,13 +119,13 @@ TEST(thunderscript, a_gate_closed_while_hidden_stays_closed_when_shown_again) {
     for (const Spell& s : watch(w, light, 60)) EXPECT_FALSE(s.on) << "a flash through a closed gate";
 }
 
-TEST(thunderscript, without_a_light_it_says_so_once) {
+TEST(Lightning, without_a_light_it_says_so_once) {
     PropsWorld w;
     w.open(
         R"({"name": "T", "objects": [{"name": "Sky", "components": [{"type": "thunderscript"}]}]})");
     w.run(10);
     EXPECT_EQ(w.countLog("thunderscript on Sky: no Light on its object; no lightning"), 1);
-    EXPECT_EQ(w.field(w.get<thunderscript>("Sky"), "canflicker"), "true");
+    EXPECT_EQ(w.field(w.get<Lightning>("Sky"), "canflicker"), "true");
 }
 
 } // namespace

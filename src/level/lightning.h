@@ -1,4 +1,5 @@
 #pragma once
+// Scene-file type "thunderscript".
 // Lightning: the light on its own object flashes for 0.1 to 0.4 seconds, then stays dark for
 // 0.1 to 5 seconds, over and over while the component is enabled. The routine is started every
 // frame; the gate lets only one cycle run at a time.
@@ -7,11 +8,11 @@
 
 namespace garrison {
 
-class thunderscript : public Component {
+class Lightning : public Component {
 public:
     void onDisable() override;
     void update() override;
-    static void describe(Describer<thunderscript>& d);
+    static void describe(Describer<Lightning>& d);
 
 private:
     bool canflicker = true; // no cycle running

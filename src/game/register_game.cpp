@@ -1,8 +1,11 @@
-#include "profile/register_game.h"
+#include "game/register_game.h"
 
-#include "platform/core/codecs.h"
+#include "ads/register_ads.h"
+#include "leaderboard/register_leaderboard.h"
+#include "level/register_level.h"
+#include "menu/register_menu.h"
 #include "platform/engine/register_platform.h"
-#include "profile/splash.h"
+#include "profile/register_profile.h"
 
 namespace garrison {
 
@@ -14,7 +17,5 @@ void registerGame(Registry& r) {
     registerAdsArea(r);
     registerLeaderboardArea(r);
 }
-
-void registerProfileArea(Registry& r) { r.add<Splash>("Splash"); }
 
 } // namespace garrison

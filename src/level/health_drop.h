@@ -1,18 +1,19 @@
 #pragma once
+// Scene-file type "drophealth".
 // A dropped health box: hidden 10 seconds of game time after its first activation.
 #include "platform/core/component.h"
 
 namespace garrison {
 
-class drophealth : public Component {
+class HealthDrop : public Component {
 public:
     ObjectRef Boxx;
 
     void start() override;
-    static void describe(Describer<drophealth>& d);
+    static void describe(Describer<HealthDrop>& d);
 
 private:
-    void Com();
+    void hideBox();
 };
 
 } // namespace garrison

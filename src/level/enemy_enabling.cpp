@@ -1,4 +1,4 @@
-#include "level/enemyenabling.h"
+#include "level/enemy_enabling.h"
 
 #include "level/particle_effects.h"
 #include "level/prop_diagnostics.h"
@@ -8,12 +8,12 @@
 
 namespace garrison {
 
-void Enemyenabling::start() {
-    startRoutine(Enemies());
+void EnemyEnabling::start() {
+    startRoutine(showPlayerBoxLater());
     invoke("Openparticle", 200.0);
 }
 
-Routine Enemyenabling::Enemies() {
+Routine EnemyEnabling::showPlayerBoxLater() {
     co_await wait(215.0);
     if (Object* box = PlayerBox.get())
         box->setActive(true);
@@ -21,7 +21,7 @@ Routine Enemyenabling::Enemies() {
         logProblem(*this, "PlayerBox is empty; nothing to show");
 }
 
-void Enemyenabling::Openparticle() {
+void EnemyEnabling::Openparticle() {
     Object* p = part.get();
     if (!p) {
         logProblem(*this, "part is empty; no particle effects to switch on");
@@ -35,10 +35,10 @@ void Enemyenabling::Openparticle() {
     effects->setEnabled(true);
 }
 
-void Enemyenabling::describe(Describer<Enemyenabling>& d) {
-    d.field("PlayerBox", &Enemyenabling::PlayerBox)
-        .field("part", &Enemyenabling::part)
-        .op("Openparticle", &Enemyenabling::Openparticle);
+void EnemyEnabling::describe(Describer<EnemyEnabling>& d) {
+    d.field("PlayerBox", &EnemyEnabling::PlayerBox)
+        .field("part", &EnemyEnabling::part)
+        .op("Openparticle", &EnemyEnabling::Openparticle);
 }
 
 } // namespace garrison
