@@ -44,7 +44,7 @@ private:
     Group& group_(int material);
 };
 
-// A placement: translate, then the parts' own shape in that frame.
+// A placement: translate, then each piece's own shape in that frame.
 struct Frame {
     glm::mat4 m{1.0f};
     static Frame at(glm::vec3 t);

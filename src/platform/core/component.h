@@ -22,7 +22,7 @@ public:
     ~Component() override;
 
     Object& object() const { return *object_; }
-    // The engine that runs it (for game code; defined with the engine) and the part of it the
+    // The engine that runs it (for game code; defined with the engine) and the share of it the
     // runtime's own components reach.
     Engine& engine() const;
     World& world() const;

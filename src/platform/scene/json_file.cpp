@@ -6,21 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/json_places.h"
+
 namespace garrison {
 
 namespace {
 
 using Json = nlohmann::json;
-
-std::string pointerStep(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
 
 // The parser's names of what it found or wanted, in the words our messages use.
 std::string tokenWords(std::string_view token) {
@@ -154,7 +146,7 @@ private:
     }
     std::string pointer_() const {
         std::string p;
-        for (auto& l : levels_) p += "/" + (l.array ? std::to_string(l.index) : pointerStep(l.key));
+        for (auto& l : levels_) p += "/" + (l.array ? std::to_string(l.index) : jsonPointerEscape(l.key));
         return p;
     }
 
@@ -172,16 +164,8 @@ JsonFileError::JsonFileError(std::string f, std::string p, std::string r)
       reason(std::move(r)) {}
 
 std::string lineAndColumn(const std::string& text, size_t offset) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+    TextPlace p = textPlace(text, offset);
+    return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
 }
 
 Json parseJsonText(const std::string& text, const std::string& file) {
