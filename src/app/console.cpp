@@ -1,4 +1,5 @@
 #include "app/console.h"
+#include "app/shown_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -515,6 +516,8 @@ const std::vector<Console::Cmd>& Console::commands_() {
          [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).activeSelf())); }},
         {"text", true, 1, 1, "text NAME", "a label's text",
          [](Console& c, W w, L) { c.answer_(componentOn<Text>(c.engine_, w[1].text, "Text").text); }},
+        {"label", true, 1, 1, "label NAME", "the words the window shows on an element (its text in its layout's format)",
+         [](Console& c, W w, L) { c.answer_(shownText(c.engine_, objectNamed(c.engine_, w[1].text))); }},
         {"value", true, 1, 1, "value NAME", "a slider's value",
          [](Console& c, W w, L) { c.answer_(formatNumber(componentOn<Slider>(c.engine_, w[1].text, "Slider").value)); }},
         {"size", true, 1, 1, "size NAME", "a rectangle's W H",

@@ -15,6 +15,7 @@
 
 #include "app/assets/model_check.h"
 #include "app/build_list_check.h"
+#include "app/canvas_check.h"
 #include "app/console.h"
 #include "app/session.h"
 #include "platform/core/numbers.h"
@@ -68,11 +69,13 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
             std::cerr << e.what() << '\n';
             return 1;
         }
-        // a scene that loads may still name a model that is missing or unreadable
-        std::vector<std::string> modelErrors = modelFaults(f, contentDir);
-        if (!modelErrors.empty()) {
+        // a scene that loads may still name a model that is missing or unreadable, or leave an
+        // interface element nowhere on screen
+        std::vector<std::string> faults = modelFaults(f, contentDir);
+        for (auto& fault : canvasFaultsOfFile(f)) faults.push_back(fault);
+        if (!faults.empty()) {
             std::cout << std::flush;
-            for (auto& fault : modelErrors) std::cerr << fault << '\n';
+            for (auto& fault : faults) std::cerr << fault << '\n';
             return 1;
         }
         std::cout << f << ": ok\n" << std::flush;
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
     std::string playProfile, playSettings, playScreenshot, playAudioCapture, playScript, playShotDir;
     std::optional<uint64_t> playSeed;
     int playFrames = 30, playWidth = 1280, playHeight = 720;
+    bool playFullscreen = false;
     auto* playCmd = app.add_subcommand("play", "Play in a window");
     playCmd->add_option("--profile", playProfile, "The profile file; default: the user's data folder");
     playCmd->add_option("--settings", playSettings, "Deployment settings file")->check(CLI::ExistingFile);
@@ -182,6 +186,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--frames", playFrames, "Frames to render before a screenshot")->check(CLI::Range(1, 100000));
     playCmd->add_option("--width", playWidth, "Window width in pixels")->check(CLI::Range(160, 7680));
     playCmd->add_option("--height", playHeight, "Window height in pixels")->check(CLI::Range(120, 4320));
+    playCmd->add_flag("--fullscreen", playFullscreen, "Start on the whole screen (F11 or Alt+Enter switch back)");
     playCmd->add_option("--capture-audio", playAudioCapture,
                         "Mix the sound into this WAV file, frame by frame, instead of the sound card");
 
@@ -240,6 +245,7 @@ int main(int argc, char** argv) {
         d.frames = playFrames;
         d.width = playWidth;
         d.height = playHeight;
+        d.fullscreen = playFullscreen;
         d.audioCapturePath = playAudioCapture;
         return runDesktop(d);
 #else
@@ -247,6 +253,7 @@ int main(int argc, char** argv) {
         (void)playScriptOpt;
         (void)playWidth;
         (void)playHeight;
+        (void)playFullscreen;
         std::cerr << "no window available\n";
         return 3;
 #endif

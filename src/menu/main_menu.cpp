@@ -168,6 +168,17 @@ void MainMenu::ExitYes() {
     engine().quit();
 }
 
+// A quit is asked once before it happens; a scene without the question quits at once.
+void MainMenu::ExitAsk() {
+    if (!ExitPanel.get()) {
+        ExitYes();
+        return;
+    }
+    setShown(ExitPanel, true);
+}
+
+void MainMenu::ExitNo() { setShown(ExitPanel, false); }
+
 void MainMenu::showpopup() {
     setShown(UpdatePopup, true);
     setShown(grage2, false);
@@ -276,6 +287,7 @@ void MainMenu::describe(Describer<MainMenu>& d) {
         .field("ErrorPanel", &MainMenu::ErrorPanel)
         .field("UpdatePopup", &MainMenu::UpdatePopup)
         .field("grage2", &MainMenu::grage2)
+        .field("ExitPanel", &MainMenu::ExitPanel)
         .field("RateLink", &MainMenu::RateLink)
         .field("MoreLink", &MainMenu::MoreLink)
         .field("Loading", &MainMenu::Loading)
@@ -308,6 +320,8 @@ void MainMenu::describe(Describer<MainMenu>& d) {
         .op("Error404", &MainMenu::Error404)
         .op("ErrorOk", &MainMenu::ErrorOk)
         .op("ExitYes", &MainMenu::ExitYes)
+        .op("ExitAsk", &MainMenu::ExitAsk)
+        .op("ExitNo", &MainMenu::ExitNo)
         .op("showpopup", &MainMenu::showpopup)
         .op("offpopup", &MainMenu::offpopup)
         .op("Buy", &MainMenu::Buy)

@@ -37,6 +37,7 @@ public:
     ObjectRef ErrorPanel;
     ObjectRef UpdatePopup;
     ObjectRef grage2; // hidden while the update popup is shown
+    ObjectRef ExitPanel; // the question before quitting: Yes quits, No stays
     std::string RateLink;
     std::string MoreLink;
     ObjectRef Loading;
@@ -73,6 +74,8 @@ public:
     void Error404(); // also raised when a rewarded video cannot be shown
     void ErrorOk();
     void ExitYes();
+    void ExitAsk();
+    void ExitNo();
     void showpopup();
     void offpopup();
 

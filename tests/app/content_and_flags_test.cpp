@@ -78,6 +78,20 @@ TEST_F(BrokenContent, load_by_name_or_index_fails_its_line_on_a_bad_scene_file) 
     EXPECT_NE(r.err.find("cannot read the file"), std::string::npos) << r.err;
 }
 
+TEST_F(BrokenContent, check_refuses_an_interface_element_with_no_place_on_screen) {
+    // a label without a layout under the error panel's text: the game could still load the
+    // scene, but the window would not know where to draw it
+    breakScene("MainMenu.json", R"("name": "ErrorText",)",
+               R"("name": "ErrorText", "children": [{"name": "Stray", "components": [{"type": "Text"}]}],)");
+    Result r = run("check");
+    EXPECT_EQ(r.status, 1);
+    const std::string file = (content / "scenes" / "MainMenu.json").string();
+    EXPECT_EQ(r.err.rfind(file + ": /objects/0/children/", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(": Stray is under the Canvas but has no Layout to place it on the screen"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("MainMenu.json: ok"), std::string::npos) << r.out;
+}
+
 TEST_F(BrokenContent, check_validates_the_build_list) {
     Result shipped = run("check");
     EXPECT_EQ(shipped.status, 0) << shipped.err;

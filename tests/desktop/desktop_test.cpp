@@ -122,6 +122,75 @@ TEST_F(Desktop, bad_scene_file_is_an_error_naming_it_and_no_picture) {
     EXPECT_FALSE(fs::exists(png));
 }
 
+// The interface keeps its arrangement at every window size: a button placed at (100, 100) in
+// reference pixels, 200 by 100, shows its olive face where the window's scale puts it, and a
+// popup over it dims it.
+TEST_F(Desktop, interface_keeps_its_arrangement_at_three_sizes_and_a_popup_dims_it) {
+    SKIP_WITHOUT_WINDOW();
+    fs::create_directories(dir / "content/scenes");
+    std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["Ui.json"] })";
+    auto scene = [&](bool popup) {
+        std::ofstream(dir / "content/scenes/Ui.json") << R"({ "name": "Ui", "objects": [
+          { "name": "Canvas", "children": [
+            { "name": "PlayButton", "components": [ { "type": "Button" }, { "type": "Text", "text": "Play" },
+                { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                  "position": [100, 100], "size": [200, 100] } ] },
+            { "name": "Question", "active": )" + std::string(popup ? "true" : "false") + R"(,
+              "components": [ { "type": "Layout", "style": "popup", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                "pivot": [1, 1], "size": [100, 100] } ] } ] } ] })";
+    };
+    struct Case {
+        int width, height;
+        float scale;
+        bool popup;
+    } cases[] = {{1280, 720, 1.0f, false}, {1920, 1080, 1.5f, false}, {720, 1280, 0.5625f, false}, {1280, 720, 1.0f, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.popup ? " popup" : ""));
+        scene(c.popup);
+        fs::path png = dir / "ui.png";
+        fs::remove(png);
+        Outcome r = play("--profile :memory: --frames 2 --width " + std::to_string(c.width) + " --height " +
+                             std::to_string(c.height) + " --screenshot " + png.string(),
+                         "GARRISON_CONTENT=" + (dir / "content").string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(w, c.width);
+        auto at = [&](float x, float y) { // reference pixels
+            int px = static_cast<int>(x * c.scale), py = static_cast<int>(y * c.scale);
+            const unsigned char* p = pixels + 3 * (py * w + px);
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        // the button's upper half near its right end, clear of its words; and beside it
+        auto face = at(285, 115), beside = at(320, 115);
+        stbi_image_free(pixels);
+        auto olive = [](std::array<int, 3> p, int r, int g, int b) {
+            return std::abs(p[0] - r) < 14 && std::abs(p[1] - g) < 14 && std::abs(p[2] - b) < 14;
+        };
+        if (!c.popup) {
+            EXPECT_TRUE(olive(face, 98, 118, 62)) << face[0] << " " << face[1] << " " << face[2];
+            EXPECT_FALSE(olive(beside, 98, 118, 62)) << "the button is no wider than its layout";
+        } else {
+            // the screen behind a popup is dimmed to about 40 % of its light
+            EXPECT_TRUE(olive(face, 39, 47, 25)) << face[0] << " " << face[1] << " " << face[2];
+        }
+    }
+}
+
+// A display that refuses OpenGL (GLX over an indirect connection) is no window either: one line
+// of ours and status 3, not Xlib's raw report and status 1.
+TEST_F(Desktop, display_refusing_opengl_is_no_window_in_one_line_of_ours) {
+    SKIP_WITHOUT_WINDOW();
+    fs::path profile = dir / "profile.db";
+    Outcome r = play("--profile " + profile.string() + " --frames 2 --screenshot " + (dir / "x.png").string(),
+                     "LIBGL_ALWAYS_INDIRECT=1");
+    EXPECT_EQ(r.status, garrison::kDesktopNoWindow) << r.err;
+    EXPECT_NE(r.err.find("garrison play: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(profile));
+}
+
 TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {
     // status 3 tells `make play` to fall back to the headless demo
     fs::path profile = dir / "profile.db";

@@ -10,8 +10,8 @@
 #include <imgui.h>
 
 #include "app/desktop/ad_overlay.h"
-#include "app/desktop/interface.h"
-#include "app/desktop/pointer.h"
+#include "app/desktop/interface/interface.h"
+#include "app/desktop/input/pointer.h"
 #include "platform/audio/audio.h"
 #include "platform/clients/services.h"
 #include "tests/support/fixture.h"
@@ -83,13 +83,18 @@ const char* kMenu = R"({ "name": "Menu", "objects": [
   { "name": "Music", "components": [ { "type": "AudioSource", "clip": { "name": "theme", "length": 30 } } ] },
   { "name": "Canvas", "children": [
     { "name": "MainPanel", "children": [
-      { "name": "PlayButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ],
+      { "name": "PlayButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" },
+          { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [20, 20], "size": [200, 50] } ],
         "children": [ { "name": "Caption", "components": [ { "type": "Text", "text": "PLAY" } ] } ] },
       { "name": "LockedButton", "components": [
           { "type": "Button", "onClick": "AudioSource.Play", "interactable": false },
-          { "type": "Text", "text": "Locked" } ] },
+          { "type": "Text", "text": "Locked" },
+          { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [20, 90], "size": [200, 50] } ] },
       { "name": "Tucked", "active": false, "children": [
         { "name": "TuckedButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ] } ] } ] },
+    { "name": "QuitPanel", "active": false, "components": [ { "type": "Layout", "style": "popup", "size": [400, 200] } ],
+      "children": [ { "name": "StayButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" },
+          { "type": "Layout", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, -10], "size": [160, 50] } ] } ] },
     { "name": "GaragePanel", "active": false, "children": [
       { "name": "BuyButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" } ] } ] } ] },
   { "name": "Elsewhere", "children": [
@@ -100,7 +105,6 @@ TEST_F(InterfaceTest, clicked_button_taps_its_object_and_its_operation_runs_next
     world.open(kMenu);
     world.frames(1);
     draw();
-    draw(); // auto-sized windows take their size in the second frame
     struct Case {
         const char* button;
         bool plays;
@@ -135,6 +139,52 @@ TEST_F(InterfaceTest, only_shown_controls_of_canvas_panels_are_drawn) {
     EXPECT_EQ(control("PlayButton"), nullptr);
 }
 
+TEST_F(InterfaceTest, popup_dims_the_screen_and_only_its_own_buttons_take_clicks) {
+    world.open(kMenu);
+    world.frames(1);
+    draw();
+    EXPECT_FALSE(ui.modalShown());
+    world.obj("QuitPanel").setActive(true);
+    draw();
+    EXPECT_TRUE(ui.modalShown());
+    EXPECT_TRUE(ui.capturesPointer()) << "a popup keeps the pointer from the game wherever it is";
+    const Interface::Control* stay = control("StayButton");
+    ASSERT_NE(stay, nullptr);
+    // the popup sits in the middle of the reference screen, its button at its bottom
+    EXPECT_NEAR((stay->min.x + stay->max.x) * 0.5f, kWidth * 0.5f, 0.5f);
+    EXPECT_NEAR(stay->max.y, kHeight * 0.5f + 100 - 10, 0.5f);
+
+    auto& taps = world.engine->input().next().taps;
+    taps.clear();
+    click("PlayButton");
+    EXPECT_TRUE(taps.empty()) << "the screen under a popup takes no click";
+    click("StayButton");
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps.back().get(), &world.obj("StayButton"));
+}
+
+TEST_F(InterfaceTest, elements_keep_their_place_at_any_window_size) {
+    world.open(kMenu);
+    struct Case {
+        int width, height;
+        float scale, x0, y0; // PlayButton's top left
+    } cases[] = {{1280, 720, 1.0f, 20, 20}, {1920, 1080, 1.5f, 30, 30}, {720, 1280, 0.5625f, 11.25f, 11.25f}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        gui.frame([&] { ui.draw(*world.engine, c.width, c.height); });
+        const Interface::Control* play = control("PlayButton");
+        ASSERT_NE(play, nullptr);
+        EXPECT_FLOAT_EQ(play->min.x, c.x0);
+        EXPECT_FLOAT_EQ(play->min.y, c.y0);
+        EXPECT_FLOAT_EQ(play->max.x - play->min.x, 200 * c.scale);
+        // showing another element moves nothing
+        world.obj("GaragePanel").setActive(true);
+        gui.frame([&] { ui.draw(*world.engine, c.width, c.height); });
+        EXPECT_FLOAT_EQ(control("PlayButton")->min.y, c.y0);
+        world.obj("GaragePanel").setActive(false);
+    }
+}
+
 TEST(PanelTitleTest, object_names_read_as_words) {
     struct Case {
         const char* name;
@@ -156,24 +206,6 @@ TEST(PanelTitleTest, object_names_read_as_words) {
     char tiny[5];
     readableName("RemainingCoins", tiny, sizeof tiny);
     EXPECT_STREQ(tiny, "Rema") << "cut to the buffer, still terminated";
-}
-
-TEST(PanelTitleTest, title_child_names_the_panel_else_its_name_in_words) {
-    World world;
-    world.open(R"({ "name": "T", "objects": [ { "name": "Canvas", "children": [
-      { "name": "shopPanel", "children": [ { "name": "Title", "components": [ { "type": "Text", "text": "Weapon shop" } ] } ] },
-      { "name": "emptyTitlePanel", "children": [ { "name": "Title", "components": [ { "type": "Text", "text": "" } ] } ] },
-      { "name": "gamePanel" } ] } ] })");
-    char out[64];
-    panelTitle(world.obj("shopPanel"), out, sizeof out);
-    EXPECT_STREQ(out, "Weapon shop");
-    panelTitle(world.obj("emptyTitlePanel"), out, sizeof out);
-    EXPECT_STREQ(out, "Empty title") << "an empty title falls back to the name";
-    panelTitle(world.obj("gamePanel"), out, sizeof out);
-    EXPECT_STREQ(out, "Game");
-    world.obj("Title").setActive(false);
-    panelTitle(world.obj("shopPanel"), out, sizeof out);
-    EXPECT_STREQ(out, "Shop") << "a hidden title is not used";
 }
 
 // --- the pointer ------------------------------------------------------------------------------
@@ -272,6 +304,34 @@ TEST(PointerTest, object_under_the_press_is_dragged_while_held_and_never_once_go
 }
 
 // --- adverts ----------------------------------------------------------------------------------
+
+TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
+    world.open(kMenu);
+    VideoAdClient& videos = Services::of(*world.engine).videoAds();
+    world.frames(60); // the video service loads its placements by itself
+    ASSERT_TRUE(videos.isReady(std::nullopt));
+    videos.show(std::nullopt, ShowOptions{});
+    ASSERT_TRUE(Services::of(*world.engine).ads().playing());
+    AdOverlay overlay;
+    auto both = [&] {
+        gui.frame([&] {
+            ui.draw(*world.engine, kWidth, kHeight);
+            overlay.draw(*world.engine, kWidth, kHeight);
+        });
+    };
+    both();
+    const Interface::Control* play = control("PlayButton");
+    ASSERT_NE(play, nullptr);
+    ImVec2 at((play->min.x + play->max.x) * 0.5f, (play->min.y + play->max.y) * 0.5f);
+    auto& taps = world.engine->input().next().taps;
+    taps.clear();
+    for (bool down : {false, true, false}) {
+        gui.mouse(at, down);
+        both();
+    }
+    EXPECT_TRUE(taps.empty()) << "the button under the advert was clicked through it";
+    EXPECT_TRUE(ui.capturesPointer());
+}
 
 TEST(AdOverlayTest, escape_skips_a_video_and_otherwise_reaches_the_game) {
     World world;

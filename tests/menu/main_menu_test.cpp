@@ -296,6 +296,13 @@ TEST_F(Menu, popups_and_links) {
     menu->MoreGames(); // refused: the last link opened stays the one before
     EXPECT_EQ(w.engine->lastLink(), "https://example.com/garrison/more-games");
 
+    // quitting asks first: No stays, Yes quits
+    press("ExitAskButton");
+    EXPECT_TRUE(w.obj("ExitPanel").shown());
+    press("ExitNoButton");
+    EXPECT_FALSE(w.obj("ExitPanel").shown());
+    EXPECT_FALSE(w.engine->quitting());
+    press("ExitAskButton");
     press("ExitYesButton");
     EXPECT_TRUE(w.engine->quitting());
 }

@@ -5,7 +5,9 @@
 
 #include <imgui.h>
 
+#include "app/desktop/interface/fonts.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/layout.h"
 
 namespace garrison {
 
@@ -31,40 +33,6 @@ const char* network(AdKind k) {
     return "advert";
 }
 
-// The banner sits where the game put it, in the background colour its requests ask for.
-void drawBanner(const BannerState& b, int width, int height) {
-    float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
-    float W = static_cast<float>(width), H = static_cast<float>(height);
-    float x = (W - w) * 0.5f, y = 0.0f;
-    switch (b.position) {
-    case BannerPosition::Top:
-        break;
-    case BannerPosition::Bottom:
-        y = H - h;
-        break;
-    case BannerPosition::TopLeft:
-        x = 0;
-        break;
-    case BannerPosition::TopRight:
-        x = W - w;
-        break;
-    case BannerPosition::BottomLeft:
-        x = 0, y = H - h;
-        break;
-    case BannerPosition::BottomRight:
-        x = W - w, y = H - h;
-        break;
-    case BannerPosition::Center:
-        y = (H - h) * 0.5f;
-        break;
-    }
-    ImDrawList* d = ImGui::GetForegroundDrawList();
-    d->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(0x9B, 0x30, 0xFF, 230));
-    const char* label = "Advert banner (simulated)";
-    ImVec2 text = ImGui::CalcTextSize(label);
-    d->AddText(ImVec2(x + (w - text.x) * 0.5f, y + (h - text.y) * 0.5f), IM_COL32_WHITE, label);
-}
-
 } // namespace
 
 bool AdOverlay::escape(Engine& engine) {
@@ -79,8 +47,6 @@ bool AdOverlay::escape(Engine& engine) {
 void AdOverlay::draw(Engine& engine, int width, int height) {
     Services& services = Services::of(engine);
     SimulatedAds& ads = services.ads();
-    if (auto banner = ads.banner(); banner && banner->shown)
-        drawBanner(*banner, width, height);
 
     auto kind = ads.playing();
     double now = engine.time().realTime; // the advert's clock runs while the game is suspended
@@ -93,11 +59,15 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
         return;
     if (kind && !open)
         ImGui::OpenPopup(id);
-    ImGui::SetNextWindowPos(ImVec2(width * 0.5f, height * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(520.0f, width * 0.9f), 0.0f), ImGuiCond_Always);
-    if (!ImGui::BeginPopupModal(id, nullptr,
-                                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
+    // the whole screen, as a real advert covers a phone's
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0.05f, 0.06f, 0.05f, 0.97f));
+    bool begun = ImGui::BeginPopupModal(id, nullptr,
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                           ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize);
+    ImGui::PopStyleColor();
+    if (!begun)
         return;
     if (!kind) { // ended by the network (its time was up) or the console
         ImGui::CloseCurrentPopup();
@@ -108,29 +78,46 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
     bool video = isVideo(*kind);
     double length = video ? s.videoLength : s.interstitialLength;
     double elapsed = now - startedAt_;
-    ImGui::Text("%s (simulated)", network(*kind));
-    ImGui::Spacing();
-    char left[48];
-    std::snprintf(left, sizeof left, "%.0f s left", std::max(0.0, length - elapsed));
+    double left = std::max(0.0, length - elapsed);
+    float scale = interfaceScale(static_cast<float>(width), static_cast<float>(height));
+    auto font = [&](bool bold, float size) { return fonts_ ? fonts_->pick(bold, size) : ImGui::GetFont(); };
+    auto centred = [&](ImFont* f, const char* text, float y) {
+        ImGui::PushFont(f);
+        ImGui::SetCursorPos(ImVec2((static_cast<float>(width) - ImGui::CalcTextSize(text).x) * 0.5f, y * scale));
+        ImGui::TextUnformatted(text);
+        ImGui::PopFont();
+    };
+    centred(font(false, 22), "ADVERT (simulated)", 150);
+    centred(font(true, 56), network(*kind), 200);
+    char words[64];
+    if (video)
+        std::snprintf(words, sizeof words, "Watch to the end for your reward: %.0f s", left);
+    else
+        std::snprintf(words, sizeof words, "Closes by itself in %.0f s", left);
+    centred(font(false, 32), words, 300);
     float fraction = length > 0 ? static_cast<float>(std::clamp(elapsed / length, 0.0, 1.0)) : 1.0f;
-    ImGui::ProgressBar(fraction, ImVec2(-1.0f, 0.0f), left);
-    ImGui::Spacing();
+    ImGui::SetCursorPos(ImVec2(static_cast<float>(width) * 0.5f - 320 * scale, 370 * scale));
+    ImGui::ProgressBar(fraction, ImVec2(640 * scale, 14 * scale), "");
+
+    // the player's way out, top right where adverts keep it
+    ImGui::PushFont(font(true, 26));
+    const char* out = video ? "Skip (no reward)" : "Close";
+    ImGui::SetCursorPos(ImVec2(static_cast<float>(width) - ImGui::CalcTextSize(out).x - 60 * scale, 24 * scale));
+    if (ImGui::Button(out))
+        ads.end(video ? ShowResult::Skipped : ShowResult::Finished);
+    ImGui::PopFont();
     if (video) {
-        ImGui::TextWrapped(
-            "Watch to the end for the reward, or skip it. Finish now and Fail stand in for "
-            "the network, for trying the game's answers.");
-        if (ImGui::Button("Skip"))
-            ads.end(ShowResult::Skipped);
+        // stand-ins for the network, to try the game's answers to each result
+        ImGui::PushFont(font(false, 18));
+        ImGui::SetCursorPos(ImVec2(static_cast<float>(width) * 0.5f - 200 * scale, 600 * scale));
+        ImGui::TextDisabled("The network's answer now:");
         ImGui::SameLine();
         if (ImGui::Button("Finish now"))
             ads.end(ShowResult::Finished);
         ImGui::SameLine();
         if (ImGui::Button("Fail"))
             ads.end(ShowResult::Failed);
-    } else {
-        ImGui::TextWrapped("It closes by itself when its time is up.");
-        if (ImGui::Button("Close"))
-            ads.end(ShowResult::Finished);
+        ImGui::PopFont();
     }
     if (!ads.playing())
         ImGui::CloseCurrentPopup(); // ended by one of the buttons

@@ -1,7 +1,7 @@
 #pragma once
 // Adverts in the desktop window. The simulated networks decide when an advert is on screen;
-// this draws it as a modal overlay the player can watch to its end, skip or close, and draws a
-// shown banner where the game placed it. Ending an advert goes through the simulated networks,
+// this draws it as a modal overlay the player can watch to its end, skip or close (the banner
+// is the interface's, drawn under popups). Ending an advert goes through the simulated networks,
 // exactly as the console's `ads finish|skip|fail` do, so the game gets the same results.
 #include <optional>
 
@@ -11,8 +11,12 @@ namespace garrison {
 
 class Engine;
 
+class Fonts;
+
 class AdOverlay {
 public:
+    // The typefaces of the interface, for the advert's large words (ImGui's font until set).
+    void useFonts(const Fonts* fonts) { fonts_ = fonts; }
     // Between ImGui::NewFrame and ImGui::Render, after the interface so it covers it.
     void draw(Engine& engine, int width, int height);
     // Escape while an advert is on screen closes it (a video counts as skipped) and does not
@@ -22,6 +26,7 @@ public:
     bool onScreen() const { return showing_.has_value(); }
 
 private:
+    const Fonts* fonts_ = nullptr;
     std::optional<AdKind> showing_; // the advert of the last frame, to time it
     double startedAt_ = 0;          // FrameTime::realTime seconds
 };

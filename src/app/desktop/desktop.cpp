@@ -25,64 +25,22 @@
 
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/audio/sound_mixer.h"
-#include "app/desktop/interface.h"
-#include "app/desktop/pointer.h"
 #include "app/console.h"
+#include "app/desktop/interface/interface.h"
+#include "app/desktop/input/controls.h"
+#include "app/desktop/input/pointer.h"
+#include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
+#include "platform/ui/ui.h"
 #include "game/register_game.h"
 
 namespace garrison {
 
 namespace {
 
-constexpr double kMaxDelta = 0.1;  // seconds: a stall never becomes one huge step
-constexpr float kWalkSpeed = 4.0f; // metres per second of game time
-
-// Keys for the kit's player: walking, firing, reloading and changing weapons.
-struct PlayerKeys {
-    bool forward = false, back = false, left = false, right = false;
-    bool fire = false, reload = false;
-    int weaponSlot = -1;
-};
-
-// Walks, fires and reloads for the kit's player. Runs as a frame hook, right after the clocks,
-// so walking uses this frame's game delta and stops while game time is frozen.
-void drivePlayer(Engine& engine, PlayerKeys& keys, double delta) {
-    PlayerKeys k = keys;
-    keys.fire = keys.reload = false;
-    keys.weaponSlot = -1;
-    const TypeInfo* playerType = typeInfoOf<PlayerVitals>();
-    if (!playerType || engine.timeScale() <= 0)
-        return;
-    auto* player = static_cast<PlayerVitals*>(engine.findOne(*playerType, true));
-    if (!player || player->dead())
-        return;
-    Object& body = player->object();
-    glm::dvec3 forward = body.rotation() * glm::dvec3(0, 0, 1);
-    forward.y = 0;
-    if (glm::length(forward) > 1e-6) {
-        forward = glm::normalize(forward);
-        glm::dvec3 right(forward.z, 0, -forward.x); // +Z turns towards +X: right of forward
-        glm::dvec3 step = forward * double((k.forward ? 1 : 0) - (k.back ? 1 : 0)) +
-                          right * double((k.right ? 1 : 0) - (k.left ? 1 : 0));
-        if (glm::length(step) > 0)
-            body.setPosition(body.position() + glm::normalize(step) * (kWalkSpeed * delta));
-    }
-    const TypeInfo* rackType = typeInfoOf<WeaponRack>();
-    auto* rack = rackType ? static_cast<WeaponRack*>(engine.findOne(*rackType, true)) : nullptr;
-    if (!rack)
-        return;
-    if (k.weaponSlot >= 0)
-        rack->switchTo(k.weaponSlot);
-    if (RackWeapon* w = rack->current()) {
-        if (k.reload)
-            w->reload();
-        if (k.fire)
-            w->fire();
-    }
-}
+constexpr double kMaxDelta = 0.1; // seconds: a stall never becomes one huge step
 
 bool savePng(const std::string& path, int width, int height) {
     // the window is opaque: colour only, no alpha
@@ -95,96 +53,6 @@ bool savePng(const std::string& path, int width, int height) {
     stbi_flip_vertically_on_write(1);
     return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), static_cast<int>(row)) !=
            0;
-}
-
-// Everything SDL and ImGui need, released in the right order however runDesktop leaves.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool imgui = false, sdlBackend = false, glBackend = false;
-    ~Window() {
-        if (glBackend)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (sdlBackend)
-            ImGui_ImplSDL2_Shutdown();
-        if (imgui)
-            ImGui::DestroyContext();
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-// Opens the window with an OpenGL 3.3 core context; false (with the reason on stderr) when
-// there is no display or no such OpenGL.
-bool openWindow(Window& w, const DesktopOptions& o) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
-        return false;
-    }
-    // Without a display SDL falls back to drivers that draw nowhere; nobody would see the game,
-    // so that counts as no window unless someone asked for such a driver by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool invisible =
-        driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-        std::fputs("garrison play: no display to open a window on\n", stderr);
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (o.screenshotPath.empty())
-        flags |= SDL_WINDOW_RESIZABLE;
-    w.window = SDL_CreateWindow("Garrison", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                o.height, flags);
-    if (!w.window) {
-        std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
-        return false;
-    }
-    w.context = SDL_GL_CreateContext(w.window);
-    if (!w.context) {
-        std::fprintf(stderr, "garrison play: no OpenGL 3.3 context: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(w.window, w.context);
-    if (epoxy_gl_version() < 33) {
-        std::fprintf(stderr, "garrison play: OpenGL 3.3 is needed, this display offers %d.%d\n",
-                     epoxy_gl_version() / 10, epoxy_gl_version() % 10);
-        return false;
-    }
-    // at the display's rate; screenshots run as fast as they can
-    SDL_GL_SetSwapInterval(o.screenshotPath.empty() ? 1 : 0);
-    return true;
-}
-
-void setUpImGui(Window& w) {
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    w.imgui = true;
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr; // the game writes no file but the profile
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the game decides the cursor
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 6.0f;
-    style.FrameRounding = 4.0f;
-    style.Colors[ImGuiCol_WindowBg].w = 0.86f;
-    // every panel alike: which one was clicked last means nothing to the player
-    style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive];
-    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::filesystem::exists(font))
-        io.Fonts->AddFontFromFileTTF(font, 18.0f);
-    else
-        io.FontGlobalScale = 1.4f; // ImGui's own font, enlarged
-    w.sdlBackend = ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
-    w.glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
 }
 
 // `shot NAME`: the last frame drawn, as DIR/NAME.png. NAME is one plain file name (letters,
@@ -226,8 +94,7 @@ int runDesktop(const DesktopOptions& options) {
     Window w;
     if (!openWindow(w, options))
         return kDesktopNoWindow;
-    setUpImGui(w);
-    if (!w.sdlBackend || !w.glBackend) {
+    if (!setUpImGui(w)) {
         std::fputs("garrison play: Dear ImGui cannot draw in this window\n", stderr);
         return kDesktopNoWindow;
     }
@@ -249,7 +116,10 @@ int runDesktop(const DesktopOptions& options) {
     std::unique_ptr<WorldView> world;
     std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
     Interface interface;
+    Fonts fonts;
+    interface.useFonts(&fonts);
     AdOverlay adverts;
+    adverts.useFonts(&fonts);
     try {
         engine = std::make_unique<Engine>(std::move(config));
         if (engine->buildList().empty())
@@ -268,25 +138,51 @@ int runDesktop(const DesktopOptions& options) {
     }
 
     Pointer pointer;
-    PlayerKeys keys;
+    Controls controls;
+    bool captured = false; // the mouse is the view's: relative mode, no cursor
+    controls.under = [&interface](glm::vec2 at) {
+        const Interface::Control* c = interface.controlAt(ImVec2(at.x, at.y));
+        if (!c)
+            return Controls::Under::nothing;
+        const Object* o = c->object.get();
+        const Button* b = o ? o->get<Button>() : nullptr;
+        return b && b->onClick.matches("WeaponRack.Fire") ? Controls::Under::fireControl : Controls::Under::control;
+    };
     // an advert covers the whole screen, as on a phone: the player cannot act behind it
     engine->addFrameHook([&](const FrameTime& t) {
-        if (!adverts.onScreen()) {
-            drivePlayer(*engine, keys, t.delta);
-            return;
-        }
-        keys.fire = keys.reload = false;
-        keys.weaponSlot = -1;
+        if (!adverts.onScreen())
+            controls.act(*engine, t.delta);
+        else
+            controls.release();
     });
     int drawWidth = options.width, drawHeight = options.height;
+    bool hidden = false; // minimised or hidden: the game is suspended and nothing is drawn
+    bool deviceReady = false; // the OpenGL backend made its objects (at its first frame)
     engine->onDraw = [&] {
+        if (hidden)
+            return; // nobody would see it
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
+        float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth) / pointsWide : 1.0f;
+        float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) * pixelsPerPoint;
+        if (fonts.prepare(*ImGui::GetIO().Fonts, ppu)) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.FontDefault = fonts.pick(false, 18);
+            // ImGui's own windows (the advert) grow with the interface, their font baked sharp
+            io.FontGlobalScale = 1.0f / pixelsPerPoint;
+            if (deviceReady) {
+                ImGui_ImplOpenGL3_DestroyFontsTexture();
+                ImGui_ImplOpenGL3_CreateFontsTexture();
+            }
+        }
         ImGui_ImplOpenGL3_NewFrame();
+        deviceReady = true;
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
-        world->drawInterface(*engine, drawWidth, drawHeight);
-        interface.draw(*engine, drawWidth, drawHeight);
-        adverts.draw(*engine, drawWidth, drawHeight);
+        world->drawInterface(*engine, pointsWide, pointsHigh);
+        interface.draw(*engine, pointsWide, pointsHigh);
+        adverts.draw(*engine, pointsWide, pointsHigh);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };
@@ -343,56 +239,88 @@ int runDesktop(const DesktopOptions& options) {
     int framesRun = 0;
     int status = kDesktopOk;
 
+    bool focused = true;
+    // the device Back key: an advert on screen takes it (a video counts as skipped), else the game
+    auto back = [&](InputFrame& next) {
+        if (!adverts.escape(*engine))
+            next.keysDown[static_cast<size_t>(Key::Escape)] = true;
+    };
+
     try {
         for (bool running = true; running;) {
+            // Minimised or hidden, the game is suspended as under an advert: its frames stand
+            // still and its sound pauses while the outside services go on; nothing is drawn,
+            // and the loop wakes five times a second instead of at the display's rate.
+            bool unseen = !screenshot && w.unseen();
+            if (unseen != hidden) {
+                hidden = unseen;
+                engine->setSuspended(Suspension::window, hidden);
+                controls.release();
+                pointer.release();
+            }
+            if (hidden) {
+                SDL_WaitEventTimeout(nullptr, 200);
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev))
+                    if (ev.type == SDL_QUIT)
+                        running = false;
+                Uint64 now = SDL_GetPerformanceCounter();
+                double dt = std::min(static_cast<double>(now - last) / static_cast<double>(ticksPerSecond),
+                                     kMaxDelta * 3);
+                last = now;
+                engine->runFrame(dt); // a suspended frame: only the networks' clocks move
+                if (mixer)
+                    mixer->setPaused(true);
+                continue;
+            }
             const ImGuiIO& io = ImGui::GetIO();
             InputFrame& next = engine->input().next();
+            bool interfaceHasPointer = io.WantCaptureMouse || interface.capturesPointer();
+            int pointsWide = 0, pointsHigh = 0;
+            SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 ImGui_ImplSDL2_ProcessEvent(&ev);
+                if (controls.handle(ev, captured, pointsWide, pointsHigh))
+                    back(next); // the controller's Start
                 switch (ev.type) {
                 case SDL_QUIT:
                     running = false;
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    SDL_GameControllerOpen(ev.cdevice.which); // closed by SDL_Quit
                     break;
                 case SDL_WINDOWEVENT:
                     // a button or key held while the window lost the focus never reports its
                     // release
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focused = false;
                         pointer.release();
-                        keys = PlayerKeys{};
+                        controls.release();
                     }
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        focused = true;
                     break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    bool down = ev.type == SDL_KEYDOWN;
+                case SDL_KEYDOWN: {
                     SDL_Keycode key = ev.key.keysym.sym;
-                    if (key == SDLK_F1 && down && !ev.key.repeat)
+                    if (ev.key.repeat)
+                        break;
+                    if (key == SDLK_F1)
                         world->toggleDeveloper();
-                    if (key == SDLK_ESCAPE && down && !ev.key.repeat && !adverts.escape(*engine))
-                        next.keysDown[static_cast<size_t>(Key::Escape)] = true;
-                    if (key == SDLK_w || key == SDLK_UP)
-                        keys.forward = down;
-                    if (key == SDLK_s || key == SDLK_DOWN)
-                        keys.back = down;
-                    if (key == SDLK_a || key == SDLK_LEFT)
-                        keys.left = down;
-                    if (key == SDLK_d || key == SDLK_RIGHT)
-                        keys.right = down;
-                    if (down && !ev.key.repeat) {
-                        if (key == SDLK_SPACE)
-                            keys.fire = true;
-                        if (key == SDLK_r)
-                            keys.reload = true;
-                        if (key >= SDLK_0 && key <= SDLK_9)
-                            keys.weaponSlot = static_cast<int>(key - SDLK_0);
-                    }
+                    if (key == SDLK_ESCAPE)
+                        back(next);
+                    if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
+                        w.toggleFullscreen();
+                    // the heads-up display's health-pack control, out of the captured mouse's
+                    // reach: H clicks it, as the console's `press` would
+                    if (key == SDLK_h && captured)
+                        next.pressedOps.emplace_back("WaveController.healPlayer");
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_RIGHT && !io.WantCaptureMouse)
-                        keys.fire = true;
-                    if (ev.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse)
-                        pointer.press({ev.button.x, ev.button.y},
+                    // captured, the buttons fire (Controls); else the left one is a finger
+                    if (!captured && ev.button.button == SDL_BUTTON_LEFT && !interfaceHasPointer)
+                        pointer.press({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
                                       world->pick(ev.button.x, ev.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
@@ -400,10 +328,12 @@ int runDesktop(const DesktopOptions& options) {
                         pointer.release();
                     break;
                 case SDL_MOUSEMOTION:
-                    pointer.motion({ev.motion.x, ev.motion.y}, {ev.motion.xrel, ev.motion.yrel});
+                    if (!captured)
+                        pointer.motion({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
+                                       {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
                     break;
                 case SDL_MOUSEWHEEL:
-                    if (!io.WantCaptureMouse)
+                    if (!captured && !interfaceHasPointer)
                         pointer.wheel(static_cast<float>(ev.wheel.y));
                     break;
                 default:
@@ -414,19 +344,18 @@ int runDesktop(const DesktopOptions& options) {
                 break;
             SDL_GL_GetDrawableSize(w.window, &drawWidth, &drawHeight);
             pointer.fill(next, drawHeight);
-
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = screenshot ? 1.0 / 60.0
                                    : std::min(static_cast<double>(now - last) /
                                                   static_cast<double>(ticksPerSecond),
                                               kMaxDelta);
             last = now;
+            controls.look(next, engine->profile(), dt, drawHeight);
+            controls.steerPointer(w.window, dt);
             bool suspendedFrame = engine->suspended();
             engine->runFrame(dt);
-            if (suspendedFrame) { // a key pressed under an advert never reaches the game
-                keys.fire = keys.reload = false;
-                keys.weaponSlot = -1;
-            }
+            if (suspendedFrame) // a key pressed under an advert never reaches the game
+                controls.release();
             ++framesRun;
             if (mixer) {
                 // the game's sound holds under an advert and in a minimised window
@@ -446,9 +375,21 @@ int runDesktop(const DesktopOptions& options) {
             SDL_GL_SwapWindow(w.window);
             if (engine->quitting())
                 break;
+            // The level being played has the mouse; a popup, the pause, an advert or another
+            // window gives it back, and the game's own cursor wish holds again.
+            bool capture = world->throughPlayer() && !interface.modalShown() && !adverts.onScreen() && focused;
+            if (capture != captured) {
+                captured = capture;
+                SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+                if (!captured) {
+                    controls.release();
+                    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+                }
+            }
             if (engine->cursorVisible() != cursorShown) {
                 cursorShown = engine->cursorVisible();
-                SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+                if (!captured)
+                    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
             }
             if (!screenshot) {
                 // without a working swap interval, keep to the display's rate anyway

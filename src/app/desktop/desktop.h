@@ -23,6 +23,7 @@ struct DesktopOptions {
     std::string screenshotDir;
     int width = 1280; // the window's size in pixels
     int height = 720;
+    bool fullscreen = false; // start on the whole screen (F11 or Alt+Enter switch)
     // The sound mix goes to this WAV file instead of the sound card, one frame's worth of
     // samples per frame (for tests and for listening back); empty: the sound card.
     std::string audioCapturePath;

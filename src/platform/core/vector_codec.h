@@ -26,3 +26,23 @@ struct Codec<glm::dvec3> {
 };
 
 } // namespace garrison
+
+namespace garrison {
+
+template <>
+struct Codec<glm::vec2> {
+    static constexpr const char* name() { return "a list of two numbers"; }
+    static void read(glm::vec2& v, const Json& j, const Resolver&) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+            throw ValueError("", "expected a list of two numbers, got " + describeJson(j));
+        double x = j[0].get<double>(), y = j[1].get<double>();
+        if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y)))
+            throw ValueError("", "a number too large for a float in " + describeJson(j));
+        v = {static_cast<float>(x), static_cast<float>(y)};
+    }
+    static std::string text(const glm::vec2& v) { return formatNumber(v.x) + " " + formatNumber(v.y); }
+    static Json json(const glm::vec2& v) { return Json::array({Codec<float>::json(v.x), Codec<float>::json(v.y)}); }
+    static void copy(glm::vec2& d, const glm::vec2& s, const Remap&) { d = s; }
+};
+
+} // namespace garrison

@@ -7,6 +7,7 @@
 #include "platform/fx/model.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {
@@ -16,6 +17,7 @@ void registerPlatform(Registry& r) {
     r.add<Slider>("Slider");
     r.add<Rect>("Rect");
     r.add<Button>("Button");
+    r.add<Layout>("Layout");
     r.add<AudioSource>("AudioSource");
     r.add<ShowSounds>("ShowSounds");
     r.add<ClickSound>("ClickSound");

@@ -131,7 +131,30 @@ void WeaponRack::describe(Describer<WeaponRack>& d) {
         .field("reloadSound", &WeaponRack::reloadSound)
         .op("switchTo", &WeaponRack::switchTo)
         .op("Fire", &WeaponRack::Fire)
-        .op("Reload", &WeaponRack::Reload);
+        .op("Reload", &WeaponRack::Reload)
+        .op("takeOwned", &WeaponRack::takeOwned)
+        .op("NextWeapon", &WeaponRack::NextWeapon)
+        .op("PreviousWeapon", &WeaponRack::PreviousWeapon);
+}
+
+bool WeaponRack::takeOwned(int n) {
+    if (n < 1)
+        return false;
+    for (int i = 0; i < static_cast<int>(weapons.size()); ++i)
+        if (RackWeapon* w = slot(i); w && w->owned && --n == 0)
+            return switchTo(i);
+    return false;
+}
+
+void WeaponRack::step_(int direction) {
+    int n = static_cast<int>(weapons.size());
+    for (int k = 1; k < n; ++k) {
+        int i = ((currentWeapon + direction * k) % n + n) % n;
+        if (RackWeapon* w = slot(i); w && w->owned) {
+            equip_(i);
+            return;
+        }
+    }
 }
 
 void WeaponRack::Fire() {
@@ -199,6 +222,8 @@ void RackWeapon::describe(Describer<RackWeapon>& d) {
         .field("damage", &RackWeapon::damage)
         .field("range", &RackWeapon::range)
         .field("outOfAmmo", &RackWeapon::outOfAmmo)
+        .field("automatic", &RackWeapon::automatic)
+        .field("roundsPerSecond", &RackWeapon::roundsPerSecond)
         .field("shotSound", &RackWeapon::shotSound)
         .op("reload", &RackWeapon::reload);
 }

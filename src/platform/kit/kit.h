@@ -68,12 +68,19 @@ public:
     // The on-screen fire and reload controls act on the weapon in hand.
     void Fire();
     void Reload();
+    // The owned weapons in slot order, as number keys, the wheel and the switch control reach
+    // them: takes the n-th owned weapon (from 1) in hand; false when fewer are owned.
+    bool takeOwned(int n);
+    // The next (or previous) owned weapon after the one in hand, round the rack.
+    void NextWeapon() { step_(1); }
+    void PreviousWeapon() { step_(-1); }
 
     void start() override;
     static void describe(Describer<WeaponRack>& d);
 
 private:
     void equip_(int index);
+    void step_(int direction);
 };
 
 // One weapon of the rack. Shots go from the player's eye along its facing.
@@ -86,6 +93,10 @@ public:
     float damage = 25;      // per hit
     float range = 100;      // metres
     bool outOfAmmo = false; // raised by a fire attempt with nothing left
+    // Held down, an automatic weapon keeps firing at this many rounds a second of game time;
+    // any other fires once a press.
+    bool automatic = false;
+    float roundsPerSecond = 8;
     Ref<AudioSource> shotSound;
 
     // A hit on an object of the enemy layer that the game handles (its own enemies). Returns

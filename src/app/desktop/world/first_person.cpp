@@ -1,5 +1,7 @@
 #include "app/desktop/world/first_person.h"
 
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 #include <cmath>
 

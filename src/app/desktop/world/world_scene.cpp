@@ -1,5 +1,7 @@
 #include "app/desktop/world/world_scene.h"
 
+#include "platform/core/codecs.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "app/desktop/world/world_view.h"
 
+#include "platform/core/codecs.h"
+
 #include <cstdio>
 
 #include <imgui.h>

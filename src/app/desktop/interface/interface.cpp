@@ -1,0 +1,413 @@
+#include "app/desktop/interface/interface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/desktop/interface/icons.h"
+#include "app/shown_text.h"
+#include "platform/clients/services.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+
+namespace garrison {
+
+namespace {
+
+// The art palette: olive, sand, rust, steel and concrete grey.
+constexpr ImU32 kPanel = IM_COL32(34, 40, 29, 238);
+constexpr ImU32 kPanelEdge = IM_COL32(188, 168, 118, 255);
+constexpr ImU32 kAccent = IM_COL32(178, 84, 44, 255);
+constexpr ImU32 kInk = IM_COL32(246, 238, 216, 255);
+constexpr ImU32 kInkDim = IM_COL32(160, 156, 146, 255);
+constexpr ImU32 kButtonTop = IM_COL32(98, 118, 62, 255);
+constexpr ImU32 kButtonBottom = IM_COL32(66, 82, 40, 255);
+constexpr ImU32 kButtonHover = IM_COL32(126, 150, 80, 255);
+constexpr ImU32 kButtonDown = IM_COL32(50, 62, 30, 255);
+constexpr ImU32 kButtonOff = IM_COL32(72, 72, 70, 255);
+constexpr ImU32 kScreenTop = IM_COL32(22, 26, 20, 255);
+constexpr ImU32 kScreenBottom = IM_COL32(58, 60, 46, 255);
+constexpr ImU32 kHighlight = IM_COL32(240, 196, 64, 255);
+constexpr ImU32 kBarBack = IM_COL32(16, 16, 14, 200);
+constexpr ImU32 kBarRect = IM_COL32(204, 56, 44, 255);
+constexpr ImU32 kBarSlider = IM_COL32(188, 168, 118, 255);
+constexpr ImU32 kDim = IM_COL32(0, 0, 0, 150);
+constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 200);
+
+// A button without a label of its own shows the first shown label among its children.
+const Object* captionOf(const Object& button) {
+    for (const Object* c : button.children())
+        if (c->shown() && c->get<Text>() && !c->get<Button>())
+            return c;
+    return nullptr;
+}
+
+bool isCaption(const Object& o) {
+    const Object* p = o.parent();
+    return p && p->get<Button>() && !p->get<Text>() && captionOf(*p) == &o;
+}
+
+bool upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool lower(char c) { return c >= 'a' && c <= 'z'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+bool inside(ImVec2 p, ImVec2 a, ImVec2 b) { return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y; }
+
+} // namespace
+
+void readableName(const std::string& name, char* out, std::size_t size) {
+    if (size == 0)
+        return;
+    // word boundaries: [begin, end) pairs, at most 16 words
+    std::size_t starts[16], ends[16], count = 0;
+    std::size_t n = name.size(), i = 0;
+    while (i < n && count < 16) {
+        while (i < n && !upper(name[i]) && !lower(name[i]) && !digit(name[i]))
+            ++i; // separators: '_', '-', spaces
+        if (i >= n)
+            break;
+        std::size_t b = i++;
+        while (i < n) {
+            char p = name[i - 1], c = name[i];
+            if (!upper(c) && !lower(c) && !digit(c))
+                break;
+            if (upper(c) && (lower(p) || digit(p)))
+                break; // "gamePanel" -> game | Panel
+            // "ADHealth" -> AD | Health, but "TOp" stays one word
+            if (upper(c) && upper(p) && i + 1 < n && lower(name[i + 1]) && i - b >= 2)
+                break;
+            if (digit(c) != digit(p) && !(digit(c) && upper(p) && i - b == 1))
+                break;
+            ++i;
+        }
+        starts[count] = b;
+        ends[count] = i;
+        ++count;
+    }
+    if (count > 1 && name.compare(starts[count - 1], ends[count - 1] - starts[count - 1], "Panel") == 0)
+        --count;
+    std::size_t at = 0;
+    for (std::size_t w = 0; w < count && at + 1 < size; ++w) {
+        if (w > 0)
+            out[at++] = ' ';
+        bool acronym = ends[w] - starts[w] >= 2;
+        for (std::size_t k = starts[w]; k < ends[w]; ++k)
+            acronym = acronym && (upper(name[k]) || digit(name[k]));
+        for (std::size_t k = starts[w]; k < ends[w] && at + 1 < size; ++k) {
+            char c = name[k];
+            if (!acronym)
+                c = (w == 0 && k == starts[w]) ? (lower(c) ? static_cast<char>(c - 'a' + 'A') : c)
+                                                : (upper(c) ? static_cast<char>(c - 'A' + 'a') : c);
+            out[at++] = c;
+        }
+    }
+    if (at == 0 && !name.empty()) {
+        std::snprintf(out, size, "%s", name.c_str());
+        return;
+    }
+    out[at] = '\0';
+}
+
+void Interface::cover_(ImVec2 a, ImVec2 b) { covers_.emplace_back(a, b); }
+
+void Interface::drawLabel_(const char* text, const Layout* layout, ImVec2 a, ImVec2 b, bool bold, bool shadow,
+                           ImU32 colour) {
+    drawWords_(text, layout ? layout->fontSize : 22.0f, layout ? layout->align : Layout::Align::left, a, b, bold,
+               shadow, colour);
+}
+
+void Interface::drawWords_(const char* text, float reference, Layout::Align align, ImVec2 a, ImVec2 b, bool bold,
+                           bool shadow, ImU32 colour) {
+    if (!*text)
+        return;
+    ImFont* font = fonts_ ? fonts_->pick(bold, reference) : ImGui::GetFont();
+    float size = reference * scale_;
+    float wrap = std::max(b.x - a.x, size);
+    // the lines as the box's width breaks them, then centred on the box's height
+    const char* starts[24];
+    const char* ends[24];
+    int lines = 0;
+    const char* s = text;
+    const char* end = text + std::char_traits<char>::length(text);
+    while (s < end && lines < 24) {
+        const char* stop = font->CalcWordWrapPositionA(size / font->FontSize, s, end, wrap);
+        if (stop == s)
+            stop = s + 1; // a word wider than the box still shows
+        const char* nl = s;
+        while (nl < stop && *nl != '\n')
+            ++nl;
+        if (nl < stop)
+            stop = nl;
+        starts[lines] = s;
+        ends[lines] = stop;
+        ++lines;
+        s = stop;
+        while (s < end && (*s == ' ' || *s == '\n'))
+            ++s;
+    }
+    float lineHeight = size * 1.2f;
+    float y = a.y + ((b.y - a.y) - lineHeight * static_cast<float>(lines)) * 0.5f + (lineHeight - size) * 0.5f;
+    for (int i = 0; i < lines; ++i, y += lineHeight) {
+        float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, starts[i], ends[i]).x;
+        float x = align == Layout::Align::left     ? a.x
+                  : align == Layout::Align::right ? b.x - w
+                                                  : a.x + ((b.x - a.x) - w) * 0.5f;
+        x = std::round(x), y = std::round(y);
+        if (shadow)
+            list_->AddText(font, size, ImVec2(x + std::max(1.0f, size * 0.06f), y + std::max(1.0f, size * 0.06f)),
+                           kShadow, starts[i], ends[i]);
+        list_->AddText(font, size, ImVec2(x, y), colour, starts[i], ends[i]);
+    }
+}
+
+void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, ImVec2 a, ImVec2 b, int layer) {
+    const Button* button = o.get<Button>();
+    bool enabled = button->interactable && button->enabled();
+    bool hovered = hovered_.get() == &o;
+    bool down = hovered && pressed_.get() == &o && ImGui::GetIO().MouseDown[0];
+    float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
+    ImU32 top = !enabled ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
+    ImU32 bottom = !enabled ? kButtonOff : down ? kButtonDown : kButtonBottom;
+    list_->AddRectFilled(ImVec2(a.x, a.y + 3 * scale_), ImVec2(b.x, b.y + 3 * scale_), kShadow, round);
+    list_->AddRectFilled(a, b, bottom, round);
+    list_->AddRectFilled(a, ImVec2(b.x, (a.y + b.y) * 0.5f), top, round, ImDrawFlags_RoundCornersTop);
+    list_->AddRect(a, b, enabled ? kPanelEdge : kInkDim, round, 0, std::max(1.0f, 2.0f * scale_));
+
+    char label[256];
+    const Object* caption = o.get<Text>() ? nullptr : captionOf(o);
+    if (!shownText(engine, caption ? *caption : o, label, sizeof label) || !label[0])
+        readableName(o.name(), label, sizeof label);
+    float pad = 12.0f * scale_;
+    ImVec2 ta(a.x + pad, a.y), tb(b.x - pad, b.y);
+    if (layout && layout->icon != Layout::Icon::none) {
+        float side = std::min((b.y - a.y) * 0.62f, (b.x - a.x) * 0.8f);
+        // a button too narrow for its words beside the picture shows the picture alone
+        float reference = layout->fontSize;
+        ImFont* font = fonts_ ? fonts_->pick(true, reference) : ImGui::GetFont();
+        float words = font->CalcTextSizeA(reference * scale_, FLT_MAX, 0.0f, label).x;
+        bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
+        float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
+        drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, enabled ? kInk : kInkDim);
+        if (iconOnly)
+            label[0] = '\0';
+        else
+            ta.x = x + side + pad * 0.7f;
+    }
+    drawLabel_(label, layout, ta, tb, true, false, enabled ? kInk : kInkDim);
+    controls_.push_back({&o, a, b, layer, enabled});
+    cover_(a, b);
+}
+
+void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, const Box& box, int layer) {
+    ImVec2 a = px_(box.min), b = px_(box.max);
+    Layout::Style style = layout ? layout->style : Layout::Style::automatic;
+    if (o.get<Button>()) {
+        drawButton_(engine, o, layout, a, b, layer);
+        return;
+    }
+    switch (style) {
+    case Layout::Style::screen:
+        list_->AddRectFilledMultiColor(a, b, kScreenTop, kScreenTop, kScreenBottom, kScreenBottom);
+        cover_(a, b);
+        break;
+    case Layout::Style::panel:
+    case Layout::Style::popup: {
+        float round = 10.0f * scale_;
+        list_->AddRectFilled(ImVec2(a.x + 4 * scale_, a.y + 6 * scale_), ImVec2(b.x + 4 * scale_, b.y + 6 * scale_),
+                             IM_COL32(0, 0, 0, 110), round);
+        list_->AddRectFilled(a, b, kPanel, round);
+        list_->AddRectFilled(a, ImVec2(b.x, a.y + 5 * scale_), kAccent, round, ImDrawFlags_RoundCornersTop);
+        list_->AddRect(a, b, kPanelEdge, round, 0, std::max(1.0f, 2.0f * scale_));
+        cover_(a, b);
+        break;
+    }
+    case Layout::Style::highlight:
+        list_->AddRect(a, b, kHighlight, 8.0f * scale_, 0, std::max(2.0f, 3.0f * scale_));
+        return;
+    default:
+        break;
+    }
+    if (isCaption(o))
+        return;
+    char words[512];
+    bool hasWords = shownText(engine, o, words, sizeof words) && words[0];
+    const Rect* rect = o.get<Rect>();
+    const Slider* slider = o.get<Slider>();
+    bool bar = style == Layout::Style::bar || (style == Layout::Style::automatic && (rect || slider));
+    ImVec2 ta = a, tb = b;
+    if (layout && layout->icon != Layout::Icon::none) {
+        float side = std::min(b.y - a.y, layout->fontSize * 1.5f * scale_);
+        if (!hasWords && !bar) {
+            side = std::min(b.x - a.x, b.y - a.y);
+            drawIcon(*list_, layout->icon, ImVec2((a.x + b.x - side) * 0.5f, (a.y + b.y - side) * 0.5f), side, kInk);
+            return;
+        }
+        if (bar) { // the icon stands before the bar's frame
+            drawIcon(*list_, layout->icon, ImVec2(a.x - side * 1.25f, (a.y + b.y - side) * 0.5f), side, kInk);
+        } else {
+            // the words of a title or a heads-up label are bold: measured as they are drawn
+            bool bold = style == Layout::Style::title || style == Layout::Style::hud;
+            ImFont* font = fonts_ ? fonts_->pick(bold, layout->fontSize) : ImGui::GetFont();
+            float x = layout->align == Layout::Align::right
+                          ? b.x - side * 1.3f - font->CalcTextSizeA(layout->fontSize * scale_, FLT_MAX, 0, words).x
+                          : a.x;
+            drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, kInk);
+            if (layout->align != Layout::Align::right)
+                ta.x += side * 1.3f;
+        }
+    }
+    if (bar) {
+        float edge = std::max(1.0f, 2.0f * scale_);
+        list_->AddRectFilled(a, b, kBarBack, 4.0f * scale_);
+        float fill = 0.0f;
+        ImU32 colour = kBarSlider;
+        if (slider && !rect) {
+            float range = slider->maxValue - slider->minValue;
+            fill = range != 0.0f ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) * (b.x - a.x) : 0.0f;
+        } else if (rect) {
+            // the rectangle's own width in interface units, kept inside its frame
+            fill = std::clamp(rect->width * scale_, 0.0f, b.x - a.x);
+            colour = kBarRect;
+        }
+        if (fill > 0)
+            list_->AddRectFilled(ImVec2(a.x + edge, a.y + edge), ImVec2(a.x + std::max(edge, fill - edge), b.y - edge),
+                                 colour, 3.0f * scale_);
+        list_->AddRect(a, b, kPanelEdge, 4.0f * scale_, 0, edge);
+        if (hasWords && slider)
+            drawLabel_(words, layout, ta, tb, true, true, kInk);
+        return;
+    }
+    if (hasWords) {
+        bool title = style == Layout::Style::title;
+        bool hud = style == Layout::Style::hud;
+        drawLabel_(words, layout, ta, tb, title || hud, title || hud, kInk);
+    }
+}
+
+void Interface::drawTree_(Engine& engine, Object& o, const Box& parent, int layer) {
+    if (!o.shown())
+        return;
+    const Layout* layout = o.get<Layout>();
+    Box box = layout ? placeIn(*layout, parent) : parent;
+    if (layout && layout->style == Layout::Style::popup && layer == 0) {
+        modals_.push_back({&o, parent});
+        return;
+    }
+    drawElement_(engine, o, layout, box, layer);
+    for (Object* c : o.children()) {
+        const Layout* cl = c->get<Layout>();
+        if (cl && cl->style == Layout::Style::popup && c->shown() && layer != 0) {
+            modals_.push_back({c, box}); // a popup over a popup comes after it
+            continue;
+        }
+        drawTree_(engine, *c, box, layer);
+    }
+}
+
+void Interface::drawBanner_(Engine& engine) {
+    auto banner = Services::of(engine).ads().banner();
+    if (!banner || !banner->shown)
+        return;
+    // the network's size in device pixels of the reference screen, scaled as everything else
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    float w = static_cast<float>(banner->width) * scale_, h = static_cast<float>(banner->height) * scale_;
+    float x = (display.x - w) * 0.5f, y = 0.0f;
+    switch (banner->position) {
+    case BannerPosition::Top:
+        break;
+    case BannerPosition::Bottom:
+        y = display.y - h;
+        break;
+    case BannerPosition::TopLeft:
+        x = 0;
+        break;
+    case BannerPosition::TopRight:
+        x = display.x - w;
+        break;
+    case BannerPosition::BottomLeft:
+        x = 0, y = display.y - h;
+        break;
+    case BannerPosition::BottomRight:
+        x = display.x - w, y = display.y - h;
+        break;
+    case BannerPosition::Center:
+        y = (display.y - h) * 0.5f;
+        break;
+    }
+    ImVec2 a(x, y), b(x + w, y + h);
+    list_->AddRectFilled(a, b, IM_COL32(0x9B, 0x30, 0xFF, 235));
+    float size = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
+    drawWords_("Advert banner (simulated)", size, Layout::Align::center, a, b, true, false, kInk);
+    cover_(a, b);
+}
+
+const Interface::Control* Interface::controlAt(ImVec2 at) const {
+    int top = static_cast<int>(modals_.size());
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->layer == top && inside(at, it->min, it->max))
+            return &*it;
+    return nullptr;
+}
+
+void Interface::draw(Engine& engine, int width, int height) {
+    controls_.clear();
+    modals_.clear();
+    covers_.clear();
+    list_ = ImGui::GetBackgroundDrawList();
+    scale_ = interfaceScale(static_cast<float>(width), static_cast<float>(height));
+    Box screen;
+    screen.max = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / scale_;
+
+    auto roots = [&](const Scene& scene) {
+        for (Object* root : scene.roots()) {
+            if (root->name() == "Canvas") {
+                if (root->shown())
+                    for (Object* c : root->children())
+                        drawTree_(engine, *c, screen, 0);
+            } else if (root->get<Layout>()) {
+                drawTree_(engine, *root, screen, 0); // an announcement outside the canvas
+            }
+        }
+    };
+    if (Scene* s = engine.currentScene())
+        roots(*s);
+    roots(engine.persistentScene());
+    drawBanner_(engine);
+    // popups last, each above the one before, the screen dimmed under each
+    for (std::size_t i = 0; i < modals_.size(); ++i) {
+        list_->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(width), static_cast<float>(height)), kDim);
+        Modal m = modals_[i];
+        drawTree_(engine, *m.object, m.parent, static_cast<int>(i) + 1);
+    }
+
+    // Clicks: a press and a release over the same control; while a popup is up only the
+    // topmost one's controls count.
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantCaptureMouse) {
+        // an advert (one of ImGui's own windows) is over everything: nothing here is clicked
+        hovered_.reset();
+        pressed_.reset();
+        capturesPointer_ = true;
+        return;
+    }
+    int top = static_cast<int>(modals_.size());
+    Object* over = nullptr;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (it->layer == top && inside(io.MousePos, it->min, it->max)) {
+            over = it->interactable ? it->object.get() : nullptr;
+            break;
+        }
+    hovered_ = over;
+    if (io.MouseClicked[0])
+        pressed_ = over;
+    if (io.MouseReleased[0]) {
+        if (over && pressed_.get() == over)
+            engine.input().next().taps.push_back(over);
+        pressed_.reset();
+    }
+    capturesPointer_ = top > 0;
+    for (auto& [a, b] : covers_)
+        capturesPointer_ = capturesPointer_ || inside(io.MousePos, a, b);
+}
+
+} // namespace garrison

@@ -1,0 +1,257 @@
+// The player's controls without a window: SDL events made by hand, the engine is the test world.
+#ifdef GARRISON_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/desktop/input/controls.h"
+#include "profile/control_settings.h"
+#include "platform/kit/kit.h"
+#include "platform/profile/profile_store.h"
+#include "tests/support/fixture.h"
+
+namespace garrison {
+namespace {
+
+using testing::World;
+
+// A player with a rack of five slots: 0 owned, 1 not, 2 owned and automatic, 3 not, 4 owned.
+const char* kRange = R"({ "name": "Range", "objects": [
+  { "name": "Player", "components": [ { "type": "PlayerVitals" } ], "children": [
+    { "name": "Rack", "components": [ { "type": "WeaponRack", "weapons": ["w0", "w1", "w2", "w3", "w4"] } ],
+      "children": [
+        { "name": "w0", "components": [ { "type": "RackWeapon", "owned": true, "magazine": 30, "ammo": 0 } ] },
+        { "name": "w1", "components": [ { "type": "RackWeapon" } ] },
+        { "name": "w2", "components": [ { "type": "RackWeapon", "owned": true, "automatic": true, "roundsPerSecond": 10,
+                                          "magazine": 100, "magazineSize": 100, "ammo": 0 } ] },
+        { "name": "w3", "components": [ { "type": "RackWeapon" } ] },
+        { "name": "w4", "components": [ { "type": "RackWeapon", "owned": true } ] } ] } ] } ] })";
+
+SDL_Event button(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    return e;
+}
+
+SDL_Event key(SDL_Keycode k, bool down = true) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+SDL_Event wheel(int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    return e;
+}
+
+SDL_Event motion(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+
+class ControlsTest : public ::testing::Test {
+protected:
+    ControlsTest() {
+        world.open(kRange);
+        world.frames(1); // the rack takes its first weapon
+        world.engine->addFrameHook([this](const FrameTime& t) { controls.act(*world.engine, t.delta); });
+    }
+    void send(const SDL_Event& e, bool captured = true) { controls.handle(e, captured, 1280, 720); }
+    WeaponRack& rack() { return world.get<WeaponRack>("Rack"); }
+    int loaded(const char* weapon) { return world.get<RackWeapon>(weapon).magazine; }
+    World world;
+    Controls controls;
+};
+
+TEST_F(ControlsTest, held_button_keeps_an_automatic_weapon_firing_and_a_single_shot_once) {
+    ASSERT_EQ(rack().currentWeapon, 0);
+    send(button(true));
+    world.frames(60);
+    send(button(false));
+    world.frames(10);
+    EXPECT_EQ(loaded("w0"), 29) << "a weapon that is not automatic fires once a press";
+
+    send(key(SDLK_2)); // the second owned weapon: slot 2
+    world.frames(1);
+    ASSERT_EQ(rack().currentWeapon, 2);
+    send(button(true));
+    world.frames(60); // one second of game time at 10 rounds a second
+    int fired = 100 - loaded("w2");
+    EXPECT_GE(fired, 10);
+    EXPECT_LE(fired, 11);
+    send(button(false));
+    world.frames(30);
+    EXPECT_EQ(100 - loaded("w2"), fired) << "letting go stops it";
+
+    // a frozen level does not fire, and a held button does not pile rounds up meanwhile
+    send(button(true));
+    world.engine->setTimeScale(0);
+    world.frames(60);
+    world.engine->setTimeScale(1);
+    world.frames(1);
+    EXPECT_LE(100 - loaded("w2"), fired + 2);
+    send(button(false));
+}
+
+TEST_F(ControlsTest, uncaptured_mouse_is_the_interfaces_not_a_shot) {
+    send(button(true), false);
+    send(button(false), false);
+    world.frames(5);
+    EXPECT_EQ(loaded("w0"), 30);
+    // the window losing the focus lets go of a held button
+    send(key(SDLK_2));
+    world.frames(1);
+    send(button(true));
+    world.frames(6);
+    controls.release();
+    int after = loaded("w2");
+    world.frames(30);
+    EXPECT_EQ(loaded("w2"), after);
+}
+
+TEST_F(ControlsTest, number_keys_and_the_wheel_reach_the_owned_weapons_in_order) {
+    struct Case {
+        SDL_Event event;
+        int slot; // in hand afterwards
+    } cases[] = {
+        {key(SDLK_3), 4},  // third owned: slot 4
+        {key(SDLK_1), 0},  // first owned: slot 0
+        {key(SDLK_4), 0},  // only three owned: nothing changes
+        {wheel(-1), 2},    // towards the player: the next owned, skipping slot 1
+        {wheel(-1), 4},
+        {wheel(-1), 0},    // round the rack
+        {wheel(1), 4},     // away: the previous
+        {key(SDLK_9), 4},
+    };
+    for (auto& c : cases) {
+        send(c.event);
+        world.frames(1);
+        EXPECT_EQ(rack().currentWeapon, c.slot);
+    }
+}
+
+TEST_F(ControlsTest, mouse_looks_as_the_kits_finger_with_the_profiles_sensitivity) {
+    struct Case {
+        int sensitivity, invert;
+        glm::vec2 delta; // the finger's, y up, for 10 counts right and 4 down
+    } cases[] = {
+        {0, 0, {10 * kMouseLookScale, -4 * kMouseLookScale}}, // absent: normal speed
+        {200, 0, {20 * kMouseLookScale, -8 * kMouseLookScale}},
+        {100, 1, {10 * kMouseLookScale, 4 * kMouseLookScale}}, // inverted: down looks up
+        {9999, 0, {10 * kMouseLookScale, -4 * kMouseLookScale}}, // a bad stored value reads as normal
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.sensitivity);
+        world.engine->profile().setInt(kSensitivityKey, c.sensitivity);
+        world.engine->profile().setInt(kInvertLookKey, c.invert);
+        send(motion(10, 4));
+        InputFrame next;
+        controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+        ASSERT_EQ(next.touches.size(), 1u);
+        EXPECT_EQ(next.touches[0].phase, Touch::Phase::Moved);
+        EXPECT_FLOAT_EQ(next.touches[0].deltaPosition.x, c.delta.x);
+        EXPECT_FLOAT_EQ(next.touches[0].deltaPosition.y, c.delta.y);
+        InputFrame still;
+        controls.look(still, world.engine->profile(), 1.0 / 60.0, 720);
+        EXPECT_TRUE(still.touches.empty()) << "no motion, no finger";
+    }
+    // uncaptured, the mouse is the pointer's: no look
+    send(motion(10, 4), false);
+    InputFrame next;
+    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+    EXPECT_TRUE(next.touches.empty());
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y, e.tfinger.dx = dx, e.tfinger.dy = dy;
+    return e;
+}
+
+TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
+    // the fire control fills the bottom right corner, another control the top left
+    controls.under = [](glm::vec2 at) {
+        if (at.x > 1100 && at.y > 540)
+            return Controls::Under::fireControl;
+        if (at.x < 200 && at.y < 100)
+            return Controls::Under::control;
+        return Controls::Under::nothing;
+    };
+    Object& player = world.obj("Player");
+    glm::dvec3 start = player.position();
+    // the virtual stick: a finger lands on the left and slides up a full radius
+    send(finger(SDL_FINGERDOWN, 1, 0.2f, 0.7f));
+    send(finger(SDL_FINGERMOTION, 1, 0.2f, 0.7f - kTouchStickRadius / 720.0f));
+    world.frames(60);
+    EXPECT_NEAR(glm::length(player.position() - start), kWalkSpeed, 0.1) << "a full stick walks at walking speed";
+    send(finger(SDL_FINGERUP, 1, 0.2f, 0.5f));
+    start = player.position();
+    world.frames(10);
+    EXPECT_EQ(player.position(), start) << "lifted, it stops";
+
+    // a finger on another control is that control's: no walking, no looking
+    send(finger(SDL_FINGERDOWN, 2, 0.05f, 0.05f));
+    send(finger(SDL_FINGERMOTION, 2, 0.1f, 0.2f, 0.05f, 0.15f));
+    InputFrame next;
+    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+    EXPECT_TRUE(next.touches.empty());
+    world.frames(10);
+    EXPECT_EQ(player.position(), start);
+    send(finger(SDL_FINGERUP, 2, 0.1f, 0.2f));
+
+    // one on the right looks
+    send(finger(SDL_FINGERDOWN, 3, 0.6f, 0.5f));
+    send(finger(SDL_FINGERMOTION, 3, 0.61f, 0.5f, 0.01f, 0));
+    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+    ASSERT_EQ(next.touches.size(), 1u);
+    EXPECT_NEAR(next.touches[0].deltaPosition.x, 12.8f, 1e-3);
+    send(finger(SDL_FINGERUP, 3, 0.61f, 0.5f));
+
+    // held on the fire control, an automatic weapon keeps firing until the finger lifts
+    send(key(SDLK_2));
+    world.frames(1);
+    send(finger(SDL_FINGERDOWN, 4, 0.95f, 0.9f));
+    world.frames(60);
+    int fired = 100 - loaded("w2");
+    EXPECT_GE(fired, 9);
+    EXPECT_LE(fired, 11);
+    send(finger(SDL_FINGERUP, 4, 0.95f, 0.9f));
+    world.frames(30);
+    EXPECT_EQ(100 - loaded("w2"), fired);
+}
+
+TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {
+    world.open(R"({ "name": "S", "objects": [ { "name": "Settings", "components": [ { "type": "ControlSettings" } ] } ] })");
+    auto& settings = world.get<ControlSettings>("Settings");
+    ProfileStore& profile = world.engine->profile();
+    settings.SensitivityUp();
+    EXPECT_EQ(profile.getInt(kSensitivityKey), 125) << "from the normal 100";
+    for (int i = 0; i < 30; ++i)
+        settings.SensitivityUp();
+    EXPECT_EQ(profile.getInt(kSensitivityKey), kSensitivityMax);
+    for (int i = 0; i < 30; ++i)
+        settings.SensitivityDown();
+    EXPECT_EQ(profile.getInt(kSensitivityKey), kSensitivityMin);
+    EXPECT_FLOAT_EQ(lookSensitivity(profile), 0.25f);
+    settings.InvertLook();
+    EXPECT_TRUE(invertedLook(profile));
+    settings.InvertLook();
+    EXPECT_FALSE(invertedLook(profile));
+    EXPECT_EQ(profile.getInt(kInvertLookKey), 0);
+}
+
+} // namespace
+} // namespace garrison
+
+#endif // GARRISON_DESKTOP
