@@ -193,9 +193,13 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     // the virtual stick: a finger lands on the left and slides up a full radius
     send(finger(SDL_FINGERDOWN, 1, 0.2f, 0.7f));
     send(finger(SDL_FINGERMOTION, 1, 0.2f, 0.7f - kTouchStickRadius / 720.0f));
+    // the interface draws the stick where the finger went down and where it is now
+    EXPECT_TRUE(controls.touchStickHeld());
+    EXPECT_NEAR(controls.touchStickOrigin().y - controls.touchStickAt().y, kTouchStickRadius, 0.5f);
     world.frames(60);
     EXPECT_NEAR(glm::length(player.position() - start), kWalkSpeed, 0.1) << "a full stick walks at walking speed";
     send(finger(SDL_FINGERUP, 1, 0.2f, 0.5f));
+    EXPECT_FALSE(controls.touchStickHeld()) << "lifted, the stick is no longer drawn";
     start = player.position();
     world.frames(10);
     EXPECT_EQ(player.position(), start) << "lifted, it stops";

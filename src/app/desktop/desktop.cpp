@@ -181,6 +181,9 @@ int runDesktop(const DesktopOptions& options) {
         ImGui::NewFrame();
         world->draw(*engine, drawWidth, drawHeight);
         world->drawInterface(*engine, pointsWide, pointsHigh);
+        if (controls.touchStickHeld())
+            drawTouchStick(ImVec2(controls.touchStickOrigin().x, controls.touchStickOrigin().y),
+                           ImVec2(controls.touchStickAt().x, controls.touchStickAt().y), kTouchStickRadius);
         interface.draw(*engine, pointsWide, pointsHigh);
         adverts.draw(*engine, pointsWide, pointsHigh);
         ImGui::Render();

@@ -53,6 +53,11 @@ public:
     // Lets go of every key, button, stick and finger and forgets presses not acted on yet (the
     // window lost the focus, a popup opened, the game is suspended): nothing keeps acting.
     void release();
+    // The virtual stick while a finger holds it, for the interface to draw: where the finger
+    // went down and where it is now, in window points.
+    bool touchStickHeld() const { return stickDown_; }
+    glm::vec2 touchStickOrigin() const { return stickOrigin_; }
+    glm::vec2 touchStickAt() const { return stickAt_; }
     // Whether the fire control is held, for tests.
     bool fireHeld() const { return fireKey_ || fireButton_ || fireTrigger_ || fireFinger_; }
 

@@ -410,4 +410,17 @@ void Interface::draw(Engine& engine, int width, int height) {
         capturesPointer_ = capturesPointer_ || inside(io.MousePos, a, b);
 }
 
+void drawTouchStick(ImVec2 origin, ImVec2 at, float radius) {
+    ImDrawList* d = ImGui::GetBackgroundDrawList();
+    ImVec2 off(at.x - origin.x, at.y - origin.y);
+    float length = std::sqrt(off.x * off.x + off.y * off.y);
+    if (length > radius && length > 0) {
+        off.x *= radius / length;
+        off.y *= radius / length;
+    }
+    d->AddCircleFilled(origin, radius, IM_COL32(20, 24, 16, 90), 48);
+    d->AddCircle(origin, radius, IM_COL32(235, 230, 200, 170), 48, 3.0f);
+    d->AddCircleFilled(ImVec2(origin.x + off.x, origin.y + off.y), radius * 0.42f, IM_COL32(235, 230, 200, 200), 32);
+}
+
 } // namespace garrison

@@ -27,6 +27,10 @@ class Object;
 // label of its own is captioned so.
 void readableName(const std::string& name, char* out, std::size_t size);
 
+// The virtual stick under a finger: a ring round where it went down and a knob where it is,
+// held inside the ring (`radius` points of travel). Drawn over the game, under the interface.
+void drawTouchStick(ImVec2 origin, ImVec2 at, float radius);
+
 class Interface {
 public:
     // Between ImGui::NewFrame and ImGui::Render. `width` and `height` are the window's size in
