@@ -143,8 +143,8 @@ void main() {
 
     float nl = max(dot(n, uSunDirection), 0.0);
     vec3 h = normalize(uSunDirection + toEye);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    colour += uSunColour * sunShadow(n) * nl * (diffuse + f0 * spec);
+    float glint = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    colour += uSunColour * sunShadow(n) * nl * (diffuse + f0 * glint);
 
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
