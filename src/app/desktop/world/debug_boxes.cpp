@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
-#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,7 +18,7 @@ namespace {
 
 constexpr glm::vec3 kSky{0.55f, 0.66f, 0.78f};
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
@@ -37,7 +35,7 @@ void main() {
 
 // Sun from above and behind the left shoulder; fog towards the sky colour far away, so the
 // ground's edge does not show.
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColour;
@@ -53,21 +51,6 @@ void main() {
     fragColour = vec4(mix(uColour.rgb * light, uSky, fog), uColour.a);
 }
 )";
-
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("the 3D view's shader does not compile: ") + log);
-    }
-    return s;
-}
 
 // 36 vertices of the unit cube centred on the origin: position, then normal.
 void cubeVertices(std::vector<float>& out) {
@@ -117,24 +100,13 @@ bool carries(const Object& o, const TypeInfo* type) {
 } // namespace
 
 DebugBoxes::DebugBoxes() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok)
-        throw std::runtime_error("the 3D view's shaders do not link");
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uColour_ = glGetUniformLocation(program_, "uColour");
-    uLit_ = glGetUniformLocation(program_, "uLit");
-    uEye_ = glGetUniformLocation(program_, "uEye");
-    uSky_ = glGetUniformLocation(program_, "uSky");
+    program_ = GlProgram("the F1 overlay", kVertexShader, kFragmentShader);
+    uViewProj_ = program_.uniform("uViewProj");
+    uModel_ = program_.uniform("uModel");
+    uColour_ = program_.uniform("uColour");
+    uLit_ = program_.uniform("uLit");
+    uEye_ = program_.uniform("uEye");
+    uSky_ = program_.uniform("uSky");
 
     std::vector<float> data;
     cubeVertices(data);
@@ -157,7 +129,6 @@ DebugBoxes::~DebugBoxes() {
     glDeleteBuffers(1, &cubeVbo_);
     glDeleteVertexArrays(1, &gridVao_);
     glDeleteBuffers(1, &gridVbo_);
-    glDeleteProgram(program_);
 }
 
 void DebugBoxes::findKinds_(Engine& engine) {
@@ -264,7 +235,7 @@ void DebugBoxes::draw(Engine& engine, const glm::mat4& viewProj, const glm::vec3
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(program_);
+    glUseProgram(program_.id());
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3fv(uEye_, 1, glm::value_ptr(eye_));
     glUniform3fv(uSky_, 1, glm::value_ptr(kSky));

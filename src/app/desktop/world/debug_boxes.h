@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/desktop/world/gl_program.h"
 #include "platform/core/ref.h"
 
 namespace garrison {
@@ -46,7 +47,7 @@ private:
     void addBox_(Object& o, const glm::vec3& centre, const glm::vec3& size, const glm::mat4& turn,
                  const glm::vec4& colour);
 
-    uint32_t program_ = 0;
+    GlProgram program_;
     uint32_t cubeVao_ = 0, cubeVbo_ = 0;
     uint32_t gridVao_ = 0, gridVbo_ = 0;
     int gridVertices_ = 0;
