@@ -22,6 +22,7 @@ struct ModelNode {
     glm::vec3 scale{1.0f};
     int mesh = -1; // index into ModelAsset::meshes
     int skin = -1;
+    int firstSkinned = -1; // a skinned node's first primitive among ModelAsset::skinnedPrimitives
 };
 
 struct ModelChannel {
@@ -50,6 +51,7 @@ struct ModelAsset {
     std::vector<std::vector<const GpuPrimitive*>> meshes;
     std::vector<ModelSkin> skins;
     std::vector<ModelAnimation> animations;
+    int skinnedPrimitives = 0;    // primitives drawn by skinned nodes, counted node by node
     int muzzle = -1;              // the node named "muzzle", or -1
     glm::vec3 boundsCentre{0.0f}; // of the rest pose, in the model's space
     float boundsRadius = 0;
@@ -62,6 +64,9 @@ struct Pose {
     float time = 0;
     bool loop = true;
 };
+
+// Seconds into the pose's animation: wrapped round when it loops, held at its ends when not.
+float animationTime(const ModelAsset& m, const Pose& pose);
 
 class ModelLibrary {
 public:
@@ -79,9 +84,9 @@ public:
     // Starts a frame: poses shared by several instances are kept until the next call.
     void beginFrame();
     // Appends the model's primitives, placed by `world` (the object's transform, engine frame)
-    // and posed, to `out`; joint matrices go to `joints`. `scratch` holds the nodes' matrices.
+    // and posed, to `out`. Skinned primitives are skinned once per pose and frame into `posed`.
     void emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose, const glm::vec4& tint,
-              float glow, std::vector<DrawItem>& out, std::vector<glm::mat4>& joints);
+              float glow, std::vector<DrawItem>& out, std::vector<glm::vec4>& posed);
     // The world matrix of one node in the pose last emitted for `m` (e.g. the muzzle).
     glm::mat4 nodeMatrix(const ModelAsset& m, const glm::mat4& world, const Pose& pose, int node);
 
@@ -99,14 +104,20 @@ private:
     struct SharedPose {
         const ModelAsset* model = nullptr;
         int animation = -1;
-        float time = 0;
-        bool loop = true;
-        size_t nodes = 0;  // first node matrix in pool_
-        size_t joints = 0; // first joint matrix of the model's first skin in the frame's joints
+        int32_t tick = 0;   // milliseconds into the animation
+        size_t nodes = 0;   // first node matrix in pool_
+        size_t joints = 0;  // first joint matrix of the model's first skin in jointPool_
+        size_t skinned = 0; // first of the model's skinned primitives in posedAt_
     };
+    // Where a skinned primitive's vertices start in the frame's posed list, skinning them the
+    // first time this pose draws it.
+    long posedVertices_(const SharedPose& s, const ModelNode& node, size_t k, const GpuPrimitive& p,
+                        std::vector<glm::vec4>& posed);
+
     std::vector<glm::mat4> local_, global_; // reused
     std::vector<SharedPose> shared_;
-    std::vector<glm::mat4> pool_;
+    std::vector<glm::mat4> pool_, jointPool_;
+    std::vector<long> posedAt_; // -1 until skinned
 };
 
 // Fills `out` from the model a scene names (`file`, under CONTENT_DIR/models) and uploads its
