@@ -69,6 +69,12 @@ ModelAsset& ModelLibrary::builtIn(const std::string& name) {
 }
 
 void finishModel(ModelAsset& m) {
+    // A lower level of detail standing outside the node tree takes its node's place in it.
+    for (ModelNode& n : m.nodes)
+        for (int lod : n.lods)
+            if (lod >= 0 && static_cast<size_t>(lod) < m.nodes.size() &&
+                m.nodes[static_cast<size_t>(lod)].parent < 0)
+                m.nodes[static_cast<size_t>(lod)].parent = n.parent;
     m.order.clear();
     std::vector<char> placed(m.nodes.size(), 0);
     // parents before children, however the file lists them
@@ -103,7 +109,7 @@ void finishModel(ModelAsset& m) {
                           glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
         global[static_cast<size_t>(i)] =
             n.parent >= 0 ? global[static_cast<size_t>(n.parent)] * local : local;
-        if (n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
+        if (n.lodOnly || n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
             continue;
         for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(n.mesh)]) {
             // a skinned mesh is placed by its joints, near enough its rest pose in model space
@@ -197,11 +203,29 @@ void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
     }
 }
 
-void ModelLibrary::beginFrame() {
+void ModelLibrary::beginFrame(const Camera& camera) {
     shared_.clear();
     pool_.clear();
     jointPool_.clear();
     posedAt_.clear();
+    eye_ = camera.eye;
+    tanHalfFov_ = std::tan(camera.fovY * 0.5f);
+}
+
+int lodLevel(const ModelNode& node, float coverage) {
+    // level i is drawn from its coverage up, the first that fits winning; the file may give
+    // the last level a coverage too, below which the model is too small to draw at all
+    const size_t last = node.lods.size();
+    for (size_t i = 0; i < last; ++i) {
+        float least = i < node.lodCoverage.size()   ? node.lodCoverage[i]
+                      : i < std::size(kLodCoverage) ? kLodCoverage[i]
+                                                    : 0.0f;
+        if (coverage >= least)
+            return static_cast<int>(i);
+    }
+    if (last < node.lodCoverage.size() && coverage < node.lodCoverage[last])
+        return -1;
+    return static_cast<int>(last);
 }
 
 namespace {
@@ -284,33 +308,66 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
     // one sphere for the whole model: animation moves limbs, not the model's footprint
     glm::vec3 centre = glm::vec3(placed * glm::vec4(m.boundsCentre, 1.0f));
     float radius = m.boundsRadius * scale * 1.25f + 0.05f;
+    // the share of the screen's height the model takes, for its levels of detail
+    float distance = std::max(glm::length(centre - eye_), 1e-3f);
+    float coverage = m.boundsRadius * scale / (distance * tanHalfFov_);
     for (int idx : m.order) {
         const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
-        if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= m.meshes.size())
+        if (node.lodOnly)
             continue;
-        const bool skinned = node.firstSkinned >= 0;
-        const glm::mat4& nodeWorld = pool_[shared->nodes + static_cast<size_t>(idx)];
-        const auto& primitives = m.meshes[static_cast<size_t>(node.mesh)];
-        for (size_t k = 0; k < primitives.size(); ++k) {
-            const GpuPrimitive* p = primitives[k];
-            // a skinned primitive drawn without its joints has no pose to draw
-            if (!skinned && p->skinned)
-                continue;
-            DrawItem d;
-            d.primitive = p;
-            d.model = skinned ? placed : placed * nodeWorld;
-            d.tint = tint;
-            d.glow = glow;
-            d.centre = centre;
-            d.radius = radius;
-            if (p->skinned) {
-                long at = posedVertices_(*shared, node, k, *p, posed);
-                if (at < 0)
-                    continue;
-                d.posedBase = static_cast<float>(at);
-            }
-            out.push_back(d);
+        if (node.lods.empty()) {
+            emitNode_(*shared, idx, placed, tint, glow, centre, radius, kBothPasses, out, posed);
+            continue;
         }
+        // the simplest level casts the shadow: the sun's map is too coarse to show more
+        const int level = lodLevel(node, coverage);
+        const int simplest = node.lods.back();
+        if (level < 0)
+            continue;
+        const int drawn = level == 0 ? idx : node.lods[static_cast<size_t>(level - 1)];
+        if (drawn == simplest) {
+            emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kBothPasses, out, posed);
+        } else {
+            emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kViewPass, out, posed);
+            emitNode_(*shared, simplest, placed, tint, glow, centre, radius, kShadowPass, out,
+                      posed);
+        }
+    }
+}
+
+void ModelLibrary::emitNode_(const SharedPose& s, int idx, const glm::mat4& placed,
+                             const glm::vec4& tint, float glow, const glm::vec3& centre,
+                             float radius, uint8_t passes, std::vector<DrawItem>& out,
+                             std::vector<glm::vec4>& posed) {
+    const ModelAsset& m = *s.model;
+    if (idx < 0 || static_cast<size_t>(idx) >= m.nodes.size())
+        return;
+    const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
+    if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= m.meshes.size())
+        return;
+    const bool skinned = node.firstSkinned >= 0;
+    const glm::mat4& nodeWorld = pool_[s.nodes + static_cast<size_t>(idx)];
+    const auto& primitives = m.meshes[static_cast<size_t>(node.mesh)];
+    for (size_t k = 0; k < primitives.size(); ++k) {
+        const GpuPrimitive* p = primitives[k];
+        // a skinned primitive drawn without its joints has no pose to draw
+        if (!skinned && p->skinned)
+            continue;
+        DrawItem d;
+        d.primitive = p;
+        d.model = skinned ? placed : placed * nodeWorld;
+        d.tint = tint;
+        d.glow = glow;
+        d.centre = centre;
+        d.radius = radius;
+        d.passes = passes;
+        if (p->skinned) {
+            long at = posedVertices_(s, node, k, *p, posed);
+            if (at < 0)
+                continue;
+            d.posedBase = static_cast<float>(at);
+        }
+        out.push_back(d);
     }
 }
 

@@ -547,7 +547,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
 
     anyModel_ = false;
     modelsInScene_ = kinds_[kModel] && !engine.all(*kinds_[kModel]).empty();
-    models_.beginFrame();
+    models_.beginFrame(camera_);
     {
         // the view's planes, and the sphere round the viewer whose things can shadow the view
         glm::mat4 m = camera_.projection * camera_.view;
