@@ -251,8 +251,10 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
                {0.12f, 0.05f, 0.18f}); // claws
     }
 
-    // far away: the hide of body and head, the glowing eyes, and four darker legs, one box each
+    // far away: the hide of body, head and tail, the glowing eyes, and four darker legs
     r.farPart(P::creatureHide, body, {-0.31f, 0.44f, -0.5f}, {0.31f, 0.86f, 0.5f});
+    tube(r.far(), r.mat(P::creatureHide), Frame::at(r.at(tail)).turned(200, X), 0.08f, 0.03f, 0.5f,
+         3, tail);
     r.farPart(P::creatureHide, head, {-0.17f, 0.6f, 0.48f}, {0.17f, 0.88f, 0.79f});
     r.farPart(P::creatureEye, head, {-0.14f, 0.79f, 0.78f}, {0.14f, 0.83f, 0.8f});
     for (int i = 0; i < 4; ++i) {
