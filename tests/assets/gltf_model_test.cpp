@@ -2,6 +2,7 @@
 // animations that move, guns with a muzzle, props standing on the ground) and the clear refusal
 // of files it cannot use, including a model that points outside its own folder.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,234 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
         SCOPED_TRACE(c.name);
         const std::string path =
             c.contents.empty() ? (dir / c.file).string() : write(c.file, c.contents);
+        try {
+            loadGltfModel(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.file, path);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+        }
+    }
+}
+
+// --- levels of detail ---------------------------------------------------------------------------
+
+// The bounds of one node's mesh as the file holds it.
+std::pair<glm::vec3, glm::vec3> meshBounds(const GltfModel& m, int node) {
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (auto& p : m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
+        for (auto& v : p.positions) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+    return {lo, hi};
+}
+
+size_t meshTriangles(const GltfModel& m, int node) {
+    size_t n = 0;
+    for (auto& p : m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
+        n += p.indices.size() / 3;
+    return n;
+}
+
+TEST(GltfModel, the_characters_carry_a_far_body_on_the_same_skin_with_far_fewer_triangles) {
+    const struct {
+        const char* file;
+        const char* far;
+    } characters[] = {
+        {"characters/soldier.glb", "body_far"},
+        {"characters/crawler.glb", "body_far"},
+        {"characters/crawler_body.glb", "crawler_body_far"},
+    };
+    for (const auto& c : characters) {
+        SCOPED_TRACE(c.file);
+        const GltfModel m = shipped(c.file);
+        // the full body is the one mesh node drawn at full detail (the crawler's root joint is
+        // called "body" too)
+        int full = -1;
+        for (size_t i = 0; i < m.nodes.size(); ++i)
+            if (m.nodes[i].mesh >= 0 && !m.nodes[i].lodOnly) {
+                EXPECT_EQ(full, -1) << "a second full-detail mesh node " << m.nodes[i].name;
+                full = static_cast<int>(i);
+            }
+        const int far = m.findNode(c.far);
+        ASSERT_GE(full, 0);
+        ASSERT_GE(far, 0);
+        const GltfNode& node = m.nodes[static_cast<size_t>(full)];
+        const GltfNode& low = m.nodes[static_cast<size_t>(far)];
+        EXPECT_EQ(node.lods, std::vector<int>{far});
+        EXPECT_TRUE(node.lodCoverage.empty()); // the game's defaults
+        EXPECT_FALSE(node.lodOnly);
+        EXPECT_TRUE(low.lodOnly);
+        EXPECT_EQ(low.skin, node.skin);
+        EXPECT_EQ(std::count(m.roots.begin(), m.roots.end(), far), 0);
+        EXPECT_EQ(std::count(m.roots.begin(), m.roots.end(), full), 1);
+
+        // what is drawn near is the full body alone; far away, under a third of it in at most
+        // three draws
+        EXPECT_EQ(m.triangleCount(), meshTriangles(m, full));
+        EXPECT_LE(meshTriangles(m, far) * 3, meshTriangles(m, full));
+        EXPECT_LE(m.meshes[static_cast<size_t>(low.mesh)].primitives.size(), 3u);
+
+        // the far body fills the same space: same height, footprint within a few centimetres
+        const auto [fullLo, fullHi] = meshBounds(m, full);
+        const auto [farLo, farHi] = meshBounds(m, far);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(farLo[a], fullLo[a], 0.12f) << "axis " << a;
+            EXPECT_NEAR(farHi[a], fullHi[a], 0.12f) << "axis " << a;
+        }
+        EXPECT_EQ(m.boundsMin, fullLo);
+        EXPECT_EQ(m.boundsMax, fullHi);
+    }
+}
+
+TEST(GltfModel, the_default_coverages_switch_a_soldier_to_its_far_body_at_about_fifteen_metres) {
+    const GltfModel m = shipped("characters/soldier.glb");
+    const GltfNode& body = m.nodes[static_cast<size_t>(m.findNode("body"))];
+    const float diameter = glm::length(m.boundsMax - m.boundsMin);
+    const float screen = 2.0f * std::tan(glm::radians(30.0f)); // of height per metre away
+    auto level = [&](float metres) { return lodLevel(body, diameter / (screen * metres)); };
+    EXPECT_EQ(level(5.0f), 0);
+    EXPECT_EQ(level(12.0f), 0);
+    EXPECT_EQ(level(20.0f), 1);
+    EXPECT_EQ(level(500.0f), 1); // never culled by default
+}
+
+TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {
+    GltfNode none, one, two, given;
+    one.lods = {1};
+    two.lods = {1, 2};
+    given.lods = {1, 2};
+    given.lodCoverage = {0.4f, 0.1f, 0.02f};
+    const struct {
+        const char* name;
+        const GltfNode& node;
+        float coverage;
+        int level;
+    } cases[] = {
+        {"no levels, however small", none, 0.0f, 0},
+        {"default, near", one, 0.5f, 0},
+        {"default, at the first threshold", one, kLodFirstCoverage, 0},
+        {"default, just below it", one, kLodFirstCoverage * 0.99f, 1},
+        {"default, tiny: the last level stays", one, 1e-6f, 1},
+        {"default second level", two, kLodFirstCoverage * 0.7f, 1},
+        {"default third level", two, kLodFirstCoverage * kLodCoverageStep * 0.9f, 2},
+        {"given, near", given, 2.0f, 0},
+        {"given, middle", given, 0.2f, 1},
+        {"given, far", given, 0.05f, 2},
+        {"given, below the last: culled", given, 0.01f, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lodLevel(c.node, c.coverage), c.level);
+    }
+    EXPECT_FLOAT_EQ(lodThreshold(given, 1), 0.1f);
+    EXPECT_FLOAT_EQ(lodThreshold(two, 1), kLodFirstCoverage * kLodCoverageStep);
+    EXPECT_FLOAT_EQ(lodThreshold(two, 2), 0.0f);
+}
+
+// One triangle's buffer (positions, then indices) as a data URI, with two meshes drawing it, and
+// the nodes, scene and skins given; `nodes` is the JSON list.
+std::string lodGltf(const std::string& nodes, const std::string& sceneNodes = "[0]",
+                    const std::string& skins = "[]") {
+    return R"({"asset": {"version": "2.0"}, "extensionsUsed": ["MSFT_lod"],
+  "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA="}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                  {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]},
+             {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "skins": )" + skins +
+           R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
+           R"(}], "scene": 0})";
+}
+
+TEST_F(BadModel, a_lower_level_stands_outside_what_is_drawn_at_full_detail) {
+    // node 0 sits under the group node 2; its far version, node 1, is listed among the scene's
+    // roots as some exporters do, and lies 5 m off so that counting it would show in the bounds
+    const std::string nodes = R"([
+      {"name": "near", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+       "extras": {"MSFT_screencoverage": [0.3, 0.02]}},
+      {"name": "far", "mesh": 1, "translation": [5, 0, 0]},
+      {"name": "group", "children": [0], "translation": [0, 2, 0]}])";
+    const GltfModel m = loadGltfModel(write("lod.gltf", lodGltf(nodes, "[2, 1]")));
+    EXPECT_EQ(m.roots, std::vector<int>{2});
+    EXPECT_EQ(m.nodes[0].lods, std::vector<int>{1});
+    EXPECT_EQ(m.nodes[0].lodCoverage, (std::vector<float>{0.3f, 0.02f}));
+    EXPECT_FALSE(m.nodes[0].lodOnly);
+    EXPECT_TRUE(m.nodes[1].lodOnly);
+    EXPECT_EQ(m.triangleCount(), 1u);
+    EXPECT_EQ(m.boundsMin, glm::vec3(0, 2, 0));
+    EXPECT_EQ(m.boundsMax, glm::vec3(1, 3, 0));
+    // placed as the node it stands in for: under the group
+    EXPECT_EQ(m.nodes[1].parent, 2);
+    GltfPose pose;
+    restPose(m, pose);
+    EXPECT_EQ(nodeAt(m, pose, "far"), glm::vec3(5, 2, 0));
+}
+
+TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_the_fault) {
+    const std::string twoSkins = R"([{"joints": [2]}, {"joints": [2]}])";
+    const struct {
+        const char* name;
+        std::string nodes;
+        std::string skins;
+        const char* reason;
+    } cases[] = {
+        {"an id past the nodes", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [7]}}}])", "[]",
+         "node 0: MSFT_lod names no node 7"},
+        {"a negative id", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [-1]}}}])", "[]",
+         "node 0: MSFT_lod names no node -1"},
+        {"an id that is not a number", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": ["1"]}}},
+          {"mesh": 1}])",
+         "[]", "node 0: MSFT_lod id 0 is not a node index"},
+        {"no list of ids", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": 1}}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_lod has no list of ids"},
+        {"the node itself", R"([{"name": "body", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])",
+         "[]", "node 0 (body): MSFT_lod lists the node itself"},
+        {"the same level twice", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1, 1]}}},
+          {"mesh": 1}])",
+         "[]", "node 0: MSFT_lod lists node 1 twice"},
+        {"a level without a mesh", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+          {"name": "empty"}])",
+         "[]", "node 0: its lower level of detail node 1 (empty) has no mesh"},
+        {"a level of another skin", R"([{"mesh": 0, "skin": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+          {"mesh": 1, "skin": 1}, {"name": "joint"}])",
+         twoSkins, "node 1 is skinned by skin 1, not skin 0"},
+        {"an unskinned level of a skinned node", R"([{"mesh": 0, "skin": 0,
+          "extensions": {"MSFT_lod": {"ids": [1]}}}, {"mesh": 1}, {"name": "joint"}])",
+         twoSkins, "node 1 is not skinned"},
+        {"a skinned level of a still node", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+          {"mesh": 1, "skin": 0}, {"name": "joint"}])",
+         twoSkins, "node 1 is skinned, and the node is not"},
+        {"one level for two nodes", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [2]}}},
+          {"mesh": 0, "extensions": {"MSFT_lod": {"ids": [2]}}}, {"mesh": 1}])",
+         "[]", "node 1: its lower level of detail node 2 is already the lower level of detail of node 0"},
+        {"a level with levels of its own", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+          {"mesh": 1, "extensions": {"MSFT_lod": {"ids": [2]}}}, {"mesh": 1}])",
+         "[]", "node 1 has lower levels of detail of its own"},
+        {"a level with children", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+          {"mesh": 1, "children": [2]}, {"mesh": 1}])",
+         "[]", "node 1 has children"},
+        {"a coverage for each level but one", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+          "extras": {"MSFT_screencoverage": [0.5]}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_screencoverage gives 1 values for 2 levels"},
+        {"a coverage that grows", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+          "extras": {"MSFT_screencoverage": [0.1, 0.5]}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_screencoverage value 1 is larger than the one before"},
+        {"a negative coverage", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+          "extras": {"MSFT_screencoverage": [0.5, -0.1]}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_screencoverage value 1 is not a number of 0 or more"},
+        {"a coverage that is not a list", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+          "extras": {"MSFT_screencoverage": 0.5}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_screencoverage is not a list of numbers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("lod.gltf", lodGltf(c.nodes, "[0]", c.skins));
         try {
             loadGltfModel(path);
             ADD_FAILURE() << "loaded";

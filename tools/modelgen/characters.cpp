@@ -14,9 +14,11 @@ namespace {
 namespace P = palette;
 
 // A skeleton under construction: joints are nodes, and the mesh is built in model space at rest.
+// The body has a far version, a handful of boxes on the same joints, that the game draws in its
+// stead when the character is small on screen.
 struct Rig {
     Model model;
-    int skinNode = -1;
+    int skinNode = -1, farNode = -1;
     std::vector<glm::vec3> rest; // model-space position of each node at rest
 
     int joint(const std::string& name, int parent, glm::vec3 offset) {
@@ -28,15 +30,23 @@ struct Rig {
     int node(int joint) const { return model.joints[static_cast<size_t>(joint)]; }
     glm::vec3 at(int joint) const { return rest[static_cast<size_t>(node(joint))]; }
     Mesh& mesh() { return model.nodes[static_cast<size_t>(skinNode)].mesh; }
+    Mesh& far() { return model.nodes[static_cast<size_t>(farNode)].mesh; }
     int mat(const Material& m) { return model.material(m); }
 
     void finish() {
         skinNode = model.node("body");
         rest.push_back(glm::vec3(0.0f));
+        farNode = model.node("body_far");
+        rest.push_back(glm::vec3(0.0f));
         model.skinnedNode = skinNode;
+        model.nodes[static_cast<size_t>(skinNode)].lods = {farNode};
     }
     void part(const Material& m, int joint, glm::vec3 centre, glm::vec3 size) {
         box(mesh(), mat(m), Frame::at(centre), size, joint);
+    }
+    // A box of the far body spanning `from` to `to` in model space (the two corners).
+    void farPart(const Material& m, int joint, glm::vec3 from, glm::vec3 to) {
+        box(far(), mat(m), Frame::at((from + to) * 0.5f), glm::abs(to - from), joint);
     }
 };
 
@@ -98,6 +108,19 @@ Model soldier() {
         r.part(P::enemyRed, arm, below(arm, 0.13f), {0.12f, 0.3f, 0.13f});
         r.part(P::enemyDark, fore, below(fore, 0.12f), {0.1f, 0.26f, 0.11f});
         r.part(P::skin, fore, below(fore, 0.29f), {0.08f, 0.08f, 0.09f});
+    }
+    // far away: a red torso, the face under the helmet, red arms and dark legs, each one box on
+    // the joint that carries the larger part near it (the rifle and the vest are too small to
+    // see there)
+    r.farPart(P::enemyRed, chest, {-0.22f, 0.95f, -0.11f}, {0.22f, 1.51f, 0.13f});
+    r.farPart(P::skin, head, {-0.1f, 1.56f, -0.105f}, {0.1f, 1.78f, 0.105f});
+    r.farPart(P::enemyDark, head, {-0.12f, 1.76f, -0.135f}, {0.12f, 1.85f, 0.115f});
+    for (int side = 0; side < 2; ++side) {
+        const float x = side ? -1.0f : 1.0f;
+        r.farPart(P::enemyRed, side ? armR : armL, {x * 0.155f, 0.86f, -0.065f},
+                  {x * 0.285f, 1.49f, 0.065f});
+        r.farPart(P::enemyDark, side ? thighR : thighL, {x * 0.025f, 0.01f, -0.085f},
+                  {x * 0.175f, 0.95f, 0.085f});
     }
     // the soldier's rifle, slung across the chest, muzzle up to the left shoulder
     {
@@ -228,6 +251,19 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
                {0.12f, 0.05f, 0.18f}); // claws
     }
 
+    // far away: the hide of body, head and tail, the glowing eyes, and four darker legs
+    r.farPart(P::creatureHide, body, {-0.31f, 0.44f, -0.5f}, {0.31f, 0.86f, 0.5f});
+    tube(r.far(), r.mat(P::creatureHide), Frame::at(r.at(tail)).turned(200, X), 0.08f, 0.03f, 0.5f,
+         3, tail);
+    r.farPart(P::creatureHide, head, {-0.17f, 0.6f, 0.48f}, {0.17f, 0.88f, 0.79f});
+    r.farPart(P::creatureEye, head, {-0.14f, 0.79f, 0.78f}, {0.14f, 0.83f, 0.8f});
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 hipAt = r.at(legs[i].hip), kneeAt = r.at(legs[i].knee);
+        const float x = (hipAt.x + kneeAt.x) * 0.5f;
+        r.farPart(P::creatureBelly, legs[i].hip, {x - 0.07f, 0.0f, hipAt.z - 0.08f},
+                  {x + 0.07f, hipAt.y, hipAt.z + 0.08f});
+    }
+
     const int Bn = r.node(body), Hn = r.node(head), Jn = r.node(jaw), Tn = r.node(tail);
     auto hip = [&](int i) { return r.node(legs[i].hip); };
     auto knee = [&](int i) { return r.node(legs[i].knee); };
@@ -328,20 +364,26 @@ Model crawlerBody() {
         return w;
     };
     const auto rest = worlds(m.nodes), pose = worlds(posed);
+    auto bake = [&](const Mesh& from, Mesh& mesh) {
+        for (const auto& g : from.groups)
+            for (size_t k = 0; k + 2 < g.vertices.size(); k += 3) {
+                glm::vec3 p[3];
+                for (int c = 0; c < 3; ++c) {
+                    const Vertex& v = g.vertices[k + static_cast<size_t>(c)];
+                    const size_t j = static_cast<size_t>(m.joints[static_cast<size_t>(v.joint)]);
+                    p[c] =
+                        glm::vec3(pose[j] * glm::inverse(rest[j]) * glm::vec4(v.position, 1.0f));
+                }
+                mesh.triangle(g.material, p[0], p[1], p[2]);
+            }
+    };
     Model out;
     out.materials = m.materials;
     const int n = out.node("crawler_body");
-    Mesh& mesh = out.nodes[static_cast<size_t>(n)].mesh;
-    for (const auto& g : m.nodes[static_cast<size_t>(r.skinNode)].mesh.groups)
-        for (size_t k = 0; k + 2 < g.vertices.size(); k += 3) {
-            glm::vec3 p[3];
-            for (int c = 0; c < 3; ++c) {
-                const Vertex& v = g.vertices[k + static_cast<size_t>(c)];
-                const size_t j = static_cast<size_t>(m.joints[static_cast<size_t>(v.joint)]);
-                p[c] = glm::vec3(pose[j] * glm::inverse(rest[j]) * glm::vec4(v.position, 1.0f));
-            }
-            mesh.triangle(g.material, p[0], p[1], p[2]);
-        }
+    const int far = out.node("crawler_body_far");
+    bake(r.mesh(), out.nodes[static_cast<size_t>(n)].mesh);
+    bake(r.far(), out.nodes[static_cast<size_t>(far)].mesh);
+    out.nodes[static_cast<size_t>(n)].lods = {far};
     return out;
 }
 } // namespace

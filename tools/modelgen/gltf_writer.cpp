@@ -1,5 +1,6 @@
 #include "gltf_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -135,6 +136,20 @@ void writeGlb(const Model& model, const std::string& path) {
     }
 
     const bool skinned = model.skinnedNode >= 0;
+    std::vector<char> lodOnly(model.nodes.size(), 0), skinnedNodes(model.nodes.size(), 0);
+    if (skinned)
+        skinnedNodes[static_cast<size_t>(model.skinnedNode)] = 1;
+    for (size_t i = 0; i < model.nodes.size(); ++i)
+        for (int l : model.nodes[i].lods) {
+            if (l < 0 || static_cast<size_t>(l) >= model.nodes.size() ||
+                static_cast<size_t>(l) == i || model.nodes[static_cast<size_t>(l)].mesh.empty() ||
+                model.nodes[static_cast<size_t>(l)].parent >= 0)
+                throw std::runtime_error(path + ": " + model.nodes[i].name +
+                                         " lists a level of detail that is not a mesh of its own");
+            lodOnly[static_cast<size_t>(l)] = 1;
+            if (static_cast<int>(i) == model.skinnedNode)
+                skinnedNodes[static_cast<size_t>(l)] = 1; // posed by the same joints
+        }
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const Node& node = model.nodes[i];
         tinygltf::Node out;
@@ -148,7 +163,7 @@ void writeGlb(const Model& model, const std::string& path) {
         if (node.scale != glm::vec3(1.0f))
             out.scale = {gridD(node.scale.x), gridD(node.scale.y), gridD(node.scale.z)};
         if (!node.mesh.empty()) {
-            const bool skin = skinned && static_cast<int>(i) == model.skinnedNode;
+            const bool skin = skinnedNodes[i] != 0;
             tinygltf::Mesh mesh;
             mesh.name = node.name;
             for (const auto& g : node.mesh.groups) {
@@ -194,12 +209,37 @@ void writeGlb(const Model& model, const std::string& path) {
             if (skin)
                 out.skin = 0;
         }
+        if (!node.lods.empty()) {
+            tinygltf::Value::Array ids;
+            for (int l : node.lods)
+                ids.emplace_back(l);
+            tinygltf::Value::Object lod;
+            lod["ids"] = tinygltf::Value(std::move(ids));
+            out.extensions["MSFT_lod"] = tinygltf::Value(std::move(lod));
+            if (!node.lodCoverage.empty()) {
+                if (node.lodCoverage.size() != node.lods.size() + 1)
+                    throw std::runtime_error(path + ": " + node.name +
+                                             " needs one coverage per level, itself first");
+                tinygltf::Value::Array cov;
+                for (float c : node.lodCoverage)
+                    cov.emplace_back(gridD(c));
+                tinygltf::Value::Object extras;
+                extras["MSFT_screencoverage"] = tinygltf::Value(std::move(cov));
+                out.extras = tinygltf::Value(std::move(extras));
+            }
+        }
         m.nodes.push_back(out);
     }
+    // a viewer that does not know the extension still draws the full model, so it is used,
+    // never required
+    if (std::find(lodOnly.begin(), lodOnly.end(), 1) != lodOnly.end())
+        m.extensionsUsed.push_back("MSFT_lod");
     tinygltf::Scene scene;
     scene.name = "Scene";
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const int parent = model.nodes[i].parent;
+        if (lodOnly[i])
+            continue; // lower levels stand outside the tree, as MSFT_lod has it
         if (parent < 0)
             scene.nodes.push_back(static_cast<int>(i));
         else

@@ -16,6 +16,13 @@ struct Node {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     Mesh mesh; // empty: a plain node (a joint, the muzzle)
+    // Lower levels of detail (written as MSFT_lod): nodes drawn in this one's stead when it is
+    // small on screen, best first. They are left out of the scene's tree, and a LOD of the
+    // skinned node is skinned by the same skin. `lodCoverage`, when not empty, holds one
+    // screen share per level, this node first (MSFT_screencoverage); empty leaves the game's
+    // defaults.
+    std::vector<int> lods;
+    std::vector<float> lodCoverage;
 };
 
 enum class Path { translation, rotation, scale };

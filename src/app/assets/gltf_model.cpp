@@ -34,11 +34,41 @@ const GltfAnimation* GltfModel::findAnimation(const std::string& name) const {
 }
 
 size_t GltfModel::triangleCount() const {
+    // a mesh that no node draws still counts, as it always has; one drawn only by lower levels
+    // of detail does not
+    std::vector<char> full(meshes.size(), 1);
+    for (auto& node : nodes)
+        if (node.lodOnly && node.mesh >= 0)
+            full[static_cast<size_t>(node.mesh)] = 0;
+    for (auto& node : nodes)
+        if (!node.lodOnly && node.mesh >= 0)
+            full[static_cast<size_t>(node.mesh)] = 1;
     size_t n = 0;
-    for (auto& m : meshes)
-        for (auto& p : m.primitives)
-            n += p.indices.size() / 3;
+    for (size_t i = 0; i < meshes.size(); ++i)
+        if (full[i])
+            for (auto& p : meshes[i].primitives)
+                n += p.indices.size() / 3;
     return n;
+}
+
+float lodThreshold(const GltfNode& node, size_t level) {
+    if (node.lods.empty())
+        return 0.0f;
+    if (level < node.lodCoverage.size())
+        return node.lodCoverage[level];
+    if (level >= node.lods.size())
+        return 0.0f; // the last level is drawn however small
+    float c = kLodFirstCoverage;
+    for (size_t k = 0; k < level; ++k)
+        c *= kLodCoverageStep;
+    return c;
+}
+
+int lodLevel(const GltfNode& node, float coverage) {
+    for (size_t k = 0; k <= node.lods.size(); ++k)
+        if (coverage >= lodThreshold(node, k))
+            return static_cast<int>(k);
+    return -1;
 }
 
 namespace {
@@ -428,7 +458,7 @@ void computeBounds(GltfModel& model) {
     bool any = false;
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const auto& node = model.nodes[i];
-        if (node.mesh < 0)
+        if (node.mesh < 0 || node.lodOnly)
             continue;
         // a skinned mesh is placed by its joints; in the rest pose that is the bind pose, whose
         // vertices are already in model space
@@ -446,6 +476,92 @@ void computeBounds(GltfModel& model) {
     }
     model.boundsMin = any ? lo : glm::vec3(0.0f);
     model.boundsMax = any ? hi : glm::vec3(0.0f);
+}
+
+std::string nodeLabel(const tinygltf::Model& m, size_t i) {
+    const std::string& name = m.nodes[i].name;
+    return "node " + std::to_string(i) + (name.empty() ? "" : " (" + name + ")");
+}
+
+// MSFT_lod on each node: the lower levels of detail and, from the node's extras, their coverages.
+// Runs once every node has its mesh, skin and children, before the roots are gathered.
+void readLods(const Reader& r, const tinygltf::Model& m, GltfModel& out) {
+    const size_t count = out.nodes.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto ext = m.nodes[i].extensions.find("MSFT_lod");
+        if (ext == m.nodes[i].extensions.end())
+            continue;
+        const std::string where = nodeLabel(m, i) + ": MSFT_lod";
+        const tinygltf::Value& lod = ext->second;
+        if (!lod.IsObject() || !lod.Has("ids") || !lod.Get("ids").IsArray())
+            r.fail(where + " has no list of ids");
+        const tinygltf::Value& ids = lod.Get("ids");
+        GltfNode& node = out.nodes[i];
+        for (size_t k = 0; k < ids.ArrayLen(); ++k) {
+            const tinygltf::Value& id = ids.Get(static_cast<int>(k));
+            if (!id.IsInt())
+                r.fail(where + " id " + std::to_string(k) + " is not a node index");
+            const int n = id.GetNumberAsInt();
+            if (n < 0 || static_cast<size_t>(n) >= count)
+                r.fail(where + " names no node " + std::to_string(n));
+            if (static_cast<size_t>(n) == i)
+                r.fail(where + " lists the node itself as its lower level of detail");
+            if (std::find(node.lods.begin(), node.lods.end(), n) != node.lods.end())
+                r.fail(where + " lists node " + std::to_string(n) + " twice");
+            node.lods.push_back(n);
+        }
+        const tinygltf::Value& extras = m.nodes[i].extras;
+        if (!extras.IsObject() || !extras.Has("MSFT_screencoverage"))
+            continue;
+        const std::string cw = nodeLabel(m, i) + ": MSFT_screencoverage";
+        const tinygltf::Value& cov = extras.Get("MSFT_screencoverage");
+        if (!cov.IsArray())
+            r.fail(cw + " is not a list of numbers");
+        if (cov.ArrayLen() != node.lods.size() + 1)
+            r.fail(cw + " gives " + std::to_string(cov.ArrayLen()) + " values for " +
+                   std::to_string(node.lods.size() + 1) +
+                   " levels (the node itself, then each of MSFT_lod's ids)");
+        for (size_t k = 0; k < cov.ArrayLen(); ++k) {
+            const tinygltf::Value& v = cov.Get(static_cast<int>(k));
+            const double c = v.IsNumber() ? v.GetNumberAsDouble() : -1.0;
+            if (!(c >= 0.0) || !std::isfinite(c))
+                r.fail(cw + " value " + std::to_string(k) + " is not a number of 0 or more");
+            if (k > 0 && static_cast<float>(c) > node.lodCoverage.back())
+                r.fail(cw + " value " + std::to_string(k) +
+                       " is larger than the one before it: each lower level is drawn smaller");
+            node.lodCoverage.push_back(static_cast<float>(c));
+        }
+    }
+
+    std::vector<int> replaces(count, -1); // the node each lower level stands in for
+    for (size_t i = 0; i < count; ++i)
+        for (int n : out.nodes[i].lods) {
+            const size_t l = static_cast<size_t>(n);
+            const GltfNode& node = out.nodes[i];
+            GltfNode& low = out.nodes[l];
+            const std::string where =
+                nodeLabel(m, i) + ": its lower level of detail " + nodeLabel(m, l);
+            if (replaces[l] >= 0)
+                r.fail(where + " is already the lower level of detail of " +
+                       nodeLabel(m, static_cast<size_t>(replaces[l])));
+            if (!low.lods.empty())
+                r.fail(where + " has lower levels of detail of its own");
+            if (low.mesh < 0)
+                r.fail(where + " has no mesh");
+            if (!low.children.empty())
+                r.fail(where + " has children, which would never be drawn");
+            if (low.skin != node.skin)
+                r.fail(where + (low.skin < 0  ? " is not skinned"
+                                : node.skin < 0 ? " is skinned, and the node is not"
+                                                : " is skinned by skin " +
+                                                      std::to_string(low.skin) + ", not skin " +
+                                                      std::to_string(node.skin)) +
+                       ": a lower level must be posed by the same joints");
+            replaces[l] = static_cast<int>(i);
+            low.lodOnly = true;
+            if (low.parent < 0)
+                low.parent = node.parent; // placed as the node it stands in for
+        }
 }
 
 } // namespace
@@ -554,6 +670,7 @@ GltfModel loadGltfModel(const std::string& path) {
             node.children.push_back(c);
         }
     }
+    readLods(r, m, out);
     // a loop of children without a root would send the matrix walk round for ever
     for (size_t i = 0; i < out.nodes.size(); ++i) {
         int steps = 0;
@@ -570,11 +687,12 @@ GltfModel loadGltfModel(const std::string& path) {
         for (int n : m.scenes[s].nodes) {
             if (n < 0 || static_cast<size_t>(n) >= out.nodes.size())
                 r.fail("scene " + std::to_string(s) + ": no node " + std::to_string(n));
-            out.roots.push_back(n);
+            if (!out.nodes[static_cast<size_t>(n)].lodOnly) // some exporters list them there too
+                out.roots.push_back(n);
         }
     } else {
         for (size_t i = 0; i < out.nodes.size(); ++i)
-            if (out.nodes[i].parent < 0)
+            if (out.nodes[i].parent < 0 && !out.nodes[i].lodOnly)
                 out.roots.push_back(static_cast<int>(i));
     }
 

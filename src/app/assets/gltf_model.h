@@ -6,7 +6,27 @@
 // What is kept: triangle meshes (positions, normals, UVs, joints, weights, 32-bit indices),
 // metallic-roughness materials with their textures decoded to RGBA8, the node tree with local
 // transforms, node animations (translation, rotation, scale) by name, and skins with their
-// inverse bind matrices. Morph targets, cameras and KHR extensions are ignored.
+// inverse bind matrices, and levels of detail (MSFT_lod, below). Morph targets, cameras and KHR
+// extensions are ignored.
+//
+// Levels of detail. A node's `extensions.MSFT_lod.ids` lists the nodes drawn in its stead when it
+// is small on screen, best first; those nodes normally stand outside the scene's tree, and each
+// is a mesh node (skinned by the same skin as the node it replaces, so the same joint matrices
+// pose it). When the node is replaced, the lower level takes the place of the node and
+// everything under it. A lower level that the file leaves outside the tree is placed as the node
+// it replaces (it takes that node's parent); one the file puts in the tree keeps its parent.
+//
+// Coverage: the diameter of the model's bounding sphere on screen divided by the screen's
+// height, the sphere's diameter being the diagonal of the model's box (boundsMin to boundsMax).
+// At distance d with a vertical field of view f, a sphere of diameter D covers
+// D / (2 d tan(f / 2)). The node's `extras.MSFT_screencoverage`, when the file gives it, holds
+// one value per level, the node itself first, each no larger than the one before: a level is
+// drawn from its own value up to the value of the level before it, and below the last value the
+// node is not drawn at all (a last value of 0 keeps it drawn however small). Without it the defaults hold: the node
+// itself down to kLodFirstCoverage, each further level down to kLodCoverageStep of the one
+// before, and the last level at any size. With a 60 degree vertical field of view that switches
+// a soldier 1.8 m across to its first lower level at 15.6 m (1.8 / (0.1 * 2 tan 30°)) and to a
+// second one, if it had one, at 31 m.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -73,7 +93,22 @@ struct GltfNode {
     glm::vec3 scale{1.0f};
     int mesh = -1; // index into GltfModel::meshes
     int skin = -1; // index into GltfModel::skins
+    std::vector<int> lods;          // MSFT_lod: nodes drawn in its stead, each less detailed
+    std::vector<float> lodCoverage; // MSFT_screencoverage, when the file gives it: the smallest
+                                    // share of the screen's height at which each level is drawn
+    bool lodOnly = false;           // some node's lower level of detail: drawn only in its stead
 };
+
+// The default coverages, for a node whose file gives none (see the top of this file).
+inline constexpr float kLodFirstCoverage = 0.1f; // the node itself is drawn down to this
+inline constexpr float kLodCoverageStep = 0.5f;  // each further level: this share of the last
+
+// The smallest coverage at which `level` of the node is drawn (0: the node itself, k: its
+// lods[k - 1]): the file's value, or the default. 0 for a node without levels of detail.
+float lodThreshold(const GltfNode& node, size_t level);
+// The level of the node to draw at `coverage`: 0 for the node itself, k for lods[k - 1], or -1
+// when the file culls it at that size.
+int lodLevel(const GltfNode& node, float coverage);
 
 struct GltfSkin {
     std::string name;
@@ -106,20 +141,23 @@ struct GltfModel {
     std::vector<GltfMaterial> materials;
     std::vector<GltfTexture> textures;
     std::vector<GltfNode> nodes;
-    std::vector<int> roots; // the default scene's root nodes
+    std::vector<int> roots; // the default scene's root nodes, lower levels of detail left out
     std::vector<GltfSkin> skins;
     std::vector<GltfAnimation> animations;
-    // the rest pose's extents over every mesh of the scene, in model space
+    // the rest pose's extents over every mesh drawn at full detail, in model space
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
 
     int findNode(const std::string& name) const;                       // -1 when absent
     const GltfAnimation* findAnimation(const std::string& name) const; // null when absent
+    // the triangles drawn at full detail: every mesh once, except those only lower levels of
+    // detail draw
     size_t triangleCount() const;
 };
 
 // Reads a .glb (or .gltf) file. Throws ModelError naming the file when it is missing, cannot be
 // parsed, or holds what the game cannot draw (no triangles, an index out of range, a buffer
-// outside the model's folder).
+// outside the model's folder, a level of detail that names no node or its own node, has no mesh
+// or another skin).
 GltfModel loadGltfModel(const std::string& path);
 
 // The path of a Model component's `file` under CONTENT_DIR/models. Throws ModelError unless
