@@ -167,6 +167,27 @@ TEST_F(Pictures, an_enemy_in_front_is_drawn_where_it_stands_and_nothing_once_hid
     EXPECT_EQ(difference(hidden, away).count, 0u);
 }
 
+// A soldier far off is drawn in its simpler form, still where it stands: small, ahead and to the
+// left, its feet on the ground below the horizon's middle.
+TEST_F(Pictures, a_far_enemy_is_drawn_in_its_simpler_form_where_it_stands) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
+            "position": [0, -50, 200] },
+          { "name": "Soldier", "position": [-5, 0, 22], "layer": 13, "components": [
+            { "type": "KitEnemy" }, { "type": "Model", "file": "characters/soldier.glb" } ] })",
+        "timescale 0\nframes 2\nshot far\nplace Soldier 0 0 -300\nframes 1\nshot away\n");
+    Picture far = shot("far"), away = shot("away");
+    Difference s = difference(far, away);
+    // some 18 pixels tall in a picture 270 high: a small figure, but a figure
+    ASSERT_GT(s.count, 30u) << "the far soldier is not in the picture";
+    EXPECT_LT(s.count, far.pixels.size() / 60) << "the far soldier is drawn too large";
+    EXPECT_GT(s.x, 0.25);
+    EXPECT_LT(s.x, 0.45);
+    EXPECT_GT(s.y, 0.42);
+    EXPECT_LT(s.y, 0.62);
+}
+
 // The level's light on is the lightning: the frame it comes on is brighter than the one before.
 TEST_F(Pictures, a_lightning_frame_is_brighter_than_the_frame_before) {
     SKIP_WITHOUT_WINDOW();

@@ -85,10 +85,11 @@ void loadModelFile(const std::string& contentDir, const std::string& file, GpuMe
         }
         out.meshes.push_back(std::move(prims));
     }
+    out.sizeRadius = glm::length(g.boundsMax - g.boundsMin) * 0.5f;
     out.nodes.clear();
     for (const GltfNode& n : g.nodes)
-        out.nodes.push_back(
-            ModelNode{n.name, n.parent, n.translation, n.rotation, n.scale, n.mesh, n.skin, -1});
+        out.nodes.push_back(ModelNode{n.name, n.parent, n.translation, n.rotation, n.scale, n.mesh,
+                                      n.skin, -1, n.lods, n.lodCoverage, n.lodOnly});
     out.skins.clear();
     for (const GltfSkin& s : g.skins)
         out.skins.push_back(ModelSkin{s.joints, s.inverseBind});

@@ -310,7 +310,8 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
     float radius = m.boundsRadius * scale * 1.25f + 0.05f;
     // the share of the screen's height the model takes, for its levels of detail
     float distance = std::max(glm::length(centre - eye_), 1e-3f);
-    float coverage = m.boundsRadius * scale / (distance * tanHalfFov_);
+    float size = m.sizeRadius > 0 ? m.sizeRadius : m.boundsRadius;
+    float coverage = size * scale / (distance * tanHalfFov_);
     for (int idx : m.order) {
         const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
         if (node.lodOnly)

@@ -61,6 +61,9 @@ struct ModelAsset {
     int muzzle = -1;              // the node named "muzzle", or -1
     glm::vec3 boundsCentre{0.0f}; // of the rest pose, in the model's space
     float boundsRadius = 0;
+    // half the diagonal of the rest pose's box: the size on screen that picks levels of detail
+    // (boundsRadius, a sphere round the primitives' own spheres, is kept generous for culling)
+    float sizeRadius = 0;
     int animation(std::string_view name) const; // -1 when it has none of that name
 };
 
