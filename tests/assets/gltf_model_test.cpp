@@ -355,17 +355,20 @@ TEST(GltfModel, the_default_coverages_switch_a_soldier_to_its_far_body_at_about_
     const float screen = 2.0f * std::tan(glm::radians(30.0f)); // of height per metre away
     auto level = [&](float metres) { return lodLevel(body, diameter / (screen * metres)); };
     EXPECT_EQ(level(5.0f), 0);
-    EXPECT_EQ(level(12.0f), 0);
-    EXPECT_EQ(level(20.0f), 1);
+    EXPECT_EQ(level(13.0f), 0);
+    EXPECT_EQ(level(17.0f), 1);
     EXPECT_EQ(level(500.0f), 1); // never culled by default
 }
 
 TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {
-    GltfNode none, one, two, given;
+    GltfNode none, one, two, given, partly;
     one.lods = {1};
     two.lods = {1, 2};
     given.lods = {1, 2};
     given.lodCoverage = {0.4f, 0.1f, 0.02f};
+    partly.lods = {1, 2};
+    partly.lodCoverage = {0.3f}; // the rest from the defaults, never culled
+    const float first = kLodDefaultCoverage[0], second = kLodDefaultCoverage[1];
     const struct {
         const char* name;
         const GltfNode& node;
@@ -374,23 +377,23 @@ TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {
     } cases[] = {
         {"no levels, however small", none, 0.0f, 0},
         {"default, near", one, 0.5f, 0},
-        {"default, at the first threshold", one, kLodFirstCoverage, 0},
-        {"default, just below it", one, kLodFirstCoverage * 0.99f, 1},
+        {"default, at the first threshold", one, first, 0},
+        {"default, just below it", one, first * 0.99f, 1},
         {"default, tiny: the last level stays", one, 1e-6f, 1},
-        {"default second level", two, kLodFirstCoverage * 0.7f, 1},
-        {"default third level", two, kLodFirstCoverage * kLodCoverageStep * 0.9f, 2},
+        {"default second level", two, (first + second) / 2, 1},
+        {"default third level", two, second * 0.9f, 2},
         {"given, near", given, 2.0f, 0},
         {"given, middle", given, 0.2f, 1},
         {"given, far", given, 0.05f, 2},
         {"given, below the last: culled", given, 0.01f, -1},
+        {"partly given, near", partly, 0.35f, 0},
+        {"partly given, then the default", partly, (first + second) / 2, 1},
+        {"partly given, tiny", partly, 1e-6f, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lodLevel(c.node, c.coverage), c.level);
     }
-    EXPECT_FLOAT_EQ(lodThreshold(given, 1), 0.1f);
-    EXPECT_FLOAT_EQ(lodThreshold(two, 1), kLodFirstCoverage * kLodCoverageStep);
-    EXPECT_FLOAT_EQ(lodThreshold(two, 2), 0.0f);
 }
 
 // One triangle's buffer (positions, then indices) as a data URI, with two meshes drawing it, and
@@ -478,9 +481,9 @@ TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_th
         {"a level with children", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "children": [2]}, {"mesh": 1}])",
          "[]", "node 1 has children"},
-        {"a coverage for each level but one", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
-          "extras": {"MSFT_screencoverage": [0.5]}}, {"mesh": 1}])",
-         "[]", "node 0: MSFT_screencoverage gives 1 values for 2 levels"},
+        {"more coverages than levels", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+          "extras": {"MSFT_screencoverage": [0.5, 0.1, 0.01]}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_screencoverage gives 3 values for 2 levels"},
         {"a coverage that grows", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
           "extras": {"MSFT_screencoverage": [0.1, 0.5]}}, {"mesh": 1}])",
          "[]", "node 0: MSFT_screencoverage value 1 is larger than the one before"},
