@@ -154,7 +154,7 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
     Pose still;
     for (const Held& h : held_) {
         glm::mat4 world = viewerWorld * sway * h.local;
-        models.emit(*h.model, world, still, glm::vec4(1.0f), 0.0f, frame.hand, frame.joints);
+        models.emit(*h.model, world, still, glm::vec4(1.0f), 0.0f, frame.hand, frame.posed);
         if (!haveMuzzle) {
             if (h.model->muzzle >= 0)
                 muzzle = glm::vec3(models.nodeMatrix(*h.model, world, still, h.model->muzzle)[3]);

@@ -88,7 +88,7 @@ void loadModelFile(const std::string& contentDir, const std::string& file, GpuMe
     out.nodes.clear();
     for (const GltfNode& n : g.nodes)
         out.nodes.push_back(
-            ModelNode{n.name, n.parent, n.translation, n.rotation, n.scale, n.mesh, n.skin});
+            ModelNode{n.name, n.parent, n.translation, n.rotation, n.scale, n.mesh, n.skin, -1});
     out.skins.clear();
     for (const GltfSkin& s : g.skins)
         out.skins.push_back(ModelSkin{s.joints, s.inverseBind});

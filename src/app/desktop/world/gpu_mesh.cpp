@@ -29,6 +29,8 @@ const GpuPrimitive* GpuMeshes::upload(const std::vector<MeshVertex>& vertices,
     p->roughness = material.roughness;
     p->emissive = material.emissive;
     p->indexCount = static_cast<int>(indices.size());
+    if (skinned)
+        p->rest = vertices;
 
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (const MeshVertex& v : vertices) {

@@ -31,6 +31,9 @@ struct GpuPrimitive {
     uint32_t vao = 0, vertexBuffer = 0, indexBuffer = 0, texture = 0;
     int indexCount = 0;
     bool skinned = false;
+    // A skinned primitive keeps its vertices at rest: each pose in a frame is skinned from them
+    // once on the CPU (ModelLibrary), and every copy in that pose draws the result.
+    std::vector<MeshVertex> rest;
     glm::vec4 baseColour{1.0f};
     float metallic = 0, roughness = 0.8f;
     glm::vec3 emissive{0.0f};

@@ -1,6 +1,7 @@
 #include "app/desktop/world/model_library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -25,6 +26,8 @@ ModelLibrary::ModelLibrary(GpuMeshes& meshes, std::string contentDir)
     global_.reserve(256);
     shared_.reserve(256);
     pool_.reserve(4096);
+    jointPool_.reserve(4096);
+    posedAt_.reserve(4096);
 }
 
 ModelLibrary::~ModelLibrary() = default;
@@ -66,6 +69,12 @@ ModelAsset& ModelLibrary::builtIn(const std::string& name) {
 }
 
 void finishModel(ModelAsset& m) {
+    // A lower level of detail standing outside the node tree takes its node's place in it.
+    for (ModelNode& n : m.nodes)
+        for (int lod : n.lods)
+            if (lod >= 0 && static_cast<size_t>(lod) < m.nodes.size() &&
+                m.nodes[static_cast<size_t>(lod)].parent < 0)
+                m.nodes[static_cast<size_t>(lod)].parent = n.parent;
     m.order.clear();
     std::vector<char> placed(m.nodes.size(), 0);
     // parents before children, however the file lists them
@@ -78,9 +87,18 @@ void finishModel(ModelAsset& m) {
             }
         }
     m.muzzle = -1;
-    for (size_t i = 0; i < m.nodes.size(); ++i)
-        if (m.nodes[i].name == "muzzle")
+    m.skinnedPrimitives = 0;
+    for (size_t i = 0; i < m.nodes.size(); ++i) {
+        ModelNode& n = m.nodes[i];
+        if (n.name == "muzzle")
             m.muzzle = static_cast<int>(i);
+        n.firstSkinned = -1;
+        if (n.skin >= 0 && static_cast<size_t>(n.skin) < m.skins.size() && n.mesh >= 0 &&
+            static_cast<size_t>(n.mesh) < m.meshes.size()) {
+            n.firstSkinned = m.skinnedPrimitives;
+            m.skinnedPrimitives += static_cast<int>(m.meshes[static_cast<size_t>(n.mesh)].size());
+        }
+    }
 
     // bounds of the rest pose, from each mesh's own sphere placed by its node
     std::vector<glm::mat4> global(m.nodes.size(), glm::mat4(1.0f));
@@ -91,7 +109,7 @@ void finishModel(ModelAsset& m) {
                           glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
         global[static_cast<size_t>(i)] =
             n.parent >= 0 ? global[static_cast<size_t>(n.parent)] * local : local;
-        if (n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
+        if (n.lodOnly || n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
             continue;
         for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(n.mesh)]) {
             // a skinned mesh is placed by its joints, near enough its rest pose in model space
@@ -135,6 +153,16 @@ glm::vec4 sample(const ModelChannel& c, float t) {
 
 } // namespace
 
+float animationTime(const ModelAsset& m, const Pose& pose) {
+    if (pose.animation < 0 || static_cast<size_t>(pose.animation) >= m.animations.size())
+        return 0.0f;
+    const float duration = m.animations[static_cast<size_t>(pose.animation)].duration;
+    if (duration <= 0)
+        return pose.time;
+    return pose.loop ? std::fmod(std::max(pose.time, 0.0f), duration)
+                     : std::clamp(pose.time, 0.0f, duration);
+}
+
 void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
     size_t n = m.nodes.size();
     local_.resize(n);
@@ -152,10 +180,7 @@ void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
     }
     if (pose.animation >= 0 && static_cast<size_t>(pose.animation) < m.animations.size()) {
         const ModelAnimation& a = m.animations[static_cast<size_t>(pose.animation)];
-        float time = pose.time;
-        if (a.duration > 0)
-            time = pose.loop ? std::fmod(std::max(time, 0.0f), a.duration)
-                             : std::clamp(time, 0.0f, a.duration);
+        const float time = animationTime(m, pose);
         for (const ModelChannel& c : a.channels) {
             if (c.node < 0 || static_cast<size_t>(c.node) >= n)
                 continue;
@@ -178,20 +203,79 @@ void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
     }
 }
 
-void ModelLibrary::beginFrame() {
+void ModelLibrary::beginFrame(const Camera& camera) {
     shared_.clear();
     pool_.clear();
+    jointPool_.clear();
+    posedAt_.clear();
+    eye_ = camera.eye;
+    tanHalfFov_ = std::tan(camera.fovY * 0.5f);
+}
+
+int lodLevel(const ModelNode& node, float coverage) {
+    // level i is drawn from its coverage up, the first that fits winning; the file may give
+    // the last level a coverage too, below which the model is too small to draw at all
+    const size_t last = node.lods.size();
+    for (size_t i = 0; i < last; ++i) {
+        float least = i < node.lodCoverage.size()   ? node.lodCoverage[i]
+                      : i < std::size(kLodCoverage) ? kLodCoverage[i]
+                                                    : 0.0f;
+        if (coverage >= least)
+            return static_cast<int>(i);
+    }
+    if (last < node.lodCoverage.size() && coverage < node.lodCoverage[last])
+        return -1;
+    return static_cast<int>(last);
+}
+
+namespace {
+
+// Linear blend skinning of a primitive's rest vertices by its skin's joint matrices.
+void skinVertices(const std::vector<MeshVertex>& rest, const glm::mat4* joints, size_t jointCount,
+                  std::vector<glm::vec4>& out) {
+    for (const MeshVertex& v : rest) {
+        glm::mat4 m(0.0f);
+        for (int k = 0; k < 4; ++k) {
+            const float w = v.weights[k];
+            const auto j = static_cast<size_t>(v.joints[k] + 0.5f);
+            if (w != 0.0f && j < jointCount)
+                m += joints[j] * w;
+        }
+        out.push_back(m * glm::vec4(v.position, 1.0f));
+        out.push_back(glm::vec4(glm::mat3(m) * v.normal, 0.0f));
+    }
+}
+
+} // namespace
+
+long ModelLibrary::posedVertices_(const SharedPose& s, const ModelNode& node, size_t k,
+                                  const GpuPrimitive& p, std::vector<glm::vec4>& posed) {
+    long& at = posedAt_[s.skinned + static_cast<size_t>(node.firstSkinned) + k];
+    if (at >= 0)
+        return at;
+    if (posed.size() / 2 + p.rest.size() > kMaxPosedVertices)
+        return -1;
+    size_t first = s.joints;
+    for (int i = 0; i < node.skin; ++i)
+        first += s.model->skins[static_cast<size_t>(i)].joints.size();
+    at = static_cast<long>(posed.size() / 2);
+    skinVertices(p.rest, jointPool_.data() + first,
+                 s.model->skins[static_cast<size_t>(node.skin)].joints.size(), posed);
+    return at;
 }
 
 void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose,
                         const glm::vec4& tint, float glow, std::vector<DrawItem>& out,
-                        std::vector<glm::mat4>& joints) {
-    // Many copies of one model in one pose (a squad walking in step) share one set of node and
-    // joint matrices: the pose is worked out once a frame and the instances point at it.
+                        std::vector<glm::vec4>& posed) {
+    // Many copies of one model in one pose (a squad walking in step) share one pose: its node
+    // and joint matrices are worked out once a frame, its skinned vertices once, on first use,
+    // and every copy draws them.
+    // Poses are told apart by where they are in the animation, to a millisecond: copies a lap
+    // apart share one.
+    const int32_t tick = static_cast<int32_t>(std::lround(animationTime(m, pose) * 1000.0f));
     SharedPose* shared = nullptr;
     for (SharedPose& p : shared_)
-        if (p.model == &m && p.animation == pose.animation && p.time == pose.time &&
-            p.loop == pose.loop) {
+        if (p.model == &m && p.animation == pose.animation && p.tick == tick) {
             shared = &p;
             break;
         }
@@ -200,29 +284,23 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
         SharedPose p;
         p.model = &m;
         p.animation = pose.animation;
-        p.time = pose.time;
-        p.loop = pose.loop;
+        p.tick = tick;
         p.nodes = pool_.size();
         pool_.insert(pool_.end(), global_.begin(), global_.end());
-        p.joints = joints.size();
+        p.joints = jointPool_.size();
         for (const ModelSkin& skin : m.skins)
             for (size_t j = 0; j < skin.joints.size(); ++j) {
                 int jn = skin.joints[j];
                 glm::mat4 g = jn >= 0 && static_cast<size_t>(jn) < global_.size()
                                   ? global_[static_cast<size_t>(jn)]
                                   : glm::mat4(1.0f);
-                joints.push_back(
+                jointPool_.push_back(
                     g * (j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f)));
             }
-        // a handful of poses a frame in practice; past that, each instance poses on its own
-        if (shared_.size() < 256) {
-            shared_.push_back(p);
-            shared = &shared_.back();
-        } else {
-            thread_local SharedPose single;
-            single = p;
-            shared = &single;
-        }
+        p.skinned = posedAt_.size();
+        posedAt_.resize(posedAt_.size() + static_cast<size_t>(m.skinnedPrimitives), -1);
+        shared_.push_back(p);
+        shared = &shared_.back();
     }
     glm::mat4 placed = world * mirror();
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
@@ -230,33 +308,66 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
     // one sphere for the whole model: animation moves limbs, not the model's footprint
     glm::vec3 centre = glm::vec3(placed * glm::vec4(m.boundsCentre, 1.0f));
     float radius = m.boundsRadius * scale * 1.25f + 0.05f;
+    // the share of the screen's height the model takes, for its levels of detail
+    float distance = std::max(glm::length(centre - eye_), 1e-3f);
+    float coverage = m.boundsRadius * scale / (distance * tanHalfFov_);
     for (int idx : m.order) {
         const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
-        if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= m.meshes.size())
+        if (node.lodOnly)
             continue;
-        bool skinned = node.skin >= 0 && static_cast<size_t>(node.skin) < m.skins.size();
-        float base = 0;
-        if (skinned) {
-            size_t first = shared->joints;
-            for (int k = 0; k < node.skin; ++k)
-                first += m.skins[static_cast<size_t>(k)].joints.size();
-            base = static_cast<float>(first);
+        if (node.lods.empty()) {
+            emitNode_(*shared, idx, placed, tint, glow, centre, radius, kBothPasses, out, posed);
+            continue;
         }
-        const glm::mat4& nodeWorld = pool_[shared->nodes + static_cast<size_t>(idx)];
-        for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(node.mesh)]) {
-            // a skinned primitive drawn without joints would read garbage
-            if (!skinned && p->skinned)
+        // the simplest level casts the shadow: the sun's map is too coarse to show more
+        const int level = lodLevel(node, coverage);
+        const int simplest = node.lods.back();
+        if (level < 0)
+            continue;
+        const int drawn = level == 0 ? idx : node.lods[static_cast<size_t>(level - 1)];
+        if (drawn == simplest) {
+            emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kBothPasses, out, posed);
+        } else {
+            emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kViewPass, out, posed);
+            emitNode_(*shared, simplest, placed, tint, glow, centre, radius, kShadowPass, out,
+                      posed);
+        }
+    }
+}
+
+void ModelLibrary::emitNode_(const SharedPose& s, int idx, const glm::mat4& placed,
+                             const glm::vec4& tint, float glow, const glm::vec3& centre,
+                             float radius, uint8_t passes, std::vector<DrawItem>& out,
+                             std::vector<glm::vec4>& posed) {
+    const ModelAsset& m = *s.model;
+    if (idx < 0 || static_cast<size_t>(idx) >= m.nodes.size())
+        return;
+    const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
+    if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= m.meshes.size())
+        return;
+    const bool skinned = node.firstSkinned >= 0;
+    const glm::mat4& nodeWorld = pool_[s.nodes + static_cast<size_t>(idx)];
+    const auto& primitives = m.meshes[static_cast<size_t>(node.mesh)];
+    for (size_t k = 0; k < primitives.size(); ++k) {
+        const GpuPrimitive* p = primitives[k];
+        // a skinned primitive drawn without its joints has no pose to draw
+        if (!skinned && p->skinned)
+            continue;
+        DrawItem d;
+        d.primitive = p;
+        d.model = skinned ? placed : placed * nodeWorld;
+        d.tint = tint;
+        d.glow = glow;
+        d.centre = centre;
+        d.radius = radius;
+        d.passes = passes;
+        if (p->skinned) {
+            long at = posedVertices_(s, node, k, *p, posed);
+            if (at < 0)
                 continue;
-            DrawItem d;
-            d.primitive = p;
-            d.model = skinned ? placed : placed * nodeWorld;
-            d.tint = tint;
-            d.glow = glow;
-            d.jointBase = base;
-            d.centre = centre;
-            d.radius = radius;
-            out.push_back(d);
+            d.posedBase = static_cast<float>(at);
         }
+        out.push_back(d);
     }
 }
 

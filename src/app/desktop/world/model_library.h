@@ -22,6 +22,13 @@ struct ModelNode {
     glm::vec3 scale{1.0f};
     int mesh = -1; // index into ModelAsset::meshes
     int skin = -1;
+    int firstSkinned = -1; // a skinned node's first primitive among ModelAsset::skinnedPrimitives
+    // Levels of detail: the nodes drawn in this one's stead as it gets smaller on screen, each
+    // simpler than the one before, and the smallest share of the screen's height at which each
+    // level (this node first) is drawn.
+    std::vector<int> lods;
+    std::vector<float> lodCoverage;
+    bool lodOnly = false; // drawn only in another node's stead
 };
 
 struct ModelChannel {
@@ -50,6 +57,7 @@ struct ModelAsset {
     std::vector<std::vector<const GpuPrimitive*>> meshes;
     std::vector<ModelSkin> skins;
     std::vector<ModelAnimation> animations;
+    int skinnedPrimitives = 0;    // primitives drawn by skinned nodes, counted node by node
     int muzzle = -1;              // the node named "muzzle", or -1
     glm::vec3 boundsCentre{0.0f}; // of the rest pose, in the model's space
     float boundsRadius = 0;
@@ -62,6 +70,20 @@ struct Pose {
     float time = 0;
     bool loop = true;
 };
+
+// When a file gives a node levels of detail but no coverage, level i (the node itself first)
+// is drawn while the model's bounding sphere is at least kLodCoverage[i] of the screen's
+// height, and the last level below that. 0.11 takes a standing soldier (a sphere some 1.9 m
+// across) to its first lower level at 15 m with the game's 60 degree view.
+inline constexpr float kLodCoverage[] = {0.11f, 0.04f, 0.015f};
+
+// Which of a node's levels of detail to draw for a model whose bounding sphere takes `coverage`
+// of the screen's height: 0 for the node itself, i for its lods[i - 1], -1 for none (the file's
+// coverage list has one value past the last level, below which nothing is drawn).
+int lodLevel(const ModelNode& node, float coverage);
+
+// Seconds into the pose's animation: wrapped round when it loops, held at its ends when not.
+float animationTime(const ModelAsset& m, const Pose& pose);
 
 class ModelLibrary {
 public:
@@ -76,12 +98,13 @@ public:
     // A model made in code (stand-ins for objects without a model file).
     ModelAsset& builtIn(const std::string& name);
 
-    // Starts a frame: poses shared by several instances are kept until the next call.
-    void beginFrame();
+    // Starts a frame seen from `camera`, which picks the levels of detail: poses shared by
+    // several instances are kept until the next call.
+    void beginFrame(const Camera& camera);
     // Appends the model's primitives, placed by `world` (the object's transform, engine frame)
-    // and posed, to `out`; joint matrices go to `joints`. `scratch` holds the nodes' matrices.
+    // and posed, to `out`. Skinned primitives are skinned once per pose and frame into `posed`.
     void emit(const ModelAsset& m, const glm::mat4& world, const Pose& pose, const glm::vec4& tint,
-              float glow, std::vector<DrawItem>& out, std::vector<glm::mat4>& joints);
+              float glow, std::vector<DrawItem>& out, std::vector<glm::vec4>& posed);
     // The world matrix of one node in the pose last emitted for `m` (e.g. the muzzle).
     glm::mat4 nodeMatrix(const ModelAsset& m, const glm::mat4& world, const Pose& pose, int node);
 
@@ -99,14 +122,26 @@ private:
     struct SharedPose {
         const ModelAsset* model = nullptr;
         int animation = -1;
-        float time = 0;
-        bool loop = true;
-        size_t nodes = 0;  // first node matrix in pool_
-        size_t joints = 0; // first joint matrix of the model's first skin in the frame's joints
+        int32_t tick = 0;   // milliseconds into the animation
+        size_t nodes = 0;   // first node matrix in pool_
+        size_t joints = 0;  // first joint matrix of the model's first skin in jointPool_
+        size_t skinned = 0; // first of the model's skinned primitives in posedAt_
     };
+    // Where a skinned primitive's vertices start in the frame's posed list, skinning them the
+    // first time this pose draws it.
+    long posedVertices_(const SharedPose& s, const ModelNode& node, size_t k, const GpuPrimitive& p,
+                        std::vector<glm::vec4>& posed);
+    // Appends one node's primitives for `passes`.
+    void emitNode_(const SharedPose& s, int node, const glm::mat4& placed, const glm::vec4& tint,
+                   float glow, const glm::vec3& centre, float radius, uint8_t passes,
+                   std::vector<DrawItem>& out, std::vector<glm::vec4>& posed);
+
     std::vector<glm::mat4> local_, global_; // reused
     std::vector<SharedPose> shared_;
-    std::vector<glm::mat4> pool_;
+    std::vector<glm::mat4> pool_, jointPool_;
+    std::vector<long> posedAt_; // -1 until skinned
+    glm::vec3 eye_{0.0f};
+    float tanHalfFov_ = 0.57735f;
 };
 
 // Fills `out` from the model a scene names (`file`, under CONTENT_DIR/models) and uploads its

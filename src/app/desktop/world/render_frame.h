@@ -1,6 +1,7 @@
 #pragma once
 // What one frame of the world asks the renderer to draw: plain data, filled from the runtime's
 // state by WorldScene and consumed by Renderer. Every vector is reused from frame to frame.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,15 +11,20 @@ namespace garrison {
 
 struct GpuPrimitive;
 
+// Which passes draw an item: a character near the viewer is drawn in full but casts the shadow
+// of its simpler self.
+enum DrawPasses : uint8_t { kViewPass = 1, kShadowPass = 2, kBothPasses = 3 };
+
 // One mesh primitive placed in the world. `model` maps the mesh's own (glTF) space to the world;
-// skinned primitives read their joint matrices from RenderFrame::joints from `jointBase` on.
+// skinned primitives are already posed: their vertices are RenderFrame::posed from `posedBase`.
 struct DrawItem {
     const GpuPrimitive* primitive = nullptr;
     glm::mat4 model{1.0f};
     glm::vec4 tint{1.0f}; // multiplies the material's base colour (linear)
-    float jointBase = 0;  // first joint matrix of this instance
-    float glow = 0;       // extra emissive, in units of the base colour (hit flashes, embers)
-    float radius = 0;     // bounding sphere in the world, for culling; 0 = never culled
+    float posedBase = 0;  // first posed vertex of this instance (exact up to 2^24)
+    uint8_t passes = kBothPasses;
+    float glow = 0;   // extra emissive, in units of the base colour (hit flashes, embers)
+    float radius = 0; // bounding sphere in the world, for culling; 0 = never culled
     glm::vec3 centre{0.0f};
 };
 
@@ -56,20 +62,25 @@ struct Atmosphere {
     float shadowExtent = 45;   // metres round the viewer that cast and catch shadows
 };
 
+// The posed vertices' texture is 1,024 vertices wide and at most 2,048 rows high; past that a
+// frame's further poses are not drawn (some 2,500 distinct soldier poses in one frame).
+constexpr size_t kMaxPosedVertices = size_t{1024} * 2048;
+
 struct RenderFrame {
     Camera camera;
     Camera handCamera; // the weapon in hand: its own near plane, never clipped by walls
     Atmosphere atmosphere;
     std::vector<DrawItem> world;
     std::vector<DrawItem> hand;
-    std::vector<glm::mat4> joints;
+    // skinned vertices in this frame's poses, two texels each: position (w 1), normal (w 0)
+    std::vector<glm::vec4> posed;
     std::vector<PointLight> lights;
     std::vector<Particle> particles;
     std::vector<Particle> handParticles; // the muzzle flash, drawn with the weapon
     void clear() {
         world.clear();
         hand.clear();
-        joints.clear();
+        posed.clear();
         lights.clear();
         particles.clear();
         handParticles.clear();

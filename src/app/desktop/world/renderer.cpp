@@ -13,47 +13,45 @@ namespace garrison {
 namespace {
 
 constexpr int kShadowSize = 2048;
-constexpr int kJointsPerRow = 256; // a row of the joint texture: 256 matrices of 4 texels
+constexpr int kPosedPerRow = 1024; // a row of the posed texture: 1,024 vertices of 2 texels
 constexpr int kMaxLights = 8;
 constexpr float kCharacterShadowRange = 25.0f; // metres from the eye
 
-// Shared by the lit and the depth pass: instancing and skinning.
+// Shared by the lit and the depth pass: instancing, and the posed vertices of skinned primitives.
+// Each pass has two programs, one built with SKINNED and one without: a software rasteriser
+// runs both sides of a branch, so a static wall must not carry a character's vertex fetch.
 const char* kPlaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aJoints;
-layout(location = 4) in vec4 aWeights;
 layout(location = 5) in vec4 iModel0;
 layout(location = 6) in vec4 iModel1;
 layout(location = 7) in vec4 iModel2;
 layout(location = 8) in vec4 iModel3;
 layout(location = 9) in vec4 iTint;
 layout(location = 10) in vec4 iExtra;
-uniform bool uSkinned;
-uniform sampler2D uJoints;
-mat4 jointMatrix(float index) {
-    int i = int(index + 0.5);
-    ivec2 at = ivec2((i % 256) * 4, i / 256);
-    return mat4(texelFetch(uJoints, at, 0), texelFetch(uJoints, at + ivec2(1, 0), 0),
-                texelFetch(uJoints, at + ivec2(2, 0), 0), texelFetch(uJoints, at + ivec2(3, 0), 0));
-}
+#ifdef SKINNED
+uniform highp sampler2D uPosed;
+#endif
 void place(out vec4 world, out vec3 normal) {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef SKINNED
+    // skinned on the CPU, once for every copy in this pose: this copy's vertices start at
+    // iExtra.x, and the index buffer's values count from there
+    int i = int(iExtra.x + 0.5) + gl_VertexID;
+    ivec2 at = ivec2((i & 1023) * 2, i >> 10);
+    vec4 p = vec4(texelFetch(uPosed, at, 0).xyz, 1.0);
+    vec3 n = texelFetch(uPosed, at + ivec2(1, 0), 0).xyz;
+#else
     vec4 p = vec4(aPosition, 1.0);
     vec3 n = aNormal;
-    if (uSkinned) {
-        mat4 skin = aWeights.x * jointMatrix(iExtra.x + aJoints.x) +
-                    aWeights.y * jointMatrix(iExtra.x + aJoints.y) +
-                    aWeights.z * jointMatrix(iExtra.x + aJoints.z) +
-                    aWeights.w * jointMatrix(iExtra.x + aJoints.w);
-        p = skin * p;
-        n = mat3(skin) * n;
-    }
+#endif
     world = model * p;
     normal = mat3(model) * n;
 }
 )";
+
+const std::string kSkinned = "#define SKINNED\n";
 
 const std::string kLitVertex = std::string(kPlaceVertex) + R"(
 uniform mat4 uViewProj;
@@ -312,8 +310,10 @@ bool outside(const glm::vec4 planes[6], const glm::vec3& centre, float radius) {
 } // namespace
 
 Renderer::Renderer()
-    : lit_("the world's lit shader", kLitVertex, kLitFragment),
-      depth_("the shadow shader", kDepthVertex, kDepthFragment),
+    : lit_{{"the world's lit shader", kLitVertex, kLitFragment},
+           {"the characters' lit shader", kSkinned + kLitVertex, kLitFragment}},
+      depth_{{"the shadow shader", kDepthVertex, kDepthFragment},
+             {"the characters' shadow shader", kSkinned + kDepthVertex, kDepthFragment}},
       sky_("the sky shader", kSkyVertex, kSkyFragment),
       sprite_("the particle shader", kSpriteVertex, kSpriteFragment),
       fxaa_("the anti-aliasing shader", kFxaaVertex, kFxaaFragment) {
@@ -340,14 +340,14 @@ Renderer::Renderer()
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 
-    glGenTextures(1, &jointTexture_);
-    glBindTexture(GL_TEXTURE_2D, jointTexture_);
+    glGenTextures(1, &posedTexture_);
+    glBindTexture(GL_TEXTURE_2D, posedTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    jointRows_ = 1;
-    std::vector<float> identity(kJointsPerRow * 16, 0.0f);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointsPerRow * 4, jointRows_, 0, GL_RGBA, GL_FLOAT,
-                 identity.data());
+    posedRows_ = 1;
+    std::vector<float> zero(kPosedPerRow * 8, 0.0f);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPosedPerRow * 2, posedRows_, 0, GL_RGBA, GL_FLOAT,
+                 zero.data());
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -369,12 +369,14 @@ Renderer::Renderer()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    glUseProgram(lit_.id());
-    glUniform1i(lit_.uniform("uJoints"), 0);
-    glUniform1i(lit_.uniform("uShadow"), 1);
-    glUniform1i(lit_.uniform("uTexture"), 2);
-    glUseProgram(depth_.id());
-    glUniform1i(depth_.uniform("uJoints"), 0);
+    for (const GlProgram& lit : lit_) {
+        glUseProgram(lit.id());
+        glUniform1i(lit.uniform("uPosed"), 0);
+        glUniform1i(lit.uniform("uShadow"), 1);
+        glUniform1i(lit.uniform("uTexture"), 2);
+    }
+    glUseProgram(depth_[1].id());
+    glUniform1i(depth_[1].uniform("uPosed"), 0);
     glUseProgram(fxaa_.id());
     glUniform1i(fxaa_.uniform("uScene"), 0);
     glUseProgram(0);
@@ -390,7 +392,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &quadBuffer_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    glDeleteTextures(1, &jointTexture_);
+    glDeleteTextures(1, &posedTexture_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
     if (sceneFbo_) {
@@ -425,15 +427,16 @@ void Renderer::resize_(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
 }
 
-void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& viewProj, bool cull,
-                       std::vector<Batch>& batches, const glm::vec3& eye, float skinnedRange) {
+void Renderer::upload_(const std::vector<DrawItem>& items, uint8_t pass, const glm::mat4& viewProj,
+                       bool cull, std::vector<Batch>& batches, const glm::vec3& eye,
+                       float skinnedRange) {
     batches.clear();
     glm::vec4 planes[6];
     frustumPlanes(viewProj, planes);
     order_.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& d = items[i];
-        if (!d.primitive || d.primitive->indexCount == 0)
+        if (!d.primitive || d.primitive->indexCount == 0 || !(d.passes & pass))
             continue;
         if (cull && d.radius > 0 && outside(planes, d.centre, d.radius)) {
             ++stats_.culled;
@@ -460,7 +463,7 @@ void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& view
         GpuInstance g;
         std::memcpy(g.model, glm::value_ptr(d.model), sizeof g.model);
         g.tint = d.tint;
-        g.extra = glm::vec4(d.jointBase, d.glow, 0.0f, 0.0f);
+        g.extra = glm::vec4(d.posedBase, d.glow, 0.0f, 0.0f);
         if (batches.empty() || batches.back().primitive != d.primitive)
             batches.push_back({d.primitive, instances_.size(), 0, 0.0f});
         instances_.push_back(g);
@@ -468,21 +471,32 @@ void Renderer::upload_(const std::vector<DrawItem>& items, const glm::mat4& view
         if (batches.back().count == 1)
             batches.back().nearest = distance_[order_[k]];
     }
-    std::sort(batches.begin(), batches.end(),
-              [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    // static things first, then the characters: one change of program a pass
+    std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        if (a.primitive->skinned != b.primitive->skinned)
+            return b.primitive->skinned;
+        return a.nearest < b.nearest;
+    });
     stats_.drawn += static_cast<int>(order_.size());
 }
 
-void Renderer::drawBatches_(const std::vector<Batch>& batches, bool lit) {
-    GLint uSkinned = lit ? lit_.uniform("uSkinned") : depth_.uniform("uSkinned");
-    GLint uBase = lit_.uniform("uBase"), uEmissive = lit_.uniform("uEmissive");
-    GLint uMetallic = lit_.uniform("uMetallic"), uRoughness = lit_.uniform("uRoughness");
-    GLint uHasTexture = lit_.uniform("uHasTexture");
+void Renderer::drawBatches_(const std::vector<Batch>& batches, const GlProgram programs[2],
+                            bool lit) {
+    const GlProgram* current = nullptr;
+    GLint uBase = -1, uEmissive = -1, uMetallic = -1, uRoughness = -1, uHasTexture = -1;
     for (const Batch& b : batches) {
         const GpuPrimitive& p = *b.primitive;
+        if (const GlProgram* want = &programs[p.skinned ? 1 : 0]; want != current) {
+            current = want;
+            glUseProgram(current->id());
+            uBase = current->uniform("uBase");
+            uEmissive = current->uniform("uEmissive");
+            uMetallic = current->uniform("uMetallic");
+            uRoughness = current->uniform("uRoughness");
+            uHasTexture = current->uniform("uHasTexture");
+        }
         glBindVertexArray(p.vao);
         pointInstances(p, instanceBuffer_, b.first);
-        glUniform1i(uSkinned, p.skinned ? 1 : 0);
         if (lit) {
             glUniform4fv(uBase, 1, glm::value_ptr(p.baseColour));
             glUniform3fv(uEmissive, 1, glm::value_ptr(p.emissive));
@@ -533,16 +547,6 @@ void Renderer::setLitUniforms_(const RenderFrame& f, const Camera& camera,
                                const glm::mat4& sunViewProj) {
     const Atmosphere& a = f.atmosphere;
     glm::mat4 viewProj = camera.projection * camera.view;
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit_.uniform("uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
-    glUniform3fv(lit_.uniform("uSunDirection"), 1, glm::value_ptr(a.sunDirection));
-    glUniform3fv(lit_.uniform("uSunColour"), 1, glm::value_ptr(a.sunColour));
-    glUniform3fv(lit_.uniform("uSkyZenith"), 1, glm::value_ptr(a.skyZenith));
-    glUniform3fv(lit_.uniform("uSkyHorizon"), 1, glm::value_ptr(a.skyHorizon));
-    glUniform3fv(lit_.uniform("uGroundBounce"), 1, glm::value_ptr(a.groundBounce));
-    glUniform1f(lit_.uniform("uFogDensity"), a.fogDensity);
-    glUniform1f(lit_.uniform("uFlash"), a.flash);
-    glUniform3fv(lit_.uniform("uEye"), 1, glm::value_ptr(camera.eye));
     // the nearest lights win when there are more than the shader takes
     int n = std::min<int>(static_cast<int>(f.lights.size()), kMaxLights);
     glm::vec4 positions[kMaxLights];
@@ -551,10 +555,23 @@ void Renderer::setLitUniforms_(const RenderFrame& f, const Camera& camera,
         positions[i] = glm::vec4(f.lights[i].position, f.lights[i].radius);
         colours[i] = f.lights[i].colour;
     }
-    glUniform1i(lit_.uniform("uLightCount"), n);
-    if (n > 0) {
-        glUniform4fv(lit_.uniform("uLightPosition"), n, glm::value_ptr(positions[0]));
-        glUniform3fv(lit_.uniform("uLightColour"), n, glm::value_ptr(colours[0]));
+    for (const GlProgram& lit : lit_) {
+        glUseProgram(lit.id());
+        glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(lit.uniform("uSunViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
+        glUniform3fv(lit.uniform("uSunDirection"), 1, glm::value_ptr(a.sunDirection));
+        glUniform3fv(lit.uniform("uSunColour"), 1, glm::value_ptr(a.sunColour));
+        glUniform3fv(lit.uniform("uSkyZenith"), 1, glm::value_ptr(a.skyZenith));
+        glUniform3fv(lit.uniform("uSkyHorizon"), 1, glm::value_ptr(a.skyHorizon));
+        glUniform3fv(lit.uniform("uGroundBounce"), 1, glm::value_ptr(a.groundBounce));
+        glUniform1f(lit.uniform("uFogDensity"), a.fogDensity);
+        glUniform1f(lit.uniform("uFlash"), a.flash);
+        glUniform3fv(lit.uniform("uEye"), 1, glm::value_ptr(camera.eye));
+        glUniform1i(lit.uniform("uLightCount"), n);
+        if (n > 0) {
+            glUniform4fv(lit.uniform("uLightPosition"), n, glm::value_ptr(positions[0]));
+            glUniform3fv(lit.uniform("uLightColour"), n, glm::value_ptr(colours[0]));
+        }
     }
 }
 
@@ -584,9 +601,10 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     instances_.clear();
     // Characters cast shadows near the viewer only: far away their shadows are a few texels
     // and skinning them in the sun's pass would cost as much as drawing them.
-    upload_(f.world, sunViewProj, true, shadowBatches_, f.camera.eye, kCharacterShadowRange);
-    upload_(f.world, viewProj, true, worldBatches_, f.camera.eye, 1e30f);
-    upload_(f.hand, handViewProj, false, handBatches_, f.camera.eye, 1e30f);
+    upload_(f.world, kShadowPass, sunViewProj, true, shadowBatches_, f.camera.eye,
+            kCharacterShadowRange);
+    upload_(f.world, kViewPass, viewProj, true, worldBatches_, f.camera.eye, 1e30f);
+    upload_(f.hand, kViewPass, handViewProj, false, handBatches_, f.camera.eye, 1e30f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (instances_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
@@ -600,22 +618,23 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
                         instances_.data());
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, jointTexture_);
-    if (!f.joints.empty()) {
-        int rows = static_cast<int>((f.joints.size() + kJointsPerRow - 1) / kJointsPerRow);
-        if (rows > jointRows_) {
-            jointRows_ = std::max(rows, jointRows_ * 2);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointsPerRow * 4, jointRows_, 0, GL_RGBA,
+    glBindTexture(GL_TEXTURE_2D, posedTexture_);
+    if (!f.posed.empty()) {
+        const size_t vertices = std::min(f.posed.size() / 2, kMaxPosedVertices);
+        int rows = static_cast<int>((vertices + kPosedPerRow - 1) / kPosedPerRow);
+        if (rows > posedRows_) {
+            posedRows_ = std::max(rows, posedRows_ * 2);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPosedPerRow * 2, posedRows_, 0, GL_RGBA,
                          GL_FLOAT, nullptr);
         }
-        int full = static_cast<int>(f.joints.size()) / kJointsPerRow;
+        int full = static_cast<int>(vertices / kPosedPerRow);
         if (full > 0)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kJointsPerRow * 4, full, GL_RGBA, GL_FLOAT,
-                            f.joints.data());
-        int rest = static_cast<int>(f.joints.size()) % kJointsPerRow;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPosedPerRow * 2, full, GL_RGBA, GL_FLOAT,
+                            f.posed.data());
+        int rest = static_cast<int>(vertices % kPosedPerRow);
         if (rest > 0)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest * 4, 1, GL_RGBA, GL_FLOAT,
-                            f.joints.data() + static_cast<size_t>(full) * kJointsPerRow);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest * 2, 1, GL_RGBA, GL_FLOAT,
+                            f.posed.data() + static_cast<size_t>(full) * kPosedPerRow * 2);
     }
 
     // 1. shadow
@@ -630,9 +649,11 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(depth_.id());
-    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
-    drawBatches_(shadowBatches_, false);
+    for (const GlProgram& depth : depth_) {
+        glUseProgram(depth.id());
+        glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(sunViewProj));
+    }
+    drawBatches_(shadowBatches_, depth_, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
@@ -644,12 +665,11 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glUseProgram(lit_.id());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
     setLitUniforms_(f, f.camera, sunViewProj);
-    drawBatches_(worldBatches_, true);
+    drawBatches_(worldBatches_, lit_, true);
 
     // 3. sky, only where nothing was drawn
     glDisable(GL_CULL_FACE);
@@ -679,9 +699,8 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     if (!f.hand.empty() || !f.handParticles.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_CULL_FACE);
-        glUseProgram(lit_.id());
         setLitUniforms_(f, f.handCamera, sunViewProj);
-        drawBatches_(handBatches_, true);
+        drawBatches_(handBatches_, lit_, true);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);

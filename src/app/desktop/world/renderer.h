@@ -44,21 +44,23 @@ private:
         float nearest; // metres from the eye to its nearest instance
     };
     void resize_(int width, int height);
-    // Culls `items` to the view and batches them by primitive; skinned items farther than
-    // `skinnedRange` from `eye` are left out.
-    void upload_(const std::vector<DrawItem>& items, const glm::mat4& viewProj, bool cull,
-                 std::vector<Batch>& batches, const glm::vec3& eye, float skinnedRange);
-    void drawBatches_(const std::vector<Batch>& batches, bool lit);
+    // Culls the items of `pass` to the view and batches them by primitive, static primitives
+    // before skinned ones; skinned items farther than `skinnedRange` from `eye` are left out.
+    void upload_(const std::vector<DrawItem>& items, uint8_t pass, const glm::mat4& viewProj,
+                 bool cull, std::vector<Batch>& batches, const glm::vec3& eye, float skinnedRange);
+    // Draws with `programs[0]` for static primitives and `programs[1]` for skinned ones.
+    void drawBatches_(const std::vector<Batch>& batches, const GlProgram programs[2], bool lit);
     void drawParticles_(const std::vector<Particle>& particles, const Camera& camera);
     void setLitUniforms_(const RenderFrame& f, const Camera& camera, const glm::mat4& sunViewProj);
 
-    GlProgram lit_, depth_, sky_, sprite_, fxaa_;
+    GlProgram lit_[2], depth_[2]; // static, skinned
+    GlProgram sky_, sprite_, fxaa_;
     uint32_t instanceBuffer_ = 0, particleBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0;
-    uint32_t emptyVao_ = 0, jointTexture_ = 0, shadowTexture_ = 0, shadowFbo_ = 0;
+    uint32_t emptyVao_ = 0, posedTexture_ = 0, shadowTexture_ = 0, shadowFbo_ = 0;
     uint32_t sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
     int width_ = 0, height_ = 0;
     size_t instanceCapacity_ = 0, particleCapacity_ = 0;
-    int jointRows_ = 0;
+    int posedRows_ = 0;
     std::unique_ptr<GpuMeshes> meshes_;
 
     // reused every frame

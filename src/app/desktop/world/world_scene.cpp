@@ -314,13 +314,13 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
         if (gameEnemy)
             w = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.9f, 0)) * w;
         tint.a = 1.0f;
-        models_.emit(figure, w, still, tint, glow, frame.world, frame.joints);
+        models_.emit(figure, w, still, tint, glow, frame.world, frame.posed);
         return;
     }
     if (kinds_[kGunModel] && o.get(*kinds_[kGunModel])) {
         glm::mat4 w = world * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
         models_.emit(models_.builtIn("gun"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
-                     frame.joints);
+                     frame.posed);
         return;
     }
     // A world made of models draws its colliders only in the developer's overlay; a scene
@@ -338,7 +338,7 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
             glm::translate(glm::mat4(1.0f), glm::vec3(o.position()) + glm::vec3(collider->center)) *
             glm::scale(glm::mat4(1.0f), size);
         models_.emit(models_.builtIn("box"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
-                     frame.joints);
+                     frame.posed);
     }
 }
 
@@ -489,7 +489,7 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
                     pose.animation = idle >= 0 ? idle : 0;
                     pose.time = static_cast<float>(engine.time().time);
                 }
-                models_.emit(*asset, world, pose, tint, glow, frame.world, frame.joints);
+                models_.emit(*asset, world, pose, tint, glow, frame.world, frame.posed);
             }
         } else if (held) {
             auto* weapon = typeInfoOf<RackWeapon>() ? o.get<RackWeapon>() : nullptr;
@@ -547,7 +547,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
 
     anyModel_ = false;
     modelsInScene_ = kinds_[kModel] && !engine.all(*kinds_[kModel]).empty();
-    models_.beginFrame();
+    models_.beginFrame(camera_);
     {
         // the view's planes, and the sphere round the viewer whose things can shadow the view
         glm::mat4 m = camera_.projection * camera_.view;
@@ -576,7 +576,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     // a scene of boxes only (a test, a component tried alone) still gets a ground to stand on
     if (!anyModel_)
         models_.emit(models_.builtIn("ground"), glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f,
-                     frame.world, frame.joints);
+                     frame.world, frame.posed);
     if (throughPlayer_ && viewer_)
         firstPerson_.collect(engine, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few
