@@ -282,7 +282,8 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
 // The bounds of one node's mesh as the file holds it.
 std::pair<glm::vec3, glm::vec3> meshBounds(const GltfModel& m, int node) {
     glm::vec3 lo(1e9f), hi(-1e9f);
-    for (auto& p : m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
+    for (auto& p :
+         m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
         for (auto& v : p.positions) {
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
@@ -292,7 +293,8 @@ std::pair<glm::vec3, glm::vec3> meshBounds(const GltfModel& m, int node) {
 
 size_t meshTriangles(const GltfModel& m, int node) {
     size_t n = 0;
-    for (auto& p : m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
+    for (auto& p :
+         m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
         n += p.indices.size() / 3;
     return n;
 }
@@ -409,8 +411,8 @@ std::string lodGltf(const std::string& nodes, const std::string& sceneNodes = "[
                 {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]},
              {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
-  "skins": )" + skins +
-           R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
+  "skins": )" +
+           skins + R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
            R"(}], "scene": 0})";
 }
 
@@ -455,27 +457,32 @@ TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_th
          "[]", "node 0: MSFT_lod id 0 is not a node index"},
         {"no list of ids", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": 1}}}, {"mesh": 1}])",
          "[]", "node 0: MSFT_lod has no list of ids"},
-        {"the node itself", R"([{"name": "body", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])",
-         "[]", "node 0 (body): MSFT_lod lists the node itself"},
+        {"the node itself",
+         R"([{"name": "body", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])", "[]",
+         "node 0 (body): MSFT_lod lists the node itself"},
         {"the same level twice", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1, 1]}}},
           {"mesh": 1}])",
          "[]", "node 0: MSFT_lod lists node 1 twice"},
         {"a level without a mesh", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"name": "empty"}])",
          "[]", "node 0: its lower level of detail node 1 (empty) has no mesh"},
-        {"a level of another skin", R"([{"mesh": 0, "skin": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+        {"a level of another skin",
+         R"([{"mesh": 0, "skin": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "skin": 1}, {"name": "joint"}])",
          twoSkins, "node 1 is skinned by skin 1, not skin 0"},
         {"an unskinned level of a skinned node", R"([{"mesh": 0, "skin": 0,
           "extensions": {"MSFT_lod": {"ids": [1]}}}, {"mesh": 1}, {"name": "joint"}])",
          twoSkins, "node 1 is not skinned"},
-        {"a skinned level of a still node", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+        {"a skinned level of a still node",
+         R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "skin": 0}, {"name": "joint"}])",
          twoSkins, "node 1 is skinned, and the node is not"},
         {"one level for two nodes", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [2]}}},
           {"mesh": 0, "extensions": {"MSFT_lod": {"ids": [2]}}}, {"mesh": 1}])",
-         "[]", "node 1: its lower level of detail node 2 is already the lower level of detail of node 0"},
-        {"a level with levels of its own", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+         "[]",
+         "node 1: its lower level of detail node 2 is already the lower level of detail of node 0"},
+        {"a level with levels of its own",
+         R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "extensions": {"MSFT_lod": {"ids": [2]}}}, {"mesh": 1}])",
          "[]", "node 1 has lower levels of detail of its own"},
         {"a level with children", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},

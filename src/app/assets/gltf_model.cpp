@@ -550,11 +550,11 @@ void readLods(const Reader& r, const tinygltf::Model& m, GltfModel& out) {
             if (!low.children.empty())
                 r.fail(where + " has children, which would never be drawn");
             if (low.skin != node.skin)
-                r.fail(where + (low.skin < 0  ? " is not skinned"
-                                : node.skin < 0 ? " is skinned, and the node is not"
-                                                : " is skinned by skin " +
-                                                      std::to_string(low.skin) + ", not skin " +
-                                                      std::to_string(node.skin)) +
+                r.fail(where +
+                       (low.skin < 0    ? " is not skinned"
+                        : node.skin < 0 ? " is skinned, and the node is not"
+                                        : " is skinned by skin " + std::to_string(low.skin) +
+                                              ", not skin " + std::to_string(node.skin)) +
                        ": a lower level must be posed by the same joints");
             replaces[l] = static_cast<int>(i);
             low.lodOnly = true;

@@ -91,8 +91,8 @@ struct GltfNode {
     glm::vec3 translation{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    int mesh = -1; // index into GltfModel::meshes
-    int skin = -1; // index into GltfModel::skins
+    int mesh = -1;                  // index into GltfModel::meshes
+    int skin = -1;                  // index into GltfModel::skins
     std::vector<int> lods;          // MSFT_lod: nodes drawn in its stead, each less detailed
     std::vector<float> lodCoverage; // MSFT_screencoverage, when the file gives it: the smallest
                                     // share of the screen's height at which each level is drawn
