@@ -35,6 +35,18 @@ protected:
     fs::path dir, content;
 };
 
+// One triangle whose node names a far version past the end of the node list.
+const char* const kFarPastTheNodes = R"({"asset": {"version": "2.0"},
+  "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA="}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                  {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "nodes": [{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [4]}}}],
+  "scenes": [{"nodes": [0]}], "scene": 0})";
+
 TEST_F(ModelCheck, the_shipped_content_passes) {
     auto r = check();
     EXPECT_EQ(r.status, 0) << r.err;
@@ -56,6 +68,8 @@ TEST_F(ModelCheck, a_bad_model_is_refused_naming_the_scene_the_place_and_the_fil
          "\"../scenes/VovOvo.glb\": a model's path must stay inside " +
              (content / "models").string()},
         {"not a glTF file", "props/health_box.png", "", "a model is a glTF file (.glb or .gltf)"},
+        {"a level of detail naming no node", "props/far.gltf", kFarPastTheNodes,
+         (content / "models/props/far.gltf").string() + ": node 0: MSFT_lod names no node 4"},
     };
     std::string current = "props/health_box.glb";
     for (const auto& c : cases) {

@@ -282,7 +282,8 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
 // The bounds of one node's mesh as the file holds it.
 std::pair<glm::vec3, glm::vec3> meshBounds(const GltfModel& m, int node) {
     glm::vec3 lo(1e9f), hi(-1e9f);
-    for (auto& p : m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
+    for (auto& p :
+         m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
         for (auto& v : p.positions) {
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
@@ -292,7 +293,8 @@ std::pair<glm::vec3, glm::vec3> meshBounds(const GltfModel& m, int node) {
 
 size_t meshTriangles(const GltfModel& m, int node) {
     size_t n = 0;
-    for (auto& p : m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
+    for (auto& p :
+         m.meshes[static_cast<size_t>(m.nodes[static_cast<size_t>(node)].mesh)].primitives)
         n += p.indices.size() / 3;
     return n;
 }
@@ -355,17 +357,20 @@ TEST(GltfModel, the_default_coverages_switch_a_soldier_to_its_far_body_at_about_
     const float screen = 2.0f * std::tan(glm::radians(30.0f)); // of height per metre away
     auto level = [&](float metres) { return lodLevel(body, diameter / (screen * metres)); };
     EXPECT_EQ(level(5.0f), 0);
-    EXPECT_EQ(level(12.0f), 0);
-    EXPECT_EQ(level(20.0f), 1);
+    EXPECT_EQ(level(13.0f), 0);
+    EXPECT_EQ(level(17.0f), 1);
     EXPECT_EQ(level(500.0f), 1); // never culled by default
 }
 
 TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {
-    GltfNode none, one, two, given;
+    GltfNode none, one, two, given, partly;
     one.lods = {1};
     two.lods = {1, 2};
     given.lods = {1, 2};
     given.lodCoverage = {0.4f, 0.1f, 0.02f};
+    partly.lods = {1, 2};
+    partly.lodCoverage = {0.3f}; // the rest from the defaults, never culled
+    const float first = kLodDefaultCoverage[0], second = kLodDefaultCoverage[1];
     const struct {
         const char* name;
         const GltfNode& node;
@@ -374,23 +379,23 @@ TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {
     } cases[] = {
         {"no levels, however small", none, 0.0f, 0},
         {"default, near", one, 0.5f, 0},
-        {"default, at the first threshold", one, kLodFirstCoverage, 0},
-        {"default, just below it", one, kLodFirstCoverage * 0.99f, 1},
+        {"default, at the first threshold", one, first, 0},
+        {"default, just below it", one, first * 0.99f, 1},
         {"default, tiny: the last level stays", one, 1e-6f, 1},
-        {"default second level", two, kLodFirstCoverage * 0.7f, 1},
-        {"default third level", two, kLodFirstCoverage * kLodCoverageStep * 0.9f, 2},
+        {"default second level", two, (first + second) / 2, 1},
+        {"default third level", two, second * 0.9f, 2},
         {"given, near", given, 2.0f, 0},
         {"given, middle", given, 0.2f, 1},
         {"given, far", given, 0.05f, 2},
         {"given, below the last: culled", given, 0.01f, -1},
+        {"partly given, near", partly, 0.35f, 0},
+        {"partly given, then the default", partly, (first + second) / 2, 1},
+        {"partly given, tiny", partly, 1e-6f, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lodLevel(c.node, c.coverage), c.level);
     }
-    EXPECT_FLOAT_EQ(lodThreshold(given, 1), 0.1f);
-    EXPECT_FLOAT_EQ(lodThreshold(two, 1), kLodFirstCoverage * kLodCoverageStep);
-    EXPECT_FLOAT_EQ(lodThreshold(two, 2), 0.0f);
 }
 
 // One triangle's buffer (positions, then indices) as a data URI, with two meshes drawing it, and
@@ -406,8 +411,8 @@ std::string lodGltf(const std::string& nodes, const std::string& sceneNodes = "[
                 {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]},
              {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
-  "skins": )" + skins +
-           R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
+  "skins": )" +
+           skins + R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
            R"(}], "scene": 0})";
 }
 
@@ -452,35 +457,40 @@ TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_th
          "[]", "node 0: MSFT_lod id 0 is not a node index"},
         {"no list of ids", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": 1}}}, {"mesh": 1}])",
          "[]", "node 0: MSFT_lod has no list of ids"},
-        {"the node itself", R"([{"name": "body", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])",
-         "[]", "node 0 (body): MSFT_lod lists the node itself"},
+        {"the node itself",
+         R"([{"name": "body", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])", "[]",
+         "node 0 (body): MSFT_lod lists the node itself"},
         {"the same level twice", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1, 1]}}},
           {"mesh": 1}])",
          "[]", "node 0: MSFT_lod lists node 1 twice"},
         {"a level without a mesh", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"name": "empty"}])",
          "[]", "node 0: its lower level of detail node 1 (empty) has no mesh"},
-        {"a level of another skin", R"([{"mesh": 0, "skin": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+        {"a level of another skin",
+         R"([{"mesh": 0, "skin": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "skin": 1}, {"name": "joint"}])",
          twoSkins, "node 1 is skinned by skin 1, not skin 0"},
         {"an unskinned level of a skinned node", R"([{"mesh": 0, "skin": 0,
           "extensions": {"MSFT_lod": {"ids": [1]}}}, {"mesh": 1}, {"name": "joint"}])",
          twoSkins, "node 1 is not skinned"},
-        {"a skinned level of a still node", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+        {"a skinned level of a still node",
+         R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "skin": 0}, {"name": "joint"}])",
          twoSkins, "node 1 is skinned, and the node is not"},
         {"one level for two nodes", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [2]}}},
           {"mesh": 0, "extensions": {"MSFT_lod": {"ids": [2]}}}, {"mesh": 1}])",
-         "[]", "node 1: its lower level of detail node 2 is already the lower level of detail of node 0"},
-        {"a level with levels of its own", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
+         "[]",
+         "node 1: its lower level of detail node 2 is already the lower level of detail of node 0"},
+        {"a level with levels of its own",
+         R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "extensions": {"MSFT_lod": {"ids": [2]}}}, {"mesh": 1}])",
          "[]", "node 1 has lower levels of detail of its own"},
         {"a level with children", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}}},
           {"mesh": 1, "children": [2]}, {"mesh": 1}])",
          "[]", "node 1 has children"},
-        {"a coverage for each level but one", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
-          "extras": {"MSFT_screencoverage": [0.5]}}, {"mesh": 1}])",
-         "[]", "node 0: MSFT_screencoverage gives 1 values for 2 levels"},
+        {"more coverages than levels", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
+          "extras": {"MSFT_screencoverage": [0.5, 0.1, 0.01]}}, {"mesh": 1}])",
+         "[]", "node 0: MSFT_screencoverage gives 3 values for 2 levels"},
         {"a coverage that grows", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [1]}},
           "extras": {"MSFT_screencoverage": [0.1, 0.5]}}, {"mesh": 1}])",
          "[]", "node 0: MSFT_screencoverage value 1 is larger than the one before"},

@@ -371,8 +371,7 @@ Model crawlerBody() {
                 for (int c = 0; c < 3; ++c) {
                     const Vertex& v = g.vertices[k + static_cast<size_t>(c)];
                     const size_t j = static_cast<size_t>(m.joints[static_cast<size_t>(v.joint)]);
-                    p[c] =
-                        glm::vec3(pose[j] * glm::inverse(rest[j]) * glm::vec4(v.position, 1.0f));
+                    p[c] = glm::vec3(pose[j] * glm::inverse(rest[j]) * glm::vec4(v.position, 1.0f));
                 }
                 mesh.triangle(g.material, p[0], p[1], p[2]);
             }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -56,12 +57,9 @@ float lodThreshold(const GltfNode& node, size_t level) {
         return 0.0f;
     if (level < node.lodCoverage.size())
         return node.lodCoverage[level];
-    if (level >= node.lods.size())
+    if (level >= node.lods.size() || level >= std::size(kLodDefaultCoverage))
         return 0.0f; // the last level is drawn however small
-    float c = kLodFirstCoverage;
-    for (size_t k = 0; k < level; ++k)
-        c *= kLodCoverageStep;
-    return c;
+    return kLodDefaultCoverage[level];
 }
 
 int lodLevel(const GltfNode& node, float coverage) {
@@ -517,7 +515,8 @@ void readLods(const Reader& r, const tinygltf::Model& m, GltfModel& out) {
         const tinygltf::Value& cov = extras.Get("MSFT_screencoverage");
         if (!cov.IsArray())
             r.fail(cw + " is not a list of numbers");
-        if (cov.ArrayLen() != node.lods.size() + 1)
+        // fewer values than levels leave the rest to the defaults
+        if (cov.ArrayLen() > node.lods.size() + 1)
             r.fail(cw + " gives " + std::to_string(cov.ArrayLen()) + " values for " +
                    std::to_string(node.lods.size() + 1) +
                    " levels (the node itself, then each of MSFT_lod's ids)");
@@ -551,11 +550,11 @@ void readLods(const Reader& r, const tinygltf::Model& m, GltfModel& out) {
             if (!low.children.empty())
                 r.fail(where + " has children, which would never be drawn");
             if (low.skin != node.skin)
-                r.fail(where + (low.skin < 0  ? " is not skinned"
-                                : node.skin < 0 ? " is skinned, and the node is not"
-                                                : " is skinned by skin " +
-                                                      std::to_string(low.skin) + ", not skin " +
-                                                      std::to_string(node.skin)) +
+                r.fail(where +
+                       (low.skin < 0    ? " is not skinned"
+                        : node.skin < 0 ? " is skinned, and the node is not"
+                                        : " is skinned by skin " + std::to_string(low.skin) +
+                                              ", not skin " + std::to_string(node.skin)) +
                        ": a lower level must be posed by the same joints");
             replaces[l] = static_cast<int>(i);
             low.lodOnly = true;

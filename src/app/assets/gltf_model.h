@@ -12,21 +12,21 @@
 // Levels of detail. A node's `extensions.MSFT_lod.ids` lists the nodes drawn in its stead when it
 // is small on screen, best first; those nodes normally stand outside the scene's tree, and each
 // is a mesh node (skinned by the same skin as the node it replaces, so the same joint matrices
-// pose it). When the node is replaced, the lower level takes the place of the node and
-// everything under it. A lower level that the file leaves outside the tree is placed as the node
+// pose it). A lower level's mesh is drawn in place of the node's own; the node's children keep
+// to their own levels. A lower level that the file leaves outside the tree is placed as the node
 // it replaces (it takes that node's parent); one the file puts in the tree keeps its parent.
 //
 // Coverage: the diameter of the model's bounding sphere on screen divided by the screen's
-// height, the sphere's diameter being the diagonal of the model's box (boundsMin to boundsMax).
-// At distance d with a vertical field of view f, a sphere of diameter D covers
+// height. At distance d with a vertical field of view f, a sphere of diameter D covers
 // D / (2 d tan(f / 2)). The node's `extras.MSFT_screencoverage`, when the file gives it, holds
 // one value per level, the node itself first, each no larger than the one before: a level is
-// drawn from its own value up to the value of the level before it, and below the last value the
-// node is not drawn at all (a last value of 0 keeps it drawn however small). Without it the defaults hold: the node
-// itself down to kLodFirstCoverage, each further level down to kLodCoverageStep of the one
-// before, and the last level at any size. With a 60 degree vertical field of view that switches
-// a soldier 1.8 m across to its first lower level at 15.6 m (1.8 / (0.1 * 2 tan 30°)) and to a
-// second one, if it had one, at 31 m.
+// drawn from its own value up to the value of the level before it. A value for the last level
+// is where the model becomes too small to draw at all (0 keeps it drawn however small); without
+// one the last level is drawn however small. Levels the file gives no value for take the
+// defaults, kLodDefaultCoverage: the node itself down to 0.11, a first lower level down to 0.04
+// (when there is a second), a second down to 0.015. With the game's 60 degree vertical field of
+// view a soldier whose sphere is 1.9 m across goes to its first lower level at 15 m
+// (1.9 / (0.11 * 2 tan 30°)), a 1.8 m one at 14.2 m, and a second level would follow at 41 m.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -91,17 +91,17 @@ struct GltfNode {
     glm::vec3 translation{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    int mesh = -1; // index into GltfModel::meshes
-    int skin = -1; // index into GltfModel::skins
+    int mesh = -1;                  // index into GltfModel::meshes
+    int skin = -1;                  // index into GltfModel::skins
     std::vector<int> lods;          // MSFT_lod: nodes drawn in its stead, each less detailed
     std::vector<float> lodCoverage; // MSFT_screencoverage, when the file gives it: the smallest
                                     // share of the screen's height at which each level is drawn
     bool lodOnly = false;           // some node's lower level of detail: drawn only in its stead
 };
 
-// The default coverages, for a node whose file gives none (see the top of this file).
-inline constexpr float kLodFirstCoverage = 0.1f; // the node itself is drawn down to this
-inline constexpr float kLodCoverageStep = 0.5f;  // each further level: this share of the last
+// The default coverages, level by level, for the levels a file gives none for (see the top of
+// this file); a level past the list, and the last level, are drawn however small.
+inline constexpr float kLodDefaultCoverage[] = {0.11f, 0.04f, 0.015f};
 
 // The smallest coverage at which `level` of the node is drawn (0: the node itself, k: its
 // lods[k - 1]): the file's value, or the default. 0 for a node without levels of detail.
