@@ -1,5 +1,5 @@
-// The model library's choices that need no OpenGL: which level of detail a node draws at a
-// given size on screen, and where a lower level standing outside the node tree is placed.
+// The model library's work that needs no OpenGL: where a lower level of detail standing outside
+// the node tree is placed, and what the bounds count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,41 +12,6 @@
 namespace {
 
 using namespace garrison;
-
-struct LevelCase {
-    const char* what;
-    int lods;
-    std::vector<float> coverage; // as the file gives it
-    float seen;                  // share of the screen's height the model takes
-    int level;
-};
-
-TEST(ModelLibraryLod, the_first_level_whose_coverage_fits_is_drawn) {
-    const LevelCase cases[] = {
-        {"no levels: the node itself, however small", 0, {}, 0.0001f, 0},
-        {"default: near, in full", 1, {}, 0.5f, 0},
-        {"default: at the threshold, in full", 1, {}, kLodCoverage[0], 0},
-        {"default: smaller, the lower level", 1, {}, kLodCoverage[0] * 0.9f, 1},
-        {"default: a speck is still drawn", 1, {}, 0.0001f, 1},
-        {"two levels down, defaults: the middle one",
-         2,
-         {},
-         (kLodCoverage[0] + kLodCoverage[1]) / 2,
-         1},
-        {"the file's thresholds win", 1, {0.5f}, 0.3f, 1},
-        {"the file's thresholds, large enough", 1, {0.2f}, 0.3f, 0},
-        {"a value past the last level: drawn above it", 1, {0.2f, 0.05f}, 0.1f, 1},
-        {"a value past the last level: nothing below it", 1, {0.2f, 0.05f}, 0.01f, -1},
-        {"fewer values than levels: the defaults fill in", 2, {0.3f}, kLodCoverage[1] * 1.5f, 1},
-    };
-    for (const LevelCase& c : cases) {
-        ModelNode n;
-        for (int i = 0; i < c.lods; ++i)
-            n.lods.push_back(i + 1);
-        n.lodCoverage = c.coverage;
-        EXPECT_EQ(lodLevel(n, c.seen), c.level) << c.what;
-    }
-}
 
 // A figure under a root that lifts it 2 m, with its far version standing alone in the file:
 // the far version is placed under the same root, and the rest pose's bounds are the figure's.

@@ -52,19 +52,19 @@ size_t GltfModel::triangleCount() const {
     return n;
 }
 
-float lodThreshold(const GltfNode& node, size_t level) {
-    if (node.lods.empty())
+float lodThreshold(size_t lowerLevels, const std::vector<float>& coverage, size_t level) {
+    if (lowerLevels == 0)
         return 0.0f;
-    if (level < node.lodCoverage.size())
-        return node.lodCoverage[level];
-    if (level >= node.lods.size() || level >= std::size(kLodDefaultCoverage))
+    if (level < coverage.size())
+        return coverage[level];
+    if (level >= lowerLevels || level >= std::size(kLodDefaultCoverage))
         return 0.0f; // the last level is drawn however small
     return kLodDefaultCoverage[level];
 }
 
-int lodLevel(const GltfNode& node, float coverage) {
-    for (size_t k = 0; k <= node.lods.size(); ++k)
-        if (coverage >= lodThreshold(node, k))
+int lodLevel(size_t lowerLevels, const std::vector<float>& coverage, float seen) {
+    for (size_t k = 0; k <= lowerLevels; ++k)
+        if (seen >= lodThreshold(lowerLevels, coverage, k))
             return static_cast<int>(k);
     return -1;
 }

@@ -103,12 +103,16 @@ struct GltfNode {
 // this file); a level past the list, and the last level, are drawn however small.
 inline constexpr float kLodDefaultCoverage[] = {0.11f, 0.04f, 0.015f};
 
-// The smallest coverage at which `level` of the node is drawn (0: the node itself, k: its
-// lods[k - 1]): the file's value, or the default. 0 for a node without levels of detail.
-float lodThreshold(const GltfNode& node, size_t level);
-// The level of the node to draw at `coverage`: 0 for the node itself, k for lods[k - 1], or -1
-// when the file culls it at that size.
-int lodLevel(const GltfNode& node, float coverage);
+// The smallest coverage at which `level` of a node with `lowerLevels` levels below it and the
+// file's `coverage` list is drawn (0: the node itself, k: its lods[k - 1]): the file's value,
+// or the default. 0 for a node without levels of detail.
+float lodThreshold(size_t lowerLevels, const std::vector<float>& coverage, size_t level);
+// The level of such a node to draw at `seen` coverage: 0 for the node itself, k for
+// lods[k - 1], or -1 when the file culls it at that size.
+int lodLevel(size_t lowerLevels, const std::vector<float>& coverage, float seen);
+inline int lodLevel(const GltfNode& node, float seen) {
+    return lodLevel(node.lods.size(), node.lodCoverage, seen);
+}
 
 struct GltfSkin {
     std::string name;

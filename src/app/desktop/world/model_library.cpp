@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/assets/gltf_model.h"
+
 namespace garrison {
 
 int ModelAsset::animation(std::string_view name) const {
@@ -212,22 +214,6 @@ void ModelLibrary::beginFrame(const Camera& camera) {
     tanHalfFov_ = std::tan(camera.fovY * 0.5f);
 }
 
-int lodLevel(const ModelNode& node, float coverage) {
-    // level i is drawn from its coverage up, the first that fits winning; the file may give
-    // the last level a coverage too, below which the model is too small to draw at all
-    const size_t last = node.lods.size();
-    for (size_t i = 0; i < last; ++i) {
-        float least = i < node.lodCoverage.size()   ? node.lodCoverage[i]
-                      : i < std::size(kLodCoverage) ? kLodCoverage[i]
-                                                    : 0.0f;
-        if (coverage >= least)
-            return static_cast<int>(i);
-    }
-    if (last < node.lodCoverage.size() && coverage < node.lodCoverage[last])
-        return -1;
-    return static_cast<int>(last);
-}
-
 namespace {
 
 // Linear blend skinning of a primitive's rest vertices by its skin's joint matrices.
@@ -321,7 +307,7 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
             continue;
         }
         // the simplest level casts the shadow: the sun's map is too coarse to show more
-        const int level = lodLevel(node, coverage);
+        const int level = lodLevel(node.lods.size(), node.lodCoverage, coverage);
         const int simplest = node.lods.back();
         if (level < 0)
             continue;

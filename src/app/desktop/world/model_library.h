@@ -23,9 +23,8 @@ struct ModelNode {
     int mesh = -1; // index into ModelAsset::meshes
     int skin = -1;
     int firstSkinned = -1; // a skinned node's first primitive among ModelAsset::skinnedPrimitives
-    // Levels of detail: the nodes drawn in this one's stead as it gets smaller on screen, each
-    // simpler than the one before, and the smallest share of the screen's height at which each
-    // level (this node first) is drawn.
+    // Levels of detail, as the file gives them (see app/assets/gltf_model.h): the nodes drawn in
+    // this one's stead as it gets smaller on screen, and the coverage each level is drawn from.
     std::vector<int> lods;
     std::vector<float> lodCoverage;
     bool lodOnly = false; // drawn only in another node's stead
@@ -73,17 +72,6 @@ struct Pose {
     float time = 0;
     bool loop = true;
 };
-
-// When a file gives a node levels of detail but no coverage, level i (the node itself first)
-// is drawn while the model's bounding sphere is at least kLodCoverage[i] of the screen's
-// height, and the last level below that. 0.11 takes a standing soldier (a sphere some 1.9 m
-// across) to its first lower level at 15 m with the game's 60 degree view.
-inline constexpr float kLodCoverage[] = {0.11f, 0.04f, 0.015f};
-
-// Which of a node's levels of detail to draw for a model whose bounding sphere takes `coverage`
-// of the screen's height: 0 for the node itself, i for its lods[i - 1], -1 for none (the file's
-// coverage list has one value past the last level, below which nothing is drawn).
-int lodLevel(const ModelNode& node, float coverage);
 
 // Seconds into the pose's animation: wrapped round when it loops, held at its ends when not.
 float animationTime(const ModelAsset& m, const Pose& pose);
