@@ -299,14 +299,14 @@ size_t meshTriangles(const GltfModel& m, int node) {
     return n;
 }
 
-TEST(GltfModel, the_characters_carry_a_far_body_on_the_same_skin_with_far_fewer_triangles) {
+TEST(GltfModel, the_characters_carry_simpler_bodies_on_the_same_skin_with_far_fewer_triangles) {
     const struct {
         const char* file;
-        const char* far;
+        std::vector<const char*> lower; // best first
     } characters[] = {
-        {"characters/soldier.glb", "body_far"},
-        {"characters/crawler.glb", "body_far"},
-        {"characters/crawler_body.glb", "crawler_body_far"},
+        {"characters/soldier.glb", {"body_far", "body_distant"}},
+        {"characters/crawler.glb", {"body_far"}},
+        {"characters/crawler_body.glb", {"crawler_body_far"}},
     };
     for (const auto& c : characters) {
         SCOPED_TRACE(c.file);
@@ -319,31 +319,39 @@ TEST(GltfModel, the_characters_carry_a_far_body_on_the_same_skin_with_far_fewer_
                 EXPECT_EQ(full, -1) << "a second full-detail mesh node " << m.nodes[i].name;
                 full = static_cast<int>(i);
             }
-        const int far = m.findNode(c.far);
         ASSERT_GE(full, 0);
-        ASSERT_GE(far, 0);
         const GltfNode& node = m.nodes[static_cast<size_t>(full)];
-        const GltfNode& low = m.nodes[static_cast<size_t>(far)];
-        EXPECT_EQ(node.lods, std::vector<int>{far});
+        std::vector<int> lower;
+        for (const char* name : c.lower)
+            lower.push_back(m.findNode(name));
+        EXPECT_EQ(node.lods, lower);
         EXPECT_TRUE(node.lodCoverage.empty()); // the game's defaults
         EXPECT_FALSE(node.lodOnly);
-        EXPECT_TRUE(low.lodOnly);
-        EXPECT_EQ(low.skin, node.skin);
-        EXPECT_EQ(std::count(m.roots.begin(), m.roots.end(), far), 0);
         EXPECT_EQ(std::count(m.roots.begin(), m.roots.end(), full), 1);
-
-        // what is drawn near is the full body alone; far away, under a third of it in at most
-        // three draws
+        // what is drawn near is the full body alone
         EXPECT_EQ(m.triangleCount(), meshTriangles(m, full));
-        EXPECT_LE(meshTriangles(m, far) * 3, meshTriangles(m, full));
-        EXPECT_LE(m.meshes[static_cast<size_t>(low.mesh)].primitives.size(), 3u);
 
-        // the far body fills the same space: same height, footprint within a few centimetres
         const auto [fullLo, fullHi] = meshBounds(m, full);
-        const auto [farLo, farHi] = meshBounds(m, far);
-        for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(farLo[a], fullLo[a], 0.12f) << "axis " << a;
-            EXPECT_NEAR(farHi[a], fullHi[a], 0.12f) << "axis " << a;
+        int better = full;
+        for (int at : lower) {
+            ASSERT_GE(at, 0);
+            const GltfNode& low = m.nodes[static_cast<size_t>(at)];
+            SCOPED_TRACE(low.name);
+            EXPECT_TRUE(low.lodOnly);
+            EXPECT_EQ(low.skin, node.skin);
+            EXPECT_EQ(std::count(m.roots.begin(), m.roots.end(), at), 0);
+            // the first under a third of the full body, each simpler than the one before, in
+            // at most three draws
+            EXPECT_LT(meshTriangles(m, at), meshTriangles(m, better));
+            EXPECT_LE(meshTriangles(m, at) * 3, meshTriangles(m, full));
+            EXPECT_LE(m.meshes[static_cast<size_t>(low.mesh)].primitives.size(), 3u);
+            // it fills the same space: same height, footprint within a few centimetres
+            const auto [lo, hi] = meshBounds(m, at);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_NEAR(lo[a], fullLo[a], 0.12f) << "axis " << a;
+                EXPECT_NEAR(hi[a], fullHi[a], 0.12f) << "axis " << a;
+            }
+            better = at;
         }
         EXPECT_EQ(m.boundsMin, fullLo);
         EXPECT_EQ(m.boundsMax, fullHi);
@@ -359,7 +367,9 @@ TEST(GltfModel, the_default_coverages_switch_a_soldier_to_its_far_body_at_about_
     EXPECT_EQ(level(5.0f), 0);
     EXPECT_EQ(level(13.0f), 0);
     EXPECT_EQ(level(17.0f), 1);
-    EXPECT_EQ(level(500.0f), 1); // never culled by default
+    EXPECT_EQ(level(38.0f), 1);
+    EXPECT_EQ(level(45.0f), 2);  // the distant body from about 41 m
+    EXPECT_EQ(level(500.0f), 2); // never culled by default
 }
 
 TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {

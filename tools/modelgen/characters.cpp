@@ -15,10 +15,10 @@ namespace P = palette;
 
 // A skeleton under construction: joints are nodes, and the mesh is built in model space at rest.
 // The body has a far version, a handful of boxes on the same joints, that the game draws in its
-// stead when the character is small on screen.
+// stead when the character is small on screen, and may have a distant one, fewer boxes still.
 struct Rig {
     Model model;
-    int skinNode = -1, farNode = -1;
+    int skinNode = -1, farNode = -1, distantNode = -1;
     std::vector<glm::vec3> rest; // model-space position of each node at rest
 
     int joint(const std::string& name, int parent, glm::vec3 offset) {
@@ -31,6 +31,7 @@ struct Rig {
     glm::vec3 at(int joint) const { return rest[static_cast<size_t>(node(joint))]; }
     Mesh& mesh() { return model.nodes[static_cast<size_t>(skinNode)].mesh; }
     Mesh& far() { return model.nodes[static_cast<size_t>(farNode)].mesh; }
+    Mesh& distant() { return model.nodes[static_cast<size_t>(distantNode)].mesh; }
     int mat(const Material& m) { return model.material(m); }
 
     void finish() {
@@ -47,6 +48,15 @@ struct Rig {
     // A box of the far body spanning `from` to `to` in model space (the two corners).
     void farPart(const Material& m, int joint, glm::vec3 from, glm::vec3 to) {
         box(far(), mat(m), Frame::at((from + to) * 0.5f), glm::abs(to - from), joint);
+    }
+    // The same for the distant body, which follows the far one.
+    void distantPart(const Material& m, int joint, glm::vec3 from, glm::vec3 to) {
+        if (distantNode < 0) {
+            distantNode = model.node("body_distant");
+            rest.push_back(glm::vec3(0.0f));
+            model.nodes[static_cast<size_t>(skinNode)].lods.push_back(distantNode);
+        }
+        box(distant(), mat(m), Frame::at((from + to) * 0.5f), glm::abs(to - from), joint);
     }
 };
 
@@ -121,6 +131,15 @@ Model soldier() {
                   {x * 0.285f, 1.49f, 0.065f});
         r.farPart(P::enemyDark, side ? thighR : thighL, {x * 0.025f, 0.01f, -0.085f},
                   {x * 0.175f, 0.95f, 0.085f});
+    }
+    // farther still, a few pixels tall: the red torso with the arms at its sides, a helmeted
+    // head and the striding legs
+    r.distantPart(P::enemyRed, chest, {-0.285f, 0.95f, -0.11f}, {0.285f, 1.51f, 0.13f});
+    r.distantPart(P::enemyDark, head, {-0.12f, 1.56f, -0.12f}, {0.12f, 1.85f, 0.12f});
+    for (int side = 0; side < 2; ++side) {
+        const float x = side ? -1.0f : 1.0f;
+        r.distantPart(P::enemyDark, side ? thighR : thighL, {x * 0.025f, 0.01f, -0.085f},
+                      {x * 0.175f, 0.95f, 0.085f});
     }
     // the soldier's rifle, slung across the chest, muzzle up to the left shoulder
     {
