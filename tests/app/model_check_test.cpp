@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/binary_run.h"
+#include "tests/support/triangle_gltf.h"
 
 namespace {
 
@@ -36,16 +37,10 @@ protected:
 };
 
 // One triangle whose node names a far version past the end of the node list.
-const char* const kFarPastTheNodes = R"({"asset": {"version": "2.0"},
-  "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA="}],
-  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
-                  {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
-                 "min": [0, 0, 0], "max": [1, 1, 0]},
-                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
-  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+const std::string kFarPastTheNodes = garrison::testing::triangleGltfAround(
+    R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
   "nodes": [{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [4]}}}],
-  "scenes": [{"nodes": [0]}], "scene": 0})";
+  "scenes": [{"nodes": [0]}], "scene": 0)");
 
 TEST_F(ModelCheck, the_shipped_content_passes) {
     auto r = check();

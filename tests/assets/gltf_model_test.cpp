@@ -13,6 +13,7 @@
 
 #include "app/assets/gltf_model.h"
 #include "tests/support/binary_run.h"
+#include "tests/support/triangle_gltf.h"
 
 namespace garrison {
 namespace {
@@ -233,6 +234,18 @@ TEST_F(BadModel, a_sound_triangle_loads_from_a_data_uri_and_from_a_buffer_beside
     EXPECT_EQ(b.boundsMax, glm::vec3(1, 1, 0));
 }
 
+// Loading `path` fails with a ModelError that names the file and whose reason says `reason`.
+void expectRefused(const std::string& path, const std::string& reason) {
+    try {
+        loadGltfModel(path);
+        ADD_FAILURE() << "loaded";
+    } catch (const ModelError& e) {
+        EXPECT_EQ(e.file, path);
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(e.reason.find(reason), std::string::npos) << e.reason;
+    }
+}
+
 TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
     std::string glb = testing::slurpFile(kModels / "props" / "crate.glb");
     const auto bytes = triangleBytes(2);
@@ -266,14 +279,7 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
         SCOPED_TRACE(c.name);
         const std::string path =
             c.contents.empty() ? (dir / c.file).string() : write(c.file, c.contents);
-        try {
-            loadGltfModel(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const ModelError& e) {
-            EXPECT_EQ(e.file, path);
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
-        }
+        expectRefused(path, c.reason);
     }
 }
 
@@ -412,18 +418,13 @@ TEST(GltfModel, lod_levels_follow_the_files_coverages_or_the_defaults) {
 // the nodes, scene and skins given; `nodes` is the JSON list.
 std::string lodGltf(const std::string& nodes, const std::string& sceneNodes = "[0]",
                     const std::string& skins = "[]") {
-    return R"({"asset": {"version": "2.0"}, "extensionsUsed": ["MSFT_lod"],
-  "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAIAAAA="}],
-  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
-                  {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
-  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
-                 "min": [0, 0, 0], "max": [1, 1, 0]},
-                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+    return testing::triangleGltfAround(
+        R"("extensionsUsed": ["MSFT_lod"],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]},
              {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
   "skins": )" +
-           skins + R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
-           R"(}], "scene": 0})";
+        skins + R"(, "nodes": )" + nodes + R"(, "scenes": [{"nodes": )" + sceneNodes +
+        R"(}], "scene": 0)");
 }
 
 TEST_F(BadModel, a_lower_level_stands_outside_what_is_drawn_at_full_detail) {
@@ -514,14 +515,7 @@ TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_th
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write("lod.gltf", lodGltf(c.nodes, "[0]", c.skins));
-        try {
-            loadGltfModel(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const ModelError& e) {
-            EXPECT_EQ(e.file, path);
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
-        }
+        expectRefused(path, c.reason);
     }
 }
 

@@ -121,25 +121,21 @@ Model soldier() {
     }
     // far away: a red torso, the face under the helmet, red arms and dark legs, each one box on
     // the joint that carries the larger part near it (the rifle and the vest are too small to
-    // see there)
+    // see there); farther still, a few pixels tall, the torso takes the arms in at its sides and
+    // the head is all helmet, on the same legs
     r.farPart(P::enemyRed, chest, {-0.22f, 0.95f, -0.11f}, {0.22f, 1.51f, 0.13f});
     r.farPart(P::skin, head, {-0.1f, 1.56f, -0.105f}, {0.1f, 1.78f, 0.105f});
     r.farPart(P::enemyDark, head, {-0.12f, 1.76f, -0.135f}, {0.12f, 1.85f, 0.115f});
-    for (int side = 0; side < 2; ++side) {
-        const float x = side ? -1.0f : 1.0f;
-        r.farPart(P::enemyRed, side ? armR : armL, {x * 0.155f, 0.86f, -0.065f},
-                  {x * 0.285f, 1.49f, 0.065f});
-        r.farPart(P::enemyDark, side ? thighR : thighL, {x * 0.025f, 0.01f, -0.085f},
-                  {x * 0.175f, 0.95f, 0.085f});
-    }
-    // farther still, a few pixels tall: the red torso with the arms at its sides, a helmeted
-    // head and the striding legs
     r.distantPart(P::enemyRed, chest, {-0.285f, 0.95f, -0.11f}, {0.285f, 1.51f, 0.13f});
     r.distantPart(P::enemyDark, head, {-0.12f, 1.56f, -0.12f}, {0.12f, 1.85f, 0.12f});
     for (int side = 0; side < 2; ++side) {
         const float x = side ? -1.0f : 1.0f;
-        r.distantPart(P::enemyDark, side ? thighR : thighL, {x * 0.025f, 0.01f, -0.085f},
-                      {x * 0.175f, 0.95f, 0.085f});
+        const int thigh = side ? thighR : thighL;
+        const glm::vec3 foot{x * 0.025f, 0.01f, -0.085f}, hip{x * 0.175f, 0.95f, 0.085f};
+        r.farPart(P::enemyRed, side ? armR : armL, {x * 0.155f, 0.86f, -0.065f},
+                  {x * 0.285f, 1.49f, 0.065f});
+        r.farPart(P::enemyDark, thigh, foot, hip);
+        r.distantPart(P::enemyDark, thigh, foot, hip);
     }
     // the soldier's rifle, slung across the chest, muzzle up to the left shoulder
     {
