@@ -145,6 +145,24 @@ TEST_F(Pictures, garage_shows_the_selected_gun_at_its_centre_and_another_gun_dif
         << a.count << " and " << b.count << " of " << all << " pixels";
 }
 
+// A showroom gun whose look is a model on a child (as the garage turns and scales it there) is
+// that model alone: with the model hidden, nothing stands in for the gun.
+TEST_F(Pictures, a_showroom_gun_drawn_by_a_child_model_has_no_stand_in) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Far", "position": [0, -50, 300], "components": [ { "type": "Model", "file": "props/crate.glb" } ] },
+          { "name": "GunStand", "position": [0, 1, 0], "children": [
+            { "name": "Gun0", "components": [ { "type": "GunRotationMenu" } ], "children": [
+              { "name": "Gun0Model", "rotation": [0, 90, 0], "scale": 2, "components": [
+                { "type": "Model", "file": "guns/service_pistol.glb" } ] } ] } ] },
+          { "name": "GarageView", "components": [
+            { "type": "NEWMNU", "target": "GunStand", "distance": 0.9 } ] })",
+        "frames 240\nshot gun\ndeactivate Gun0Model\nframes 1\nshot model_hidden\n"
+        "deactivate Gun0\nframes 1\nshot empty\n");
+    Picture gun = shot("gun"), hidden = shot("model_hidden"), empty = shot("empty");
+    ASSERT_GT(difference(gun, empty).count, gun.pixels.size() / 200) << "the gun is not drawn";
+    EXPECT_EQ(difference(hidden, empty).count, 0u) << "something stands in for the hidden model";
+}
+
 // An enemy ahead and to the right is drawn there, at its feet's place on the ground; hidden, it
 // leaves no trace (the picture is the one without it in view).
 TEST_F(Pictures, an_enemy_in_front_is_drawn_where_it_stands_and_nothing_once_hidden) {

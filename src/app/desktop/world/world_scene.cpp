@@ -317,7 +317,8 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
         models_.emit(figure, w, still, tint, glow, frame.world, frame.posed);
         return;
     }
-    if (kinds_[kGunModel] && o.get(*kinds_[kGunModel])) {
+    // a showroom gun whose look is a model on a child (turned and scaled there) needs none here
+    if (kinds_[kGunModel] && o.get(*kinds_[kGunModel]) && !modelBelow_(o)) {
         glm::mat4 w = world * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
         models_.emit(models_.builtIn("gun"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
                      frame.posed);
@@ -433,6 +434,13 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
         }
         break;
     }
+}
+
+bool WorldScene::modelBelow_(const Object& o) const {
+    for (const Object* c : o.children())
+        if ((kinds_[kModel] && c->get(*kinds_[kModel])) || modelBelow_(*c))
+            return true;
+    return false;
 }
 
 bool WorldScene::inView_(const ModelAsset& m, const glm::mat4& world) const {

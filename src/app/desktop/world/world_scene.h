@@ -68,6 +68,7 @@ private:
                     float& glow);
     void particles_(Engine& engine, Object& o, Component& system, RenderFrame& frame);
     Track& track_(Object& o, double now);
+    bool modelBelow_(const Object& o) const; // a child, or a child's child, has a Model
     bool inView_(const ModelAsset& m, const glm::mat4& world) const;
     void prune_(uint64_t frame);
     const std::string& modelFile_(Component& model);
