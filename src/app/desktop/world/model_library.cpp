@@ -255,9 +255,8 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
                         std::vector<glm::vec4>& posed) {
     // Many copies of one model in one pose (a squad walking in step) share one pose: its node
     // and joint matrices are worked out once a frame, its skinned vertices once, on first use,
-    // and every copy draws them.
-    // Poses are told apart by where they are in the animation, to a millisecond: copies a lap
-    // apart share one.
+    // and every copy draws them. Poses are told apart by where they are in the animation, to a
+    // millisecond, so copies a lap apart share one.
     const int32_t tick = static_cast<int32_t>(std::lround(animationTime(m, pose) * 1000.0f));
     SharedPose* shared = nullptr;
     for (SharedPose& p : shared_)
@@ -306,17 +305,19 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
             emitNode_(*shared, idx, placed, tint, glow, centre, radius, kBothPasses, out, posed);
             continue;
         }
-        // the simplest level casts the shadow: the sun's map is too coarse to show more
+        // The next level down casts the shadow: the sun's map is too coarse to show more, and
+        // a shape close to the one drawn keeps the model from shading itself where they differ.
         const int level = lodLevel(node.lods.size(), node.lodCoverage, coverage);
-        const int simplest = node.lods.back();
         if (level < 0)
             continue;
-        const int drawn = level == 0 ? idx : node.lods[static_cast<size_t>(level - 1)];
-        if (drawn == simplest) {
+        auto levelNode = [&](size_t l) { return l == 0 ? idx : node.lods[l - 1]; };
+        const auto l = static_cast<size_t>(level);
+        const int drawn = levelNode(l), caster = levelNode(std::min(l + 1, node.lods.size()));
+        if (drawn == caster) {
             emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kBothPasses, out, posed);
         } else {
             emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kViewPass, out, posed);
-            emitNode_(*shared, simplest, placed, tint, glow, centre, radius, kShadowPass, out,
+            emitNode_(*shared, caster, placed, tint, glow, centre, radius, kShadowPass, out,
                       posed);
         }
     }
