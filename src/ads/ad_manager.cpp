@@ -42,7 +42,7 @@ void AdSequence::describe(Describer<AdSequence>& d) {
 // --- the one manager of the run -------------------------------------------------------------
 
 void AdManager::awake() {
-    takeSettings(engine().settings(), settingsFile(engine()), this);
+    takeSettings(engine().settings(), engine().settingsFile(), this);
     Services::of(engine()); // the networks start with the first manager of the session
     if (!_instance) {
         _instance = this;

@@ -37,7 +37,7 @@ std::string Leaderboard::fromSettings(const nlohmann::json& settings, const std:
 }
 
 void Leaderboard::awake() {
-    LEADERBOARDS_SCORE = fromSettings(engine().settings(), settingsFile(engine()));
+    LEADERBOARDS_SCORE = fromSettings(engine().settings(), engine().settingsFile());
     MakeSingleton();
 }
 

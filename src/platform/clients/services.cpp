@@ -65,8 +65,6 @@ std::optional<AdKind> adKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string settingsFile(const World& world) { return world.settingsFile(); }
-
 ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std::string& file) {
     gFile = &file;
     struct Reset {
@@ -110,7 +108,7 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
 }
 
 Services::Services(World& engine)
-    : world_(engine), settings_(ServiceSettings::from(engine.settings(), settingsFile(engine))),
+    : world_(engine), settings_(ServiceSettings::from(engine.settings(), engine.settingsFile())),
       ads_(std::make_unique<SimulatedAds>(engine, settings_)),
       games_(std::make_unique<SimulatedGameServices>(engine, settings_)) {}
 

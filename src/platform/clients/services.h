@@ -29,9 +29,6 @@ namespace garrison {
 class World;
 struct FrameTime;
 
-// The deployment settings file the engine read, for error messages.
-std::string settingsFile(const World& engine);
-
 // The kinds of advert a simulated network loads, by their console names.
 enum class AdKind { AdmobInterstitial, ChartboostInterstitial, ChartboostRewarded, OrvanVideo, OrvanRewarded };
 inline constexpr int kAdKindCount = 5;
