@@ -529,6 +529,11 @@ void ProfileStore::store(std::string_view key, const Value& value) {
     if (write(key, value, reason) != SQLITE_DONE)
         throw ProfileError("profile " + path_ + ": cannot save \"" + std::string(key) +
                            "\": " + reason);
+    remember(key, value);
+}
+
+// What reads return for `key` from now on; the file holds it already.
+void ProfileStore::remember(std::string_view key, const Value& value) {
     const auto it = table_.find(key);
     if (it != table_.end())
         it->second = value;
@@ -566,13 +571,8 @@ void ProfileStore::commit(const Batch& batch) {
             keys += (keys.empty() ? "\"" : ", \"") + change.first + "\"";
         throw ProfileError("profile " + path_ + ": cannot save " + keys + ": " + reason);
     }
-    for (const auto& [key, value] : batch.changes_) {
-        const auto it = table_.find(key);
-        if (it != table_.end())
-            it->second = value;
-        else
-            table_.emplace(key, value);
-    }
+    for (const auto& [key, value] : batch.changes_)
+        remember(key, value);
 }
 
 void ProfileStore::remove(std::string_view key) {

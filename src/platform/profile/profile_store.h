@@ -110,6 +110,7 @@ private:
     void settle();
     void store(std::string_view key, const Value& value);
     int write(std::string_view key, const Value& value, std::string& reason);
+    void remember(std::string_view key, const Value& value);
 
     std::string path_;
     Mode mode_;
