@@ -390,8 +390,8 @@ void ProfileStore::check() {
         if (count.step())
             tables = sqlite3_column_int(count.get(), 0);
     }
-    fresh_ = tables == 0 && applicationId == 0;
-    if (!fresh_) {
+    const bool fresh = tables == 0 && applicationId == 0;
+    if (!fresh) {
         if (applicationId != kApplicationId)
             throw DamagedProfile{"not a Garrison profile"};
         std::vector<std::string> columns;
@@ -401,12 +401,12 @@ void ProfileStore::check() {
         if (columns != std::vector<std::string>{"key", "value"})
             throw DamagedProfile{"the profile table is missing or has other columns"};
     }
-    hasTable_ = !fresh_; // an empty database reads as an empty profile
+    hasTable_ = !fresh; // an empty database reads as an empty profile
 }
 
 // Makes the table when the file is new and settles the journal; the file has passed `check`.
 void ProfileStore::settle() {
-    const bool fresh = fresh_;
+    const bool fresh = !hasTable_; // as `check` found it
     // Small pages: a store rewrites one page into the WAL, and a profile is a few hundred bytes.
     // The page size can only be chosen before the file has content and leaves WAL mode.
     if (fresh)

@@ -115,7 +115,6 @@ private:
     std::string path_;
     Mode mode_;
     bool hasTable_ = false;
-    bool fresh_ = false;
     // Held for as long as the connection is open (see `open`); closed after it, since closing
     // any descriptor of the file drops SQLite's own locks on it.
     int lockFd_ = -1;
