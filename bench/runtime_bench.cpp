@@ -76,6 +76,14 @@ std::unique_ptr<Engine> makeEngine() {
     return std::make_unique<Engine>(std::move(c));
 }
 
+// A scene file's text, opened in `e` from a file that is gone again afterwards.
+void openText(Engine& e, const std::string& text) {
+    std::string file = "/tmp/garrison-bench-" + std::to_string(::getpid()) + ".json";
+    std::ofstream(file) << text;
+    e.openSceneFile(file);
+    std::remove(file.c_str());
+}
+
 // `objects` objects with `perObject` components of `type` each, opened in `e`.
 void openMany(Engine& e, int objects, int perObject, const std::string& type) {
     std::string text = R"({"name":"Bench","objects":[)";
@@ -85,10 +93,7 @@ void openMany(Engine& e, int objects, int perObject, const std::string& type) {
         text += "]}";
     }
     text += "]}";
-    std::string file = "/tmp/garrison-bench-" + std::to_string(::getpid()) + ".json";
-    std::ofstream(file) << text;
-    e.openSceneFile(file);
-    std::remove(file.c_str());
+    openText(e, text);
 }
 
 std::vector<Sleeper*> sleepers(Engine& e) {
@@ -169,14 +174,9 @@ BENCHMARK(timedRoutines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // count: the figures are the destroy call's own and the freeing frame's.
 void destroyObjects(benchmark::State& state) {
     auto e = makeEngine();
-    e->openSceneFile([] {
-        std::string file = "/tmp/garrison-bench-destroy-" + std::to_string(::getpid()) + ".json";
-        std::ofstream(file) << R"({"name":"Bench","objects":[{"name":"Soldier","active":false,
-            "components":[{"type":"BenchTicker"}],
-            "children":[{"name":"Gun","components":[{"type":"BenchTicker"}]}]}]})";
-        return file;
-    }());
-    std::remove(("/tmp/garrison-bench-destroy-" + std::to_string(::getpid()) + ".json").c_str());
+    openText(*e, R"({"name":"Bench","objects":[{"name":"Soldier","active":false,
+        "components":[{"type":"BenchTicker"}],
+        "children":[{"name":"Gun","components":[{"type":"BenchTicker"}]}]}]})");
     Object* soldier = e->find("Soldier");
     auto cycle = [&](long* atDestroy, long* atFrame) {
         Object* copy = e->instantiate(*soldier);
