@@ -74,15 +74,10 @@ AdManager* AdManager::Instance() {
 // written in a scene file; a setting replaces what the scene holds. Without a manager to take
 // them (`into` empty), the section is only checked, as the engine does when it starts.
 void AdManager::takeSettings(const nlohmann::json& all, const std::string& file, AdManager* into) {
-    if (!all.contains("ads")) return;
-    const auto& ads = all["ads"];
-    if (!ads.is_object()) throw std::runtime_error(file + ": /ads: expected an object, got " + describeJson(ads));
-    for (auto& [key, value] : ads.items()) {
-        (void)value;
-        if (key != "admobBannerID" && key != "admobInterstitialID" && key != "chartboostID" &&
-            key != "chartboostSignature" && key != "orvanAdsID")
-            throw std::runtime_error(file + ": /ads/" + echo(key) + ": unknown setting");
-    }
+    const nlohmann::json* section = settingsRecord(
+        all, file, "ads", {"admobBannerID", "admobInterstitialID", "chartboostID", "chartboostSignature", "orvanAdsID"});
+    if (!section) return;
+    const auto& ads = *section;
     auto take = [&](const char* key, std::string* into) {
         if (!ads.contains(key)) return;
         const auto& v = ads[key];

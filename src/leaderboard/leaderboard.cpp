@@ -16,14 +16,9 @@ Ref<Leaderboard> Leaderboard::instance;
 
 // The identifier the game-services console issued: 18 letters and digits.
 std::string Leaderboard::fromSettings(const nlohmann::json& settings, const std::string& file) {
-    if (!settings.contains("leaderboard")) return {};
-    const auto& lb = settings["leaderboard"];
-    if (!lb.is_object()) throw std::runtime_error(file + ": /leaderboard: expected an object, got " + describeJson(lb));
-    for (auto& [key, value] : lb.items()) {
-        (void)value;
-        if (key != "LEADERBOARDS_SCORE") throw std::runtime_error(file + ": /leaderboard/" + echo(key) + ": unknown setting");
-    }
-    if (!lb.contains("LEADERBOARDS_SCORE")) return {};
+    const nlohmann::json* section = settingsRecord(settings, file, "leaderboard", {"LEADERBOARDS_SCORE"});
+    if (!section || !section->contains("LEADERBOARDS_SCORE")) return {};
+    const auto& lb = *section;
     const auto& v = lb["LEADERBOARDS_SCORE"];
     if (!v.is_string())
         throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected a string, got " + describeJson(v));

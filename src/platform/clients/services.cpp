@@ -71,17 +71,13 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
         ~Reset() { gFile = nullptr; }
     } reset;
     ServiceSettings s;
-    if (!settings.is_object() || !settings.contains("simulatedServices")) return s;
-    const auto& o = settings["simulatedServices"];
-    if (!o.is_object()) bad("", "expected an object, got " + describeJson(o));
-    static const char* known[] = {"loadLatency",   "fill",          "videoLength",    "interstitialLength",
-                                  "chartboostReward", "videoAdsSupported", "signedInAtStart", "signInSucceeds",
-                                  "signInLatency", "reportLatency", "screenWidth",    "screenHeight"};
-    for (auto& [key, value] : o.items()) {
-        bool found = false;
-        for (auto* k : known) found = found || key == k;
-        if (!found) bad("/" + echo(key), "unknown setting");
-    }
+    const nlohmann::json* section =
+        settingsRecord(settings, file, "simulatedServices",
+                       {"loadLatency", "fill", "videoLength", "interstitialLength", "chartboostReward",
+                        "videoAdsSupported", "signedInAtStart", "signInSucceeds", "signInLatency", "reportLatency",
+                        "screenWidth", "screenHeight"});
+    if (!section) return s;
+    const auto& o = *section;
     s.loadLatency = number(o, "loadLatency", s.loadLatency, 0);
     s.videoLength = number(o, "videoLength", s.videoLength, 0, /*above=*/true);
     s.interstitialLength = number(o, "interstitialLength", s.interstitialLength, 0, /*above=*/true);

@@ -1,5 +1,6 @@
 #include "platform/core/registry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -111,6 +112,20 @@ void Registry::checkSettings(const Json& settings, const std::string& file) cons
         }
         if (*check) (*check)(settings, file);
     }
+}
+
+const Json* settingsRecord(const Json& settings, const std::string& file, std::string_view name,
+                           std::initializer_list<std::string_view> known) {
+    const auto it = settings.find(name);
+    if (it == settings.end()) return nullptr;
+    const std::string at = file + ": /" + std::string(name);
+    if (!it->is_object()) throw std::runtime_error(at + ": expected an object, got " + describeJson(*it));
+    for (auto& [key, value] : it->items()) {
+        (void)value;
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            throw std::runtime_error(at + "/" + echo(key) + ": unknown setting");
+    }
+    return &*it;
 }
 
 TypeInfo* Registry::find(std::string_view name) const {

@@ -17,6 +17,7 @@
 // way with a `static void describe(Describer<Record>&)`.
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -149,6 +150,12 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<std::pair<std::string, SettingsCheck>> settingsSections_;
 };
+
+// The section `name` of the deployment settings, checked to be a record of `known` keys only;
+// null when the settings hold no such section. Throws "FILE: /NAME: expected an object, got ..."
+// or "FILE: /NAME/KEY: unknown setting", the messages every section's check gives.
+const Json* settingsRecord(const Json& settings, const std::string& file, std::string_view name,
+                           std::initializer_list<std::string_view> known);
 
 template <class T>
 const TypeInfo* typeInfoOf() {
