@@ -158,7 +158,6 @@ private:
     bool diedOnce_ = false;
 };
 
-// Registers the kit's component types.
 // The cries of the kit's enemies, one set for the scene: each plays from where the enemy stands
 // (its source is moved there first), so the sources belong to no enemy and copies share them.
 class EnemySounds : public Component {
@@ -187,6 +186,7 @@ private:
     double walked_ = 0;
 };
 
+// Registers the kit's component types.
 void registerKit(Registry& r);
 
 } // namespace garrison
