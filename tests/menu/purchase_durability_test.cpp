@@ -10,6 +10,7 @@
 #include "menu/main_menu.h"
 #include "platform/profile/profile_store.h"
 #include "tests/support/failing_vfs.h"
+#include "tests/profile/profile_fixture.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {
@@ -20,16 +21,12 @@ using testing::FailingVfs;
 constexpr int kGun = 4;
 constexpr int kChange = 5; // coins left after the purchase
 
-class PurchaseDurability : public ::testing::Test {
+// A scratch folder of its own, as the profile store's tests have (`dir`, `path`).
+class PurchaseDurability : public testing::ProfileFolder {
 protected:
     void SetUp() override {
         FailingVfs::install();
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp && tmp[0] ? tmp : "/tmp") + "/garrison-purchase-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        path = dir + "/profile.db";
+        ProfileFolder::SetUp();
         // the gun's price, as the shipped garage has it
         testing::World w(GARRISON_SOURCE_DIR "/content");
         w.engine->openScene(1);
@@ -37,8 +34,7 @@ protected:
     }
     void TearDown() override {
         FailingVfs::disarm();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        ProfileFolder::TearDown();
     }
 
     // A profile that can just pay for the gun, with a key of its own that must never change.
@@ -79,8 +75,6 @@ protected:
         EXPECT_TRUE(log.empty()) << when << ": " << log.front();
     }
 
-    std::string dir;
-    std::string path;
     int price = 0;
 };
 
