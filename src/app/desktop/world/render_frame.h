@@ -51,6 +51,30 @@ struct Camera {
     float nearPlane = 0.05f, farPlane = 400.0f;
 };
 
+// The six planes bounding what `viewProj` sees, each a normal (xyz) and a distance (w): a point
+// p is inside when dot(normal, p) + w >= 0 for all six.
+inline void frustumPlanes(const glm::mat4& viewProj, glm::vec4 out[6]) {
+    glm::vec4 row[4];
+    for (int i = 0; i < 4; ++i)
+        row[i] = glm::vec4(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
+    out[0] = row[3] + row[0];
+    out[1] = row[3] - row[0];
+    out[2] = row[3] + row[1];
+    out[3] = row[3] - row[1];
+    out[4] = row[3] + row[2];
+    out[5] = row[3] - row[2];
+    for (int i = 0; i < 6; ++i)
+        out[i] /= glm::length(glm::vec3(out[i]));
+}
+
+// The sphere lies wholly outside one of the planes.
+inline bool sphereOutside(const glm::vec4 planes[6], const glm::vec3& centre, float radius) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius)
+            return true;
+    return false;
+}
+
 struct Atmosphere {
     glm::vec3 sunDirection{0.35f, 0.8f, 0.45f}; // towards the sun, normalised
     glm::vec3 sunColour{1.75f, 1.65f, 1.45f};

@@ -448,12 +448,7 @@ bool WorldScene::inView_(const ModelAsset& m, const glm::mat4& world) const {
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                             glm::length(glm::vec3(world[2]))});
     float r = m.boundsRadius * scale * 1.25f + 0.05f;
-    if (glm::length(c - shadowCentre_) < shadowRadius_ + r)
-        return true;
-    for (const glm::vec4& p : planes_)
-        if (glm::dot(glm::vec3(p), c) + p.w < -r)
-            return false;
-    return true;
+    return glm::length(c - shadowCentre_) < shadowRadius_ + r || !sphereOutside(planes_, c, r);
 }
 
 void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
@@ -558,18 +553,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     models_.beginFrame(camera_);
     {
         // the view's planes, and the sphere round the viewer whose things can shadow the view
-        glm::mat4 m = camera_.projection * camera_.view;
-        glm::vec4 r[4];
-        for (int i = 0; i < 4; ++i)
-            r[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-        planes_[0] = r[3] + r[0];
-        planes_[1] = r[3] - r[0];
-        planes_[2] = r[3] + r[1];
-        planes_[3] = r[3] - r[1];
-        planes_[4] = r[3] + r[2];
-        planes_[5] = r[3] - r[2];
-        for (auto& p : planes_)
-            p /= glm::length(glm::vec3(p));
+        frustumPlanes(camera_.projection * camera_.view, planes_);
         float extent = frame.atmosphere.shadowExtent;
         shadowCentre_ = camera_.eye + camera_.forward * (extent * 0.5f);
         shadowRadius_ = extent * 1.5f;
