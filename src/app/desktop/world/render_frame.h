@@ -42,6 +42,17 @@ struct Particle {
     glm::vec4 colour{1.0f};
 };
 
+// A repeatable scatter for effects: the same number always gives the same value in [0, 1], so
+// particles placed from it look the same in every replay.
+inline float hash01(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xffffff) / 16777215.0f;
+}
+
 struct Camera {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};

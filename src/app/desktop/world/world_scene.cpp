@@ -51,15 +51,6 @@ bool numberField(const Component& c, std::string_view name, std::string& scratch
     return r.ec == std::errc();
 }
 
-float hash01(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xffffff) / 16777215.0f;
-}
-
 // the palette's colours, given as sRGB and used in linear light
 glm::vec4 srgb(float r, float g, float b) {
     return glm::vec4(std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f), 1.0f);
