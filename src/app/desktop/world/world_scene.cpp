@@ -1,7 +1,5 @@
 #include "app/desktop/world/world_scene.h"
 
-#include "platform/core/codecs.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -58,8 +56,7 @@ glm::vec4 srgb(float r, float g, float b) {
 
 } // namespace
 
-WorldScene::WorldScene(ModelLibrary& models, std::string contentDir)
-    : models_(models), contentDir_(std::move(contentDir)) {
+WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
     tracks_.reserve(2048);
     systemsStarted_.reserve(64);
     fieldText_.reserve(64);
@@ -134,7 +131,6 @@ void WorldScene::findKinds_(Engine& engine) {
     kinds_[kLight] = r.find("Light");
     kinds_[kParticles] = r.find("ParticleSystem");
     kinds_[kExplosion] = r.find("expolsion");
-    kinds_[kRack] = r.find("WeaponRack");
     registryKey_ = &r;
 }
 
@@ -218,7 +214,7 @@ void WorldScene::prune_(uint64_t frame) {
 }
 
 void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose& pose,
-                            glm::vec4& tint, float& glow) {
+                            float& glow) {
     const double now = engine.time().time;
     Track& t = track_(o, now);
     t.frame = engine.time().frame;
@@ -281,7 +277,6 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
     if (pick("idle", now - t.seen, true))
         return;
     pick("walk", 0.0, false);
-    (void)tint;
 }
 
 void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame) {
@@ -292,15 +287,13 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
         glm::vec4 tint(1.0f);
         float glow = 0;
         ModelAsset& figure = models_.builtIn("figure");
-        enemyPose_(*engine_, o, figure, still, tint, glow);
+        enemyPose_(*engine_, o, figure, still, glow);
         glm::mat4 w = world;
         if (gameEnemy)
             tint = srgb(0.95f, 0.55f, 0.15f) / srgb(0.72f, 0.2f, 0.14f);
         if (auto* kit = kitEnemy ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr;
             kit && kit->dead())
             w = w * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
-        if (gameEnemy && !kinds_[kCollider])
-            (void)0;
         // a game enemy stands on its collider's floor, not in its middle
         if (gameEnemy)
             w = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.9f, 0)) * w;
@@ -471,19 +464,18 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             } else if (asset) {
                 anyModel_ = true;
                 Pose pose;
-                glm::vec4 tint(1.0f);
                 float glow = 0;
                 bool enemy = (kinds_[kKitEnemy] && o.get(*kinds_[kKitEnemy])) ||
                              (kinds_[kGameEnemy] && o.get(*kinds_[kGameEnemy]));
                 if (enemy) {
-                    enemyPose_(engine, o, *asset, pose, tint, glow);
+                    enemyPose_(engine, o, *asset, pose, glow);
                 } else if (!asset->animations.empty()) {
                     // props with node animation (a flag, a spinning fan) play their first one
                     int idle = asset->animation("idle");
                     pose.animation = idle >= 0 ? idle : 0;
                     pose.time = static_cast<float>(engine.time().time);
                 }
-                models_.emit(*asset, world, pose, tint, glow, frame.world, frame.posed);
+                models_.emit(*asset, world, pose, glm::vec4(1.0f), glow, frame.world, frame.posed);
             }
         } else if (held) {
             auto* weapon = typeInfoOf<RackWeapon>() ? o.get<RackWeapon>() : nullptr;
