@@ -447,6 +447,13 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
 
     if (!isViewer) {
         glm::mat4 world = worldMatrix(o);
+        // what the player carries is drawn in the hand, placed relative to the player
+        auto hold = [&](const ModelAsset* carried) {
+            glm::mat4 viewerWorld =
+                glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
+                glm::mat4_cast(glm::quat(viewer_->rotation()));
+            firstPerson_.held(carried, glm::inverse(viewerWorld) * world);
+        };
         if (model) {
             const ModelAsset* asset = nullptr;
             const std::string& file = modelFile_(*model);
@@ -455,10 +462,7 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             if (!asset && !error_.empty())
                 engine.log(error_); // once per file
             if (asset && held) {
-                glm::mat4 viewerWorld =
-                    glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
-                    glm::mat4_cast(glm::quat(viewer_->rotation()));
-                firstPerson_.held(asset, glm::inverse(viewerWorld) * world);
+                hold(asset);
             } else if (asset && !inView_(*asset, world)) {
                 anyModel_ = true; // out of the view and too far to cast a shadow into it
             } else if (asset) {
@@ -478,13 +482,8 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
                 models_.emit(*asset, world, pose, glm::vec4(1.0f), glow, frame.world, frame.posed);
             }
         } else if (held) {
-            auto* weapon = typeInfoOf<RackWeapon>() ? o.get<RackWeapon>() : nullptr;
-            if (weapon) {
-                glm::mat4 viewerWorld =
-                    glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
-                    glm::mat4_cast(glm::quat(viewer_->rotation()));
-                firstPerson_.held(&models_.builtIn("gun"), glm::inverse(viewerWorld) * world);
-            }
+            if (typeInfoOf<RackWeapon>() && o.get<RackWeapon>())
+                hold(&models_.builtIn("gun"));
         } else {
             standIn_(o, world, frame);
         }
