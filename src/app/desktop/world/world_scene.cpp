@@ -54,6 +54,26 @@ glm::vec4 srgb(float r, float g, float b) {
     return glm::vec4(std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f), 1.0f);
 }
 
+struct Block {
+    glm::vec3 centre, size;
+};
+
+// A model made here: boxes as one mesh on one node named after it, and any further nodes.
+ModelAsset& standInModel(ModelLibrary& models, const char* name,
+                         std::initializer_list<Block> blocks, const MeshMaterial& material,
+                         std::initializer_list<ModelNode> more = {}) {
+    std::vector<MeshVertex> v;
+    std::vector<uint32_t> i;
+    for (const Block& b : blocks)
+        boxMesh(v, i, b.centre, b.size);
+    ModelAsset& m = models.builtIn(name);
+    m.meshes.push_back({models.meshes().upload(v, i, material, false)});
+    m.nodes.push_back(ModelNode{name, -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
+    m.nodes.insert(m.nodes.end(), more);
+    finishModel(m);
+    return m;
+}
+
 } // namespace
 
 WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
@@ -62,59 +82,30 @@ WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
     fieldText_.reserve(64);
 
     // stand-ins for objects that carry no model: a box, a figure and a gun, made here
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, glm::vec3(0.0f), glm::vec3(1.0f));
+    auto paint = [](const glm::vec4& colour) {
         MeshMaterial m;
-        m.baseColour = srgb(0.58f, 0.60f, 0.62f);
-        ModelAsset& box = models_.builtIn("box");
-        box.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        box.nodes.push_back(ModelNode{"box", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        finishModel(box);
-    }
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, {0, 0.45f, 0}, {0.34f, 0.9f, 0.26f});  // legs
-        boxMesh(v, i, {0, 1.2f, 0}, {0.5f, 0.62f, 0.3f});    // body
-        boxMesh(v, i, {0, 1.65f, 0}, {0.24f, 0.26f, 0.26f}); // head
-        boxMesh(v, i, {0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f});
-        boxMesh(v, i, {-0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f});
-        MeshMaterial m;
-        m.baseColour = srgb(0.72f, 0.2f, 0.14f);
-        ModelAsset& figure = models_.builtIn("figure");
-        figure.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        figure.nodes.push_back(ModelNode{"figure", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        finishModel(figure);
-    }
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, {0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f});   // body and barrel
-        boxMesh(v, i, {0, -0.05f, 0.0f}, {0.05f, 0.14f, 0.07f}); // grip
-        MeshMaterial m;
-        m.baseColour = srgb(0.30f, 0.32f, 0.35f);
-        m.metallic = 0.6f;
-        m.roughness = 0.45f;
-        ModelAsset& gun = models_.builtIn("gun");
-        gun.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        gun.nodes.push_back(ModelNode{"gun", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        gun.nodes.push_back(
-            ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1});
-        finishModel(gun);
-    }
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, {0, -0.05f, 0}, {400.0f, 0.1f, 400.0f});
-        MeshMaterial m;
-        m.baseColour = srgb(0.42f, 0.45f, 0.30f);
-        ModelAsset& ground = models_.builtIn("ground");
-        ground.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        ground.nodes.push_back(ModelNode{"ground", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        finishModel(ground);
-    }
+        m.baseColour = colour;
+        return m;
+    };
+    box_ = &standInModel(models_, "box", {{glm::vec3(0.0f), glm::vec3(1.0f)}},
+                         paint(srgb(0.58f, 0.60f, 0.62f)));
+    figure_ = &standInModel(models_, "figure",
+                            {{{0, 0.45f, 0}, {0.34f, 0.9f, 0.26f}},  // legs
+                             {{0, 1.2f, 0}, {0.5f, 0.62f, 0.3f}},    // body
+                             {{0, 1.65f, 0}, {0.24f, 0.26f, 0.26f}}, // head
+                             {{0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f}},
+                             {{-0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f}}},
+                            paint(srgb(0.72f, 0.2f, 0.14f)));
+    MeshMaterial steel = paint(srgb(0.30f, 0.32f, 0.35f));
+    steel.metallic = 0.6f;
+    steel.roughness = 0.45f;
+    gun_ = &standInModel(
+        models_, "gun",
+        {{{0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f}},    // body and barrel
+         {{0, -0.05f, 0.0f}, {0.05f, 0.14f, 0.07f}}}, // grip
+        steel, {ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1}});
+    ground_ = &standInModel(models_, "ground", {{{0, -0.05f, 0}, {400.0f, 0.1f, 400.0f}}},
+                            paint(srgb(0.42f, 0.45f, 0.30f)));
 }
 
 void WorldScene::findKinds_(Engine& engine) {
@@ -286,7 +277,7 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
     if (kitEnemy || gameEnemy) {
         glm::vec4 tint(1.0f);
         float glow = 0;
-        ModelAsset& figure = models_.builtIn("figure");
+        const ModelAsset& figure = *figure_;
         enemyPose_(*engine_, o, figure, still, glow);
         glm::mat4 w = world;
         if (gameEnemy)
@@ -304,8 +295,7 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
     // a showroom gun whose look is a model on a child (turned and scaled there) needs none here
     if (kinds_[kGunModel] && o.get(*kinds_[kGunModel]) && !modelBelow_(o)) {
         glm::mat4 w = world * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-        models_.emit(models_.builtIn("gun"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
-                     frame.posed);
+        models_.emit(*gun_, w, still, glm::vec4(1.0f), 0.0f, frame.world, frame.posed);
         return;
     }
     // A world made of models draws its colliders only in the developer's overlay; a scene
@@ -322,8 +312,7 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
         glm::mat4 w =
             glm::translate(glm::mat4(1.0f), glm::vec3(o.position()) + glm::vec3(collider->center)) *
             glm::scale(glm::mat4(1.0f), size);
-        models_.emit(models_.builtIn("box"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
-                     frame.posed);
+        models_.emit(*box_, w, still, glm::vec4(1.0f), 0.0f, frame.world, frame.posed);
     }
 }
 
@@ -483,7 +472,7 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             }
         } else if (held) {
             if (typeInfoOf<RackWeapon>() && o.get<RackWeapon>())
-                hold(&models_.builtIn("gun"));
+                hold(gun_);
         } else {
             standIn_(o, world, frame);
         }
@@ -549,8 +538,8 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     walk(engine.persistentScene());
     // a scene of boxes only (a test, a component tried alone) still gets a ground to stand on
     if (!anyModel_)
-        models_.emit(models_.builtIn("ground"), glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f,
-                     frame.world, frame.posed);
+        models_.emit(*ground_, glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f, frame.world,
+                     frame.posed);
     if (throughPlayer_ && viewer_)
         firstPerson_.collect(engine, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few

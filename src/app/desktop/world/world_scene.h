@@ -72,6 +72,11 @@ private:
     const std::string& modelFile_(Component& model);
 
     ModelLibrary& models_;
+    // the stand-ins, made once (ModelLibrary::builtIn)
+    const ModelAsset* box_ = nullptr;
+    const ModelAsset* figure_ = nullptr;
+    const ModelAsset* gun_ = nullptr;
+    const ModelAsset* ground_ = nullptr;
     FirstPerson firstPerson_;
     const TypeInfo* kinds_[kKinds] = {};
     const void* registryKey_ = nullptr;
