@@ -366,19 +366,7 @@ Model crawlerBody() {
         else
             n.scale = glm::vec3(v);
     }
-    auto worlds = [](const std::vector<Node>& nodes) {
-        std::vector<glm::mat4> w(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            glm::mat4 l = glm::mat4_cast(nodes[i].rotation);
-            l[0] *= nodes[i].scale.x;
-            l[1] *= nodes[i].scale.y;
-            l[2] *= nodes[i].scale.z;
-            l[3] = glm::vec4(nodes[i].translation, 1.0f);
-            w[i] = nodes[i].parent < 0 ? l : w[static_cast<size_t>(nodes[i].parent)] * l;
-        }
-        return w;
-    };
-    const auto rest = worlds(m.nodes), pose = worlds(posed);
+    const auto rest = modelMatrices(m.nodes), pose = modelMatrices(posed);
     auto bake = [&](const Mesh& from, Mesh& mesh) {
         for (const auto& g : from.groups)
             for (size_t k = 0; k + 2 < g.vertices.size(); k += 3) {

@@ -28,6 +28,20 @@ int Model::node(const std::string& name, int parent, glm::vec3 translation) {
     return static_cast<int>(nodes.size() - 1);
 }
 
+std::vector<glm::mat4> modelMatrices(const std::vector<Node>& nodes) {
+    std::vector<glm::mat4> world(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        glm::mat4 local = glm::mat4_cast(n.rotation);
+        local[0] *= n.scale.x;
+        local[1] *= n.scale.y;
+        local[2] *= n.scale.z;
+        local[3] = glm::vec4(n.translation, 1.0f);
+        world[i] = n.parent < 0 ? local : world[static_cast<size_t>(n.parent)] * local;
+    }
+    return world;
+}
+
 glm::vec4 quatKey(float degrees, glm::vec3 axis) {
     glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     return {q.x, q.y, q.z, q.w};
@@ -250,18 +264,10 @@ void writeGlb(const Model& model, const std::string& path) {
 
     if (skinned) {
         // inverse bind matrices: the inverse of each joint's model-space matrix at rest
-        std::vector<glm::mat4> world(model.nodes.size());
-        for (size_t i = 0; i < model.nodes.size(); ++i) {
-            const Node& n = model.nodes[i];
-            glm::mat4 local = glm::mat4_cast(n.rotation);
-            local[0] *= n.scale.x;
-            local[1] *= n.scale.y;
-            local[2] *= n.scale.z;
-            local[3] = glm::vec4(n.translation, 1.0f);
-            if (n.parent >= static_cast<int>(i))
+        for (size_t i = 0; i < model.nodes.size(); ++i)
+            if (model.nodes[i].parent >= static_cast<int>(i))
                 throw std::runtime_error(path + ": a joint must follow its parent");
-            world[i] = n.parent < 0 ? local : world[static_cast<size_t>(n.parent)] * local;
-        }
+        const std::vector<glm::mat4> world = modelMatrices(model.nodes);
         std::vector<float> ibm;
         for (int j : model.joints) {
             const glm::mat4 inv = glm::inverse(world[static_cast<size_t>(j)]);
