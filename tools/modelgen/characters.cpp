@@ -212,7 +212,8 @@ Model soldier() {
 
 // The crawler: the game's own enemy, a low four-legged beast in bright orange with a ridge of
 // bone spikes and glowing eyes. It stands about 1.1 m tall at the back and 1.6 m long.
-Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Animation* deathOut) {
+// Its animations are idle, walk, attack and death, in that order.
+Rig crawlerRig() {
     Rig r;
     const glm::vec3 bodyAt{0, 0.62f, 0};
     const int body = r.joint("body", -1, bodyAt);
@@ -331,30 +332,20 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
         death.tracks.push_back(spin(knee(i), X, td, {0, 40, 60, 70}));
     }
 
-    if (walkOut)
-        *walkOut = walk;
-    if (idleOut)
-        *idleOut = idle;
-    if (attackOut)
-        *attackOut = attack;
-    if (deathOut)
-        *deathOut = death;
+    r.model.animations = {idle, walk, attack, death};
     return r;
 }
 
 Model crawler() {
-    Animation walk, idle, attack, death;
-    Rig r = crawlerRig(&walk, &idle, &attack, &death);
-    r.model.animations = {idle, walk, attack, death};
-    return std::move(r.model);
+    return crawlerRig().model;
 }
 
 // What a killed crawler leaves behind (the object the game puts where it fell): the crawler in
 // the last pose of its death, baked into a still mesh.
 Model crawlerBody() {
-    Animation death;
-    Rig r = crawlerRig(nullptr, nullptr, nullptr, &death);
+    Rig r = crawlerRig();
     Model& m = r.model;
+    const Animation& death = m.animations.back();
     std::vector<Node> posed = m.nodes;
     for (const Track& t : death.tracks) {
         const glm::vec4 v = t.values.back();
