@@ -93,28 +93,9 @@ public:
         return static_cast<int>(m.bufferViews.size() - 1);
     }
 
-    int floats(const std::vector<float>& v, int type, int target, bool bounds) {
-        const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type));
-        tinygltf::Accessor a;
-        a.bufferView = view(v.data(), v.size() * sizeof(float), target);
-        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        a.type = type;
-        a.count = v.size() / static_cast<size_t>(comps);
-        if (bounds) {
-            a.minValues.assign(static_cast<size_t>(comps), 1e30);
-            a.maxValues.assign(static_cast<size_t>(comps), -1e30);
-            for (size_t i = 0; i < v.size(); ++i) {
-                const size_t c = i % static_cast<size_t>(comps);
-                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(v[i]));
-                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(v[i]));
-            }
-        }
-        m.accessors.push_back(a);
-        return static_cast<int>(m.accessors.size() - 1);
-    }
-
+    // An accessor over `v` in a buffer view of its own; returns the accessor's index.
     template <class T>
-    int integers(const std::vector<T>& v, int componentType, int type, int target) {
+    int accessor(const std::vector<T>& v, int componentType, int type, int target) {
         const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type));
         tinygltf::Accessor a;
         a.bufferView = view(v.data(), v.size() * sizeof(T), target);
@@ -123,6 +104,24 @@ public:
         a.count = v.size() / static_cast<size_t>(comps);
         m.accessors.push_back(a);
         return static_cast<int>(m.accessors.size() - 1);
+    }
+
+    // The same for floats, with each component's bounds when `bounds` (positions, key times).
+    int floats(const std::vector<float>& v, int type, int target, bool bounds) {
+        const int index = accessor(v, TINYGLTF_COMPONENT_TYPE_FLOAT, type, target);
+        if (bounds) {
+            tinygltf::Accessor& a = m.accessors.back();
+            const size_t comps =
+                static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type)));
+            a.minValues.assign(comps, 1e30);
+            a.maxValues.assign(comps, -1e30);
+            for (size_t i = 0; i < v.size(); ++i) {
+                const size_t c = i % comps;
+                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(v[i]));
+                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(v[i]));
+            }
+        }
+        return index;
     }
 };
 
@@ -209,12 +208,12 @@ void writeGlb(const Model& model, const std::string& path) {
                     b.floats(nrm, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
                 if (skin) {
                     p.attributes["JOINTS_0"] =
-                        b.integers(jts, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4,
+                        b.accessor(jts, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4,
                                    TINYGLTF_TARGET_ARRAY_BUFFER);
                     p.attributes["WEIGHTS_0"] =
                         b.floats(wts, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
                 }
-                p.indices = b.integers(idx, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                p.indices = b.accessor(idx, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
                                        TINYGLTF_TYPE_SCALAR, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
                 mesh.primitives.push_back(p);
             }
