@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <sndfile.h>
+
 #include "app/desktop/desktop.h"
 #include "tests/desktop/window_fixture.h"
-
-#include <cmath>
-#include <vector>
-
-#include <sndfile.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
