@@ -73,32 +73,26 @@ Difference difference(const Picture& a, const Picture& b) {
     return d;
 }
 
-class Pictures : public ::testing::Test {
+class Pictures : public Desktop {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("garrison-pictures-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        Desktop::SetUp();
         fs::create_directories(dir / "content/scenes");
         // the shipped models, as an artist's export would sit beside the scenes
         fs::create_directory_symlink(fs::path(GARRISON_SOURCE_DIR) / "content/models",
                                      dir / "content/models");
         std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["Shot.json"] })";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs `script` against the window over the scene `objects`; the shots land in dir/shots.
     Outcome runRaw(const std::string& objects, const std::string& script) {
         std::ofstream(dir / "content/scenes/Shot.json")
             << R"({ "name": "Shot", "objects": [)" << objects << "] }";
         std::ofstream(dir / "shot.script") << script;
-        return sh("cd " GARRISON_SOURCE_DIR " && GARRISON_CONTENT=" + (dir / "content").string() +
-                  " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                  xvfbRun(dir) +
-                  " " GARRISON_BINARY " play --profile :memory: --seed 1 --width 480 --height 270 "
-                  "--script " +
-                  (dir / "shot.script").string() + " --screenshot-dir " + (dir / "shots").string());
+        return play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+                        (dir / "shot.script").string() + " --screenshot-dir " +
+                        (dir / "shots").string(),
+                    "GARRISON_CONTENT=" + (dir / "content").string());
     }
     void run(const std::string& objects, const std::string& script) {
         Outcome r = runRaw(objects, script);
@@ -110,7 +104,6 @@ protected:
         EXPECT_EQ(p.height, 270) << name;
         return p;
     }
-    fs::path dir;
 };
 
 // The garage: the selected gun, side on as the showroom shows it, fills the middle of the

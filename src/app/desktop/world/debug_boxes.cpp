@@ -196,12 +196,14 @@ void DebugBoxes::collectObject_(Object& o) {
         colour = {0.30f, 0.85f, 0.45f, 0.35f};
     }
     if (collider) {
-        // colliders are never turned by rotation
+        // colliders are never turned by rotation, and are sized by their own object's scale
+        // alone, as the physics sizes them
         glm::vec3 centre = pos + glm::vec3(collider->center);
+        glm::vec3 own = glm::vec3(o.local().scale);
         glm::vec3 size =
             collider->shape == Collider::Shape::sphere
-                ? glm::vec3(2.0f * std::abs(static_cast<float>(collider->size.x) * scale.x))
-                : glm::abs(glm::vec3(collider->size) * glm::vec3(o.local().scale));
+                ? glm::vec3(2.0f * std::abs(static_cast<float>(collider->size.x) * own.x))
+                : glm::abs(glm::vec3(collider->size) * own);
         addBox_(o, centre, size, glm::mat4(1.0f), colour);
         return;
     }

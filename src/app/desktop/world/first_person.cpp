@@ -32,15 +32,7 @@ float fade(double since, double length) {
 
 // A small repeatable scatter, so the sparks of one shot look the same in every replay.
 glm::vec3 scatter(uint32_t n) {
-    auto h = [](uint32_t x) {
-        x ^= x >> 16;
-        x *= 0x7feb352dU;
-        x ^= x >> 15;
-        x *= 0x846ca68bU;
-        x ^= x >> 16;
-        return static_cast<float>(x & 0xffffff) / 16777215.0f;
-    };
-    return glm::vec3(h(n * 3 + 1), h(n * 3 + 2), h(n * 3 + 3)) * 2.0f - 1.0f;
+    return glm::vec3(hash01(n * 3 + 1), hash01(n * 3 + 2), hash01(n * 3 + 3)) * 2.0f - 1.0f;
 }
 
 } // namespace

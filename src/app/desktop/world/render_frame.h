@@ -42,6 +42,17 @@ struct Particle {
     glm::vec4 colour{1.0f};
 };
 
+// A repeatable scatter for effects: the same number always gives the same value in [0, 1], so
+// particles placed from it look the same in every replay.
+inline float hash01(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xffffff) / 16777215.0f;
+}
+
 struct Camera {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
@@ -50,6 +61,30 @@ struct Camera {
     float fovY = 1.0471976f; // radians
     float nearPlane = 0.05f, farPlane = 400.0f;
 };
+
+// The six planes bounding what `viewProj` sees, each a normal (xyz) and a distance (w): a point
+// p is inside when dot(normal, p) + w >= 0 for all six.
+inline void frustumPlanes(const glm::mat4& viewProj, glm::vec4 out[6]) {
+    glm::vec4 row[4];
+    for (int i = 0; i < 4; ++i)
+        row[i] = glm::vec4(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
+    out[0] = row[3] + row[0];
+    out[1] = row[3] - row[0];
+    out[2] = row[3] + row[1];
+    out[3] = row[3] - row[1];
+    out[4] = row[3] + row[2];
+    out[5] = row[3] - row[2];
+    for (int i = 0; i < 6; ++i)
+        out[i] /= glm::length(glm::vec3(out[i]));
+}
+
+// The sphere lies wholly outside one of the planes.
+inline bool sphereOutside(const glm::vec4 planes[6], const glm::vec3& centre, float radius) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius)
+            return true;
+    return false;
+}
 
 struct Atmosphere {
     glm::vec3 sunDirection{0.35f, 0.8f, 0.45f}; // towards the sun, normalised

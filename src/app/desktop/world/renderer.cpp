@@ -285,28 +285,6 @@ void main() {
 }
 )";
 
-// A plane's normal (xyz) and distance (w), inside when dot(n, p) + w >= 0.
-void frustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
-    glm::vec4 row[4];
-    for (int i = 0; i < 4; ++i)
-        row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-    out[0] = row[3] + row[0];
-    out[1] = row[3] - row[0];
-    out[2] = row[3] + row[1];
-    out[3] = row[3] - row[1];
-    out[4] = row[3] + row[2];
-    out[5] = row[3] - row[2];
-    for (int i = 0; i < 6; ++i)
-        out[i] /= glm::length(glm::vec3(out[i]));
-}
-
-bool outside(const glm::vec4 planes[6], const glm::vec3& centre, float radius) {
-    for (int i = 0; i < 6; ++i)
-        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius)
-            return true;
-    return false;
-}
-
 } // namespace
 
 Renderer::Renderer()
@@ -438,7 +416,7 @@ void Renderer::upload_(const std::vector<DrawItem>& items, uint8_t pass, const g
         const DrawItem& d = items[i];
         if (!d.primitive || d.primitive->indexCount == 0 || !(d.passes & pass))
             continue;
-        if (cull && d.radius > 0 && outside(planes, d.centre, d.radius)) {
+        if (cull && d.radius > 0 && sphereOutside(planes, d.centre, d.radius)) {
             ++stats_.culled;
             continue;
         }

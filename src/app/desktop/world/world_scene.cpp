@@ -1,7 +1,5 @@
 #include "app/desktop/world/world_scene.h"
 
-#include "platform/core/codecs.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -51,82 +49,63 @@ bool numberField(const Component& c, std::string_view name, std::string& scratch
     return r.ec == std::errc();
 }
 
-float hash01(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xffffff) / 16777215.0f;
-}
-
 // the palette's colours, given as sRGB and used in linear light
 glm::vec4 srgb(float r, float g, float b) {
     return glm::vec4(std::pow(r, 2.2f), std::pow(g, 2.2f), std::pow(b, 2.2f), 1.0f);
 }
 
+struct Block {
+    glm::vec3 centre, size;
+};
+
+// A model made here: boxes as one mesh on one node named after it, and any further nodes.
+ModelAsset& standInModel(ModelLibrary& models, const char* name,
+                         std::initializer_list<Block> blocks, const MeshMaterial& material,
+                         std::initializer_list<ModelNode> more = {}) {
+    std::vector<MeshVertex> v;
+    std::vector<uint32_t> i;
+    for (const Block& b : blocks)
+        boxMesh(v, i, b.centre, b.size);
+    ModelAsset& m = models.builtIn(name);
+    m.meshes.push_back({models.meshes().upload(v, i, material, false)});
+    m.nodes.push_back(ModelNode{name, -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
+    m.nodes.insert(m.nodes.end(), more);
+    finishModel(m);
+    return m;
+}
+
 } // namespace
 
-WorldScene::WorldScene(ModelLibrary& models, std::string contentDir)
-    : models_(models), contentDir_(std::move(contentDir)) {
+WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
     tracks_.reserve(2048);
     systemsStarted_.reserve(64);
     fieldText_.reserve(64);
 
     // stand-ins for objects that carry no model: a box, a figure and a gun, made here
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, glm::vec3(0.0f), glm::vec3(1.0f));
+    auto paint = [](const glm::vec4& colour) {
         MeshMaterial m;
-        m.baseColour = srgb(0.58f, 0.60f, 0.62f);
-        ModelAsset& box = models_.builtIn("box");
-        box.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        box.nodes.push_back(ModelNode{"box", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        finishModel(box);
-    }
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, {0, 0.45f, 0}, {0.34f, 0.9f, 0.26f});  // legs
-        boxMesh(v, i, {0, 1.2f, 0}, {0.5f, 0.62f, 0.3f});    // body
-        boxMesh(v, i, {0, 1.65f, 0}, {0.24f, 0.26f, 0.26f}); // head
-        boxMesh(v, i, {0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f});
-        boxMesh(v, i, {-0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f});
-        MeshMaterial m;
-        m.baseColour = srgb(0.72f, 0.2f, 0.14f);
-        ModelAsset& figure = models_.builtIn("figure");
-        figure.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        figure.nodes.push_back(ModelNode{"figure", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        finishModel(figure);
-    }
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, {0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f});   // body and barrel
-        boxMesh(v, i, {0, -0.05f, 0.0f}, {0.05f, 0.14f, 0.07f}); // grip
-        MeshMaterial m;
-        m.baseColour = srgb(0.30f, 0.32f, 0.35f);
-        m.metallic = 0.6f;
-        m.roughness = 0.45f;
-        ModelAsset& gun = models_.builtIn("gun");
-        gun.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        gun.nodes.push_back(ModelNode{"gun", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        gun.nodes.push_back(
-            ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1});
-        finishModel(gun);
-    }
-    {
-        std::vector<MeshVertex> v;
-        std::vector<uint32_t> i;
-        boxMesh(v, i, {0, -0.05f, 0}, {400.0f, 0.1f, 400.0f});
-        MeshMaterial m;
-        m.baseColour = srgb(0.42f, 0.45f, 0.30f);
-        ModelAsset& ground = models_.builtIn("ground");
-        ground.meshes.push_back({models_.meshes().upload(v, i, m, false)});
-        ground.nodes.push_back(ModelNode{"ground", -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-        finishModel(ground);
-    }
+        m.baseColour = colour;
+        return m;
+    };
+    box_ = &standInModel(models_, "box", {{glm::vec3(0.0f), glm::vec3(1.0f)}},
+                         paint(srgb(0.58f, 0.60f, 0.62f)));
+    figure_ = &standInModel(models_, "figure",
+                            {{{0, 0.45f, 0}, {0.34f, 0.9f, 0.26f}},  // legs
+                             {{0, 1.2f, 0}, {0.5f, 0.62f, 0.3f}},    // body
+                             {{0, 1.65f, 0}, {0.24f, 0.26f, 0.26f}}, // head
+                             {{0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f}},
+                             {{-0.33f, 1.2f, 0.1f}, {0.14f, 0.55f, 0.14f}}},
+                            paint(srgb(0.72f, 0.2f, 0.14f)));
+    MeshMaterial steel = paint(srgb(0.30f, 0.32f, 0.35f));
+    steel.metallic = 0.6f;
+    steel.roughness = 0.45f;
+    gun_ = &standInModel(
+        models_, "gun",
+        {{{0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f}},    // body and barrel
+         {{0, -0.05f, 0.0f}, {0.05f, 0.14f, 0.07f}}}, // grip
+        steel, {ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1}});
+    ground_ = &standInModel(models_, "ground", {{{0, -0.05f, 0}, {400.0f, 0.1f, 400.0f}}},
+                            paint(srgb(0.42f, 0.45f, 0.30f)));
 }
 
 void WorldScene::findKinds_(Engine& engine) {
@@ -143,7 +122,6 @@ void WorldScene::findKinds_(Engine& engine) {
     kinds_[kLight] = r.find("Light");
     kinds_[kParticles] = r.find("ParticleSystem");
     kinds_[kExplosion] = r.find("expolsion");
-    kinds_[kRack] = r.find("WeaponRack");
     registryKey_ = &r;
 }
 
@@ -227,7 +205,7 @@ void WorldScene::prune_(uint64_t frame) {
 }
 
 void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose& pose,
-                            glm::vec4& tint, float& glow) {
+                            float& glow) {
     const double now = engine.time().time;
     Track& t = track_(o, now);
     t.frame = engine.time().frame;
@@ -290,7 +268,6 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
     if (pick("idle", now - t.seen, true))
         return;
     pick("walk", 0.0, false);
-    (void)tint;
 }
 
 void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame) {
@@ -300,16 +277,14 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
     if (kitEnemy || gameEnemy) {
         glm::vec4 tint(1.0f);
         float glow = 0;
-        ModelAsset& figure = models_.builtIn("figure");
-        enemyPose_(*engine_, o, figure, still, tint, glow);
+        const ModelAsset& figure = *figure_;
+        enemyPose_(*engine_, o, figure, still, glow);
         glm::mat4 w = world;
         if (gameEnemy)
             tint = srgb(0.95f, 0.55f, 0.15f) / srgb(0.72f, 0.2f, 0.14f);
         if (auto* kit = kitEnemy ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr;
             kit && kit->dead())
             w = w * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
-        if (gameEnemy && !kinds_[kCollider])
-            (void)0;
         // a game enemy stands on its collider's floor, not in its middle
         if (gameEnemy)
             w = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.9f, 0)) * w;
@@ -320,8 +295,7 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
     // a showroom gun whose look is a model on a child (turned and scaled there) needs none here
     if (kinds_[kGunModel] && o.get(*kinds_[kGunModel]) && !modelBelow_(o)) {
         glm::mat4 w = world * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-        models_.emit(models_.builtIn("gun"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
-                     frame.posed);
+        models_.emit(*gun_, w, still, glm::vec4(1.0f), 0.0f, frame.world, frame.posed);
         return;
     }
     // A world made of models draws its colliders only in the developer's overlay; a scene
@@ -338,8 +312,7 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
         glm::mat4 w =
             glm::translate(glm::mat4(1.0f), glm::vec3(o.position()) + glm::vec3(collider->center)) *
             glm::scale(glm::mat4(1.0f), size);
-        models_.emit(models_.builtIn("box"), w, still, glm::vec4(1.0f), 0.0f, frame.world,
-                     frame.posed);
+        models_.emit(*box_, w, still, glm::vec4(1.0f), 0.0f, frame.world, frame.posed);
     }
 }
 
@@ -448,12 +421,7 @@ bool WorldScene::inView_(const ModelAsset& m, const glm::mat4& world) const {
     float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                             glm::length(glm::vec3(world[2]))});
     float r = m.boundsRadius * scale * 1.25f + 0.05f;
-    if (glm::length(c - shadowCentre_) < shadowRadius_ + r)
-        return true;
-    for (const glm::vec4& p : planes_)
-        if (glm::dot(glm::vec3(p), c) + p.w < -r)
-            return false;
-    return true;
+    return glm::length(c - shadowCentre_) < shadowRadius_ + r || !sphereOutside(planes_, c, r);
 }
 
 void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
@@ -468,6 +436,13 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
 
     if (!isViewer) {
         glm::mat4 world = worldMatrix(o);
+        // what the player carries is drawn in the hand, placed relative to the player
+        auto hold = [&](const ModelAsset* carried) {
+            glm::mat4 viewerWorld =
+                glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
+                glm::mat4_cast(glm::quat(viewer_->rotation()));
+            firstPerson_.held(carried, glm::inverse(viewerWorld) * world);
+        };
         if (model) {
             const ModelAsset* asset = nullptr;
             const std::string& file = modelFile_(*model);
@@ -476,37 +451,28 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             if (!asset && !error_.empty())
                 engine.log(error_); // once per file
             if (asset && held) {
-                glm::mat4 viewerWorld =
-                    glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
-                    glm::mat4_cast(glm::quat(viewer_->rotation()));
-                firstPerson_.held(asset, glm::inverse(viewerWorld) * world);
+                hold(asset);
             } else if (asset && !inView_(*asset, world)) {
                 anyModel_ = true; // out of the view and too far to cast a shadow into it
             } else if (asset) {
                 anyModel_ = true;
                 Pose pose;
-                glm::vec4 tint(1.0f);
                 float glow = 0;
                 bool enemy = (kinds_[kKitEnemy] && o.get(*kinds_[kKitEnemy])) ||
                              (kinds_[kGameEnemy] && o.get(*kinds_[kGameEnemy]));
                 if (enemy) {
-                    enemyPose_(engine, o, *asset, pose, tint, glow);
+                    enemyPose_(engine, o, *asset, pose, glow);
                 } else if (!asset->animations.empty()) {
                     // props with node animation (a flag, a spinning fan) play their first one
                     int idle = asset->animation("idle");
                     pose.animation = idle >= 0 ? idle : 0;
                     pose.time = static_cast<float>(engine.time().time);
                 }
-                models_.emit(*asset, world, pose, tint, glow, frame.world, frame.posed);
+                models_.emit(*asset, world, pose, glm::vec4(1.0f), glow, frame.world, frame.posed);
             }
         } else if (held) {
-            auto* weapon = typeInfoOf<RackWeapon>() ? o.get<RackWeapon>() : nullptr;
-            if (weapon) {
-                glm::mat4 viewerWorld =
-                    glm::translate(glm::mat4(1.0f), glm::vec3(viewer_->position())) *
-                    glm::mat4_cast(glm::quat(viewer_->rotation()));
-                firstPerson_.held(&models_.builtIn("gun"), glm::inverse(viewerWorld) * world);
-            }
+            if (typeInfoOf<RackWeapon>() && o.get<RackWeapon>())
+                hold(gun_);
         } else {
             standIn_(o, world, frame);
         }
@@ -558,18 +524,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     models_.beginFrame(camera_);
     {
         // the view's planes, and the sphere round the viewer whose things can shadow the view
-        glm::mat4 m = camera_.projection * camera_.view;
-        glm::vec4 r[4];
-        for (int i = 0; i < 4; ++i)
-            r[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-        planes_[0] = r[3] + r[0];
-        planes_[1] = r[3] - r[0];
-        planes_[2] = r[3] + r[1];
-        planes_[3] = r[3] - r[1];
-        planes_[4] = r[3] + r[2];
-        planes_[5] = r[3] - r[2];
-        for (auto& p : planes_)
-            p /= glm::length(glm::vec3(p));
+        frustumPlanes(camera_.projection * camera_.view, planes_);
         float extent = frame.atmosphere.shadowExtent;
         shadowCentre_ = camera_.eye + camera_.forward * (extent * 0.5f);
         shadowRadius_ = extent * 1.5f;
@@ -583,8 +538,8 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     walk(engine.persistentScene());
     // a scene of boxes only (a test, a component tried alone) still gets a ground to stand on
     if (!anyModel_)
-        models_.emit(models_.builtIn("ground"), glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f,
-                     frame.world, frame.posed);
+        models_.emit(*ground_, glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f, frame.world,
+                     frame.posed);
     if (throughPlayer_ && viewer_)
         firstPerson_.collect(engine, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few

@@ -23,7 +23,7 @@ struct TypeInfo;
 
 class WorldScene {
 public:
-    WorldScene(ModelLibrary& models, std::string contentDir);
+    explicit WorldScene(ModelLibrary& models);
 
     // Fills `frame` for a picture of width x height pixels.
     void collect(Engine& engine, int width, int height, RenderFrame& frame);
@@ -45,7 +45,6 @@ private:
         kLight,
         kParticles,
         kExplosion,
-        kRack,
         kKinds
     };
     // What the window remembers of one object between frames, to animate it.
@@ -64,8 +63,7 @@ private:
     void placeCamera_(Engine& engine, int width, int height);
     void visit_(Engine& engine, Object& o, RenderFrame& frame);
     void standIn_(Object& o, const glm::mat4& world, RenderFrame& frame);
-    void enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose& pose, glm::vec4& tint,
-                    float& glow);
+    void enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose& pose, float& glow);
     void particles_(Engine& engine, Object& o, Component& system, RenderFrame& frame);
     Track& track_(Object& o, double now);
     bool modelBelow_(const Object& o) const; // a child, or a child's child, has a Model
@@ -74,7 +72,11 @@ private:
     const std::string& modelFile_(Component& model);
 
     ModelLibrary& models_;
-    std::string contentDir_;
+    // the stand-ins, made once (ModelLibrary::builtIn)
+    const ModelAsset* box_ = nullptr;
+    const ModelAsset* figure_ = nullptr;
+    const ModelAsset* gun_ = nullptr;
+    const ModelAsset* ground_ = nullptr;
     FirstPerson firstPerson_;
     const TypeInfo* kinds_[kKinds] = {};
     const void* registryKey_ = nullptr;

@@ -1,7 +1,5 @@
 #include "app/desktop/world/world_view.h"
 
-#include "platform/core/codecs.h"
-
 #include <cstdio>
 
 #include <imgui.h>
@@ -50,7 +48,7 @@ void objectNode(const Object& o) {
 } // namespace
 
 WorldView::WorldView(std::string contentDir)
-    : models_(renderer_.meshes(), contentDir), scene_(models_, contentDir) {}
+    : models_(renderer_.meshes(), std::move(contentDir)), scene_(models_) {}
 
 WorldView::~WorldView() = default;
 
