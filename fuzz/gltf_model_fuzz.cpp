@@ -42,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const ModelError&) {
     }
+    std::remove(path.c_str()); // a run leaves nothing in the temporary folder
     return 0;
 }

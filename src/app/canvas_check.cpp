@@ -1,9 +1,8 @@
 #include "app/canvas_check.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/scene/json_file.h"
 
 namespace garrison {
 
@@ -86,11 +85,8 @@ struct Walk {
     }
 };
 
-} // namespace
-
-std::vector<std::string> canvasFaults(const std::string& text, const std::string& file) {
+std::vector<std::string> faultsOf(const Json& doc, const std::string& file) {
     std::vector<std::string> faults;
-    Json doc = Json::parse(text, nullptr, false, /*ignore_comments=*/true);
     if (doc.is_discarded() || !doc.is_object())
         return faults;
     auto objects = doc.find("objects");
@@ -105,13 +101,18 @@ std::vector<std::string> canvasFaults(const std::string& text, const std::string
     return faults;
 }
 
+} // namespace
+
+std::vector<std::string> canvasFaults(const std::string& text, const std::string& file) {
+    return faultsOf(Json::parse(text, nullptr, false, /*ignore_comments=*/true), file);
+}
+
 std::vector<std::string> canvasFaultsOfFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    return canvasFaults(text.str(), file);
+    try {
+        return faultsOf(readJsonFile(file, "scene file"), file);
+    } catch (const JsonFileError&) {
+        return {}; // the loader's to report
+    }
 }
 
 } // namespace garrison

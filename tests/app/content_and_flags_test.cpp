@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/desktop/window_fixture.h"
 #include "tests/support/binary_run.h"
 
 namespace {
@@ -202,8 +203,7 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
         {"a cut-off scene file", splash, "{ \"name\": \"Splash\", \"objects\": [",
          "line 1, column 33: not valid JSON (the text ends before the JSON is complete)"},
     };
-    const bool window = std::system("command -v xvfb-run >/dev/null 2>&1") == 0 &&
-                        slurp(fs::path(GARRISON_BINARY).parent_path() / "desktop-enabled").rfind("ON", 0) == 0;
+    const bool window = window_test::windowBuilt() && window_test::haveXvfb();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string kept = slurp(c.file);
@@ -218,18 +218,11 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
         std::string outputs = checked.out + checked.err + ran.out + ran.err + slurp(dir / "log.txt");
         if (window) {
             // the window opens first, so the line follows whatever the display server says
-            // xvfb-run reports its own failure to start a server with a status of its own (5 on a
-            // busy machine): one more try, so only the game's answer is judged
-            auto playOnce = [&] {
-                return garrison::testing::runCaptured(
+            Result played = garrison::testing::runCaptured(
                 "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
-                    "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -n " +
-                    std::to_string(300 + ::getpid() % 5000) + " -s '-screen 0 1600x1000x24' '" GARRISON_BINARY
-                    "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
+                    "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + window_test::xvfbRun(dir) +
+                    " '" GARRISON_BINARY "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
                 dir);
-            };
-            Result played = playOnce();
-            if (played.status != 1) played = playOnce();
             EXPECT_EQ(played.status, 1);
             EXPECT_NE(played.err.find(line), std::string::npos) << played.err;
             outputs += played.out + played.err;

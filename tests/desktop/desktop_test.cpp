@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <sndfile.h>
+
 #include "app/desktop/desktop.h"
 #include "tests/desktop/window_fixture.h"
-
-#include <cmath>
-#include <vector>
-
-#include <sndfile.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -189,6 +187,20 @@ TEST_F(Desktop, display_refusing_opengl_is_no_window_in_one_line_of_ours) {
     EXPECT_NE(r.err.find("garrison play: "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(profile));
+}
+
+// OpenAL giving fewer voices than the mixer needs (here a configuration capping them at 8):
+// the game says why it is silent and plays on.
+TEST_F(Desktop, a_mixer_short_of_voices_says_so_and_the_game_plays_silent) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "alsoft.conf") << "[general]\nsources = 8\n";
+    fs::path png = dir / "shot.png";
+    Outcome r = play("--profile :memory: --frames 2 --screenshot " + png.string() + " --capture-audio " +
+                         (dir / "mix.wav").string(),
+                     "ALSOFT_CONF=" + (dir / "alsoft.conf").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("sound: OpenAL cannot give 48 voices; the game plays silent"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(png));
 }
 
 TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {

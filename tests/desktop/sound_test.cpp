@@ -26,6 +26,15 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kHeard = 300;  // RMS in 16-bit steps: about -40 dB below full scale
 constexpr double kSilent = 1;   // what the mix of nothing at all gives
 
+// One looping source, Hum, playing `clip` from the start at the listener (or where it stands,
+// when spatial).
+std::string humScene(const std::string& clip = "wind", bool spatial = false) {
+    std::string source = R"({"type": "AudioSource", "clip": {"name": ")" + clip +
+                         R"(", "length": 10}, "loop": true, "playOnStart": true)" +
+                         (spatial ? R"(, "spatial": true})" : "}");
+    return R"({"name": "S", "objects": [{"name": "Hum", "components": [)" + source + "]}]}";
+}
+
 class SoundTest : public ::testing::Test {
 protected:
     World world{GARRISON_SOURCE_DIR "/content"};
@@ -67,6 +76,13 @@ protected:
                 return f;
         return -1;
     }
+    // The mix was loud, or as quiet as nothing at all, as `heard` expects.
+    static void expectHeard(double level, bool heard) {
+        if (heard)
+            EXPECT_GT(level, kHeard);
+        else
+            EXPECT_LT(level, kSilent);
+    }
     AudioSource& source(const std::string& name) {
         Object* o = world.engine->find(name);
         EXPECT_TRUE(o) << name;
@@ -104,27 +120,19 @@ TEST_F(SoundTest, a_playing_source_is_heard_at_its_volume_times_the_listener_vol
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
-            {"type": "AudioSource", "clip": {"name": "wind", "length": 10}, "loop": true,
-             "playOnStart": true}]}]})");
+        world.open(humScene());
         source("Hum").volume = c.volume;
         world.engine->setListenerVolume(c.listener);
         if (c.deactivate)
             world.engine->find("Hum")->setActive(false);
         run(5); // OpenAL ramps a new voice's gain in
-        double level = loudness(30);
-        if (c.heard)
-            EXPECT_GT(level, kHeard);
-        else
-            EXPECT_LT(level, kSilent);
+        expectHeard(loudness(30), c.heard);
     }
 }
 
 TEST_F(SoundTest, a_spatial_source_fades_with_distance) {
     auto levelAt = [&](double z) {
-        world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
-            {"type": "AudioSource", "clip": {"name": "wind", "length": 10}, "loop": true,
-             "playOnStart": true, "spatial": true}]}]})");
+        world.open(humScene("wind", true));
         world.engine->find("Hum")->setPosition({0, 0, z});
         run(5);
         return loudness(30);
@@ -200,11 +208,7 @@ TEST_F(SoundTest, the_level_is_silent_when_the_stored_sound_setting_is_not_zero)
         world.engine->profile().setInt("Sound", c.sound);
         world.engine->openScene(world.engine->buildIndexOf("VovOvo"));
         run(30); // the level's rain and music start
-        double level = loudness(60);
-        if (c.heard)
-            EXPECT_GT(level, kHeard);
-        else
-            EXPECT_LT(level, kSilent);
+        expectHeard(loudness(60), c.heard);
     }
 }
 
@@ -231,18 +235,12 @@ TEST_F(SoundTest, a_label_whose_number_goes_up_plays_its_sound) {
         world.get<Text>("Coins").text = c.from;
         run(3);
         world.get<Text>("Coins").text = c.to;
-        double level = loudness(10);
-        if (c.heard)
-            EXPECT_GT(level, kHeard);
-        else
-            EXPECT_LT(level, kSilent);
+        expectHeard(loudness(10), c.heard);
     }
 }
 
 TEST_F(SoundTest, a_paused_mix_holds_its_sound_and_goes_on_where_it_stood) {
-    world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
-        {"type": "AudioSource", "clip": {"name": "wind", "length": 10}, "loop": true,
-         "playOnStart": true}]}]})");
+    world.open(humScene());
     run(5);
     EXPECT_GT(loudness(20), kHeard);
     mixer->setPaused(true);
@@ -254,9 +252,7 @@ TEST_F(SoundTest, a_paused_mix_holds_its_sound_and_goes_on_where_it_stood) {
 }
 
 TEST_F(SoundTest, a_clip_that_is_not_there_is_reported_once_and_plays_nothing) {
-    world.open(R"({"name": "S", "objects": [{"name": "Hum", "components": [
-        {"type": "AudioSource", "clip": {"name": "no-such-clip", "length": 10}, "loop": true,
-         "playOnStart": true}]}]})");
+    world.open(humScene("no-such-clip"));
     EXPECT_LT(loudness(20), kSilent);
     int said = 0;
     for (const std::string& line : world.log)

@@ -212,7 +212,8 @@ Model soldier() {
 
 // The crawler: the game's own enemy, a low four-legged beast in bright orange with a ridge of
 // bone spikes and glowing eyes. It stands about 1.1 m tall at the back and 1.6 m long.
-Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Animation* deathOut) {
+// Its animations are idle, walk, attack and death, in that order.
+Rig crawlerRig() {
     Rig r;
     const glm::vec3 bodyAt{0, 0.62f, 0};
     const int body = r.joint("body", -1, bodyAt);
@@ -331,30 +332,20 @@ Rig crawlerRig(Animation* walkOut, Animation* idleOut, Animation* attackOut, Ani
         death.tracks.push_back(spin(knee(i), X, td, {0, 40, 60, 70}));
     }
 
-    if (walkOut)
-        *walkOut = walk;
-    if (idleOut)
-        *idleOut = idle;
-    if (attackOut)
-        *attackOut = attack;
-    if (deathOut)
-        *deathOut = death;
+    r.model.animations = {idle, walk, attack, death};
     return r;
 }
 
 Model crawler() {
-    Animation walk, idle, attack, death;
-    Rig r = crawlerRig(&walk, &idle, &attack, &death);
-    r.model.animations = {idle, walk, attack, death};
-    return std::move(r.model);
+    return crawlerRig().model;
 }
 
 // What a killed crawler leaves behind (the object the game puts where it fell): the crawler in
 // the last pose of its death, baked into a still mesh.
 Model crawlerBody() {
-    Animation death;
-    Rig r = crawlerRig(nullptr, nullptr, nullptr, &death);
+    Rig r = crawlerRig();
     Model& m = r.model;
+    const Animation& death = m.animations.back();
     std::vector<Node> posed = m.nodes;
     for (const Track& t : death.tracks) {
         const glm::vec4 v = t.values.back();
@@ -366,19 +357,7 @@ Model crawlerBody() {
         else
             n.scale = glm::vec3(v);
     }
-    auto worlds = [](const std::vector<Node>& nodes) {
-        std::vector<glm::mat4> w(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            glm::mat4 l = glm::mat4_cast(nodes[i].rotation);
-            l[0] *= nodes[i].scale.x;
-            l[1] *= nodes[i].scale.y;
-            l[2] *= nodes[i].scale.z;
-            l[3] = glm::vec4(nodes[i].translation, 1.0f);
-            w[i] = nodes[i].parent < 0 ? l : w[static_cast<size_t>(nodes[i].parent)] * l;
-        }
-        return w;
-    };
-    const auto rest = worlds(m.nodes), pose = worlds(posed);
+    const auto rest = modelMatrices(m.nodes), pose = modelMatrices(posed);
     auto bake = [&](const Mesh& from, Mesh& mesh) {
         for (const auto& g : from.groups)
             for (size_t k = 0; k + 2 < g.vertices.size(); k += 3) {

@@ -28,6 +28,20 @@ int Model::node(const std::string& name, int parent, glm::vec3 translation) {
     return static_cast<int>(nodes.size() - 1);
 }
 
+std::vector<glm::mat4> modelMatrices(const std::vector<Node>& nodes) {
+    std::vector<glm::mat4> world(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        glm::mat4 local = glm::mat4_cast(n.rotation);
+        local[0] *= n.scale.x;
+        local[1] *= n.scale.y;
+        local[2] *= n.scale.z;
+        local[3] = glm::vec4(n.translation, 1.0f);
+        world[i] = n.parent < 0 ? local : world[static_cast<size_t>(n.parent)] * local;
+    }
+    return world;
+}
+
 glm::vec4 quatKey(float degrees, glm::vec3 axis) {
     glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     return {q.x, q.y, q.z, q.w};
@@ -79,28 +93,9 @@ public:
         return static_cast<int>(m.bufferViews.size() - 1);
     }
 
-    int floats(const std::vector<float>& v, int type, int target, bool bounds) {
-        const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type));
-        tinygltf::Accessor a;
-        a.bufferView = view(v.data(), v.size() * sizeof(float), target);
-        a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        a.type = type;
-        a.count = v.size() / static_cast<size_t>(comps);
-        if (bounds) {
-            a.minValues.assign(static_cast<size_t>(comps), 1e30);
-            a.maxValues.assign(static_cast<size_t>(comps), -1e30);
-            for (size_t i = 0; i < v.size(); ++i) {
-                const size_t c = i % static_cast<size_t>(comps);
-                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(v[i]));
-                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(v[i]));
-            }
-        }
-        m.accessors.push_back(a);
-        return static_cast<int>(m.accessors.size() - 1);
-    }
-
+    // An accessor over `v` in a buffer view of its own; returns the accessor's index.
     template <class T>
-    int integers(const std::vector<T>& v, int componentType, int type, int target) {
+    int accessor(const std::vector<T>& v, int componentType, int type, int target) {
         const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type));
         tinygltf::Accessor a;
         a.bufferView = view(v.data(), v.size() * sizeof(T), target);
@@ -109,6 +104,24 @@ public:
         a.count = v.size() / static_cast<size_t>(comps);
         m.accessors.push_back(a);
         return static_cast<int>(m.accessors.size() - 1);
+    }
+
+    // The same for floats, with each component's bounds when `bounds` (positions, key times).
+    int floats(const std::vector<float>& v, int type, int target, bool bounds) {
+        const int index = accessor(v, TINYGLTF_COMPONENT_TYPE_FLOAT, type, target);
+        if (bounds) {
+            tinygltf::Accessor& a = m.accessors.back();
+            const size_t comps =
+                static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type)));
+            a.minValues.assign(comps, 1e30);
+            a.maxValues.assign(comps, -1e30);
+            for (size_t i = 0; i < v.size(); ++i) {
+                const size_t c = i % comps;
+                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(v[i]));
+                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(v[i]));
+            }
+        }
+        return index;
     }
 };
 
@@ -195,12 +208,12 @@ void writeGlb(const Model& model, const std::string& path) {
                     b.floats(nrm, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
                 if (skin) {
                     p.attributes["JOINTS_0"] =
-                        b.integers(jts, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4,
+                        b.accessor(jts, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4,
                                    TINYGLTF_TARGET_ARRAY_BUFFER);
                     p.attributes["WEIGHTS_0"] =
                         b.floats(wts, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
                 }
-                p.indices = b.integers(idx, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                p.indices = b.accessor(idx, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
                                        TINYGLTF_TYPE_SCALAR, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
                 mesh.primitives.push_back(p);
             }
@@ -250,18 +263,10 @@ void writeGlb(const Model& model, const std::string& path) {
 
     if (skinned) {
         // inverse bind matrices: the inverse of each joint's model-space matrix at rest
-        std::vector<glm::mat4> world(model.nodes.size());
-        for (size_t i = 0; i < model.nodes.size(); ++i) {
-            const Node& n = model.nodes[i];
-            glm::mat4 local = glm::mat4_cast(n.rotation);
-            local[0] *= n.scale.x;
-            local[1] *= n.scale.y;
-            local[2] *= n.scale.z;
-            local[3] = glm::vec4(n.translation, 1.0f);
-            if (n.parent >= static_cast<int>(i))
+        for (size_t i = 0; i < model.nodes.size(); ++i)
+            if (model.nodes[i].parent >= static_cast<int>(i))
                 throw std::runtime_error(path + ": a joint must follow its parent");
-            world[i] = n.parent < 0 ? local : world[static_cast<size_t>(n.parent)] * local;
-        }
+        const std::vector<glm::mat4> world = modelMatrices(model.nodes);
         std::vector<float> ibm;
         for (int j : model.joints) {
             const glm::mat4 inv = glm::inverse(world[static_cast<size_t>(j)]);

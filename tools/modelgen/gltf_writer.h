@@ -57,6 +57,10 @@ struct Model {
 // Writes `model` to `path`; throws std::runtime_error when it cannot.
 void writeGlb(const Model& model, const std::string& path);
 
+// Each node's model-space matrix from the nodes' own transforms; a parent comes before its
+// children.
+std::vector<glm::mat4> modelMatrices(const std::vector<Node>& nodes);
+
 // Rotation helpers for tracks.
 glm::vec4 quatKey(float degrees, glm::vec3 axis);
 glm::vec4 vecKey(glm::vec3 v);

@@ -1,12 +1,11 @@
 #include "app/assets/model_check.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "app/assets/gltf_model.h"
+#include "platform/scene/json_file.h"
 
 namespace garrison {
 
@@ -66,12 +65,13 @@ struct Walker {
 
 std::vector<std::string> modelFaults(const std::string& sceneFile, const std::string& contentDir) {
     std::vector<std::string> faults;
-    std::ifstream in(sceneFile);
-    if (!in)
-        return {sceneFile + ": cannot read the file"};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
-    if (doc.is_discarded() || !doc.is_object())
+    nlohmann::json doc;
+    try {
+        doc = readJsonFile(sceneFile, "file");
+    } catch (const JsonFileError& e) {
+        return {e.what()};
+    }
+    if (!doc.is_object())
         return {sceneFile + ": not a scene file"};
     Walker w{sceneFile, contentDir, faults, {}};
     if (auto o = doc.find("objects"); o != doc.end() && o->is_array())

@@ -112,8 +112,11 @@ int runDesktop(const DesktopOptions& options) {
         std::fflush(stderr);
     };
 
-    std::unique_ptr<Engine> engine;
+    // Declared in the order they must outlive each other, so every way out tears them down
+    // alike: the mixer first (its voices follow the engine's sources), then the engine's scenes,
+    // then the view's OpenGL objects (the window and its context last of all).
     std::unique_ptr<WorldView> world;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
     Interface interface;
     Fonts fonts;
@@ -226,10 +229,6 @@ int runDesktop(const DesktopOptions& options) {
         int scripted = runConsoleScript(console, script, err, options.scriptPath);
         std::fputs(err.str().c_str(), stderr);
         engine->removeFrameHook(pumpHook);
-        engine->onDraw = nullptr;
-        mixer.reset();
-        engine.reset();
-        world.reset();
         return scripted == 0 ? kDesktopOk : kDesktopError;
     }
 
@@ -407,11 +406,6 @@ int runDesktop(const DesktopOptions& options) {
         std::fprintf(stderr, "garrison play: %s\n", e.what());
         status = kDesktopError;
     }
-    engine->onDraw = nullptr;
-    mixer.reset(); // its voices follow the engine's sources: it goes first
-    // the engine's scenes go before the window's OpenGL objects
-    engine.reset();
-    world.reset();
     return status;
 }
 

@@ -47,9 +47,10 @@ ListenerPose listenerPose(const Engine& engine) {
 }
 
 std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
-    auto say = [&](const std::string& line) {
-        if (options.log)
-            options.log(line);
+    // a copy: `options` moves into the mixer before its last failures are said
+    auto say = [log = options.log](const std::string& line) {
+        if (log)
+            log(line);
     };
     std::unique_ptr<SoundMixer> m(new SoundMixer());
     ALCdevice* device = nullptr;

@@ -52,24 +52,24 @@ void drawIcon(ImDrawList& d, Layout::Icon icon, ImVec2 at, float s, ImU32 c) {
         d.AddCircleFilled(mid, s * 0.3f, c, 20);
         d.AddCircleFilled(mid, s * 0.12f, IM_COL32(40, 44, 36, 255), 12);
         return;
-    case Layout::Icon::star:
-    case Layout::Icon::trophy: {
-        if (icon == Layout::Icon::trophy) {
-            d.AddRectFilled(p(at, s, 0.25f, 0.12f), p(at, s, 0.75f, 0.5f), kGold, s * 0.2f, ImDrawFlags_RoundCornersBottom);
-            d.AddRectFilled(p(at, s, 0.45f, 0.5f), p(at, s, 0.55f, 0.75f), kGold);
-            d.AddRectFilled(p(at, s, 0.3f, 0.75f), p(at, s, 0.7f, 0.88f), kGoldDark, s * 0.03f);
-            d.AddCircle(p(at, s, 0.22f, 0.28f), s * 0.1f, kGold, 12, w);
-            d.AddCircle(p(at, s, 0.78f, 0.28f), s * 0.1f, kGold, 12, w);
-            return;
-        }
+    case Layout::Icon::trophy:
+        d.AddRectFilled(p(at, s, 0.25f, 0.12f), p(at, s, 0.75f, 0.5f), kGold, s * 0.2f, ImDrawFlags_RoundCornersBottom);
+        d.AddRectFilled(p(at, s, 0.45f, 0.5f), p(at, s, 0.55f, 0.75f), kGold);
+        d.AddRectFilled(p(at, s, 0.3f, 0.75f), p(at, s, 0.7f, 0.88f), kGoldDark, s * 0.03f);
+        d.AddCircle(p(at, s, 0.22f, 0.28f), s * 0.1f, kGold, 12, w);
+        d.AddCircle(p(at, s, 0.78f, 0.28f), s * 0.1f, kGold, 12, w);
+        return;
+    case Layout::Icon::star: {
         ImVec2 pts[10];
         for (int i = 0; i < 10; ++i) {
             float a = -1.570796f + static_cast<float>(i) * 0.628319f;
             float r = (i % 2 == 0 ? 0.46f : 0.2f) * s;
             pts[i] = ImVec2(mid.x + std::cos(a) * r, mid.y + 0.04f * s + std::sin(a) * r);
         }
-        for (int i = 0; i < 10; i += 2)
-            d.AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], kGold), d.AddTriangleFilled(mid, pts[(i + 9) % 10], pts[i], kGold);
+        for (int i = 0; i < 10; i += 2) {
+            d.AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], kGold);
+            d.AddTriangleFilled(mid, pts[(i + 9) % 10], pts[i], kGold);
+        }
         return;
     }
     case Layout::Icon::ammo:

@@ -390,13 +390,8 @@ void Interface::draw(Engine& engine, int width, int height) {
         capturesPointer_ = true;
         return;
     }
-    int top = static_cast<int>(modals_.size());
-    Object* over = nullptr;
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if (it->layer == top && inside(io.MousePos, it->min, it->max)) {
-            over = it->interactable ? it->object.get() : nullptr;
-            break;
-        }
+    const Control* under = controlAt(io.MousePos);
+    Object* over = under && under->interactable ? under->object.get() : nullptr;
     hovered_ = over;
     if (io.MouseClicked[0])
         pressed_ = over;
@@ -405,7 +400,7 @@ void Interface::draw(Engine& engine, int width, int height) {
             engine.input().next().taps.push_back(over);
         pressed_.reset();
     }
-    capturesPointer_ = top > 0;
+    capturesPointer_ = !modals_.empty();
     for (auto& [a, b] : covers_)
         capturesPointer_ = capturesPointer_ || inside(io.MousePos, a, b);
 }
