@@ -1,5 +1,5 @@
-// From the GL-free glTF model to what the renderer draws: primitives uploaded once, the node
-// tree, skins and animations copied into the renderer's own plain structs.
+// From the GL-free glTF model to what the renderer draws: primitives uploaded once, and the
+// model's node tree, skins and animations kept as the loader read them, to pose it.
 #include <algorithm>
 
 #include "app/assets/gltf_model.h"
@@ -86,39 +86,10 @@ void loadModelFile(const std::string& contentDir, const std::string& file, GpuMe
         out.meshes.push_back(std::move(prims));
     }
     out.sizeRadius = glm::length(g.boundsMax - g.boundsMin) * 0.5f;
-    out.nodes.clear();
-    for (const GltfNode& n : g.nodes)
-        out.nodes.push_back(ModelNode{n.name, n.parent, n.translation, n.rotation, n.scale, n.mesh,
-                                      n.skin, -1, n.lods, n.lodCoverage, n.lodOnly});
-    out.skins.clear();
-    for (const GltfSkin& s : g.skins)
-        out.skins.push_back(ModelSkin{s.joints, s.inverseBind});
-    out.animations.clear();
-    for (const GltfAnimation& a : g.animations) {
-        ModelAnimation m;
-        m.name = a.name;
-        m.duration = a.duration;
-        for (const GltfChannel& c : a.channels) {
-            ModelChannel ch;
-            ch.node = c.node;
-            ch.path = c.path == AnimPath::translation ? ModelChannel::kTranslation
-                      : c.path == AnimPath::rotation  ? ModelChannel::kRotation
-                                                      : ModelChannel::kScale;
-            ch.step = c.interpolation == AnimInterpolation::step;
-            ch.times = c.times;
-            if (c.interpolation == AnimInterpolation::cubicSpline) {
-                // the keys' values, between their tangents; drawn as a linear curve
-                for (size_t k = 1; k < c.values.size(); k += 3)
-                    ch.values.push_back(c.values[k]);
-            } else {
-                ch.values = c.values;
-            }
-            if (ch.values.size() < ch.times.size())
-                ch.times.resize(ch.values.size());
-            m.channels.push_back(std::move(ch));
-        }
-        out.animations.push_back(std::move(m));
-    }
+    // the rig poses the model from here on; the vertices and pixels live on the GPU now
+    g.meshes.clear();
+    g.textures.clear();
+    out.rig = std::move(g);
 }
 
 } // namespace garrison

@@ -11,8 +11,8 @@
 namespace garrison {
 
 int ModelAsset::animation(std::string_view name) const {
-    for (size_t i = 0; i < animations.size(); ++i)
-        if (animations[i].name == name)
+    for (size_t i = 0; i < rig.animations.size(); ++i)
+        if (rig.animations[i].name == name)
             return static_cast<int>(i);
     return -1;
 }
@@ -24,7 +24,6 @@ const glm::mat4& ModelLibrary::mirror() {
 
 ModelLibrary::ModelLibrary(GpuMeshes& meshes, std::string contentDir)
     : meshes_(meshes), contentDir_(std::move(contentDir)) {
-    local_.reserve(256);
     global_.reserve(256);
     shared_.reserve(256);
     pool_.reserve(4096);
@@ -71,51 +70,34 @@ ModelAsset& ModelLibrary::builtIn(const std::string& name) {
 }
 
 void finishModel(ModelAsset& m) {
-    // A lower level of detail standing outside the node tree takes its node's place in it.
-    for (ModelNode& n : m.nodes)
-        for (int lod : n.lods)
-            if (lod >= 0 && static_cast<size_t>(lod) < m.nodes.size() &&
-                m.nodes[static_cast<size_t>(lod)].parent < 0)
-                m.nodes[static_cast<size_t>(lod)].parent = n.parent;
-    m.order.clear();
-    std::vector<char> placed(m.nodes.size(), 0);
-    // parents before children, however the file lists them
-    for (size_t pass = 0; pass < m.nodes.size() && m.order.size() < m.nodes.size(); ++pass)
-        for (size_t i = 0; i < m.nodes.size(); ++i) {
-            int p = m.nodes[i].parent;
-            if (!placed[i] && (p < 0 || placed[static_cast<size_t>(p)])) {
-                placed[i] = 1;
-                m.order.push_back(static_cast<int>(i));
-            }
-        }
+    const std::vector<GltfNode>& nodes = m.rig.nodes;
     m.muzzle = -1;
     m.skinnedPrimitives = 0;
-    for (size_t i = 0; i < m.nodes.size(); ++i) {
-        ModelNode& n = m.nodes[i];
+    m.firstSkinned.assign(nodes.size(), -1);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const GltfNode& n = nodes[i];
         if (n.name == "muzzle")
             m.muzzle = static_cast<int>(i);
-        n.firstSkinned = -1;
-        if (n.skin >= 0 && static_cast<size_t>(n.skin) < m.skins.size() && n.mesh >= 0 &&
+        if (n.skin >= 0 && static_cast<size_t>(n.skin) < m.rig.skins.size() && n.mesh >= 0 &&
             static_cast<size_t>(n.mesh) < m.meshes.size()) {
-            n.firstSkinned = m.skinnedPrimitives;
+            m.firstSkinned[i] = m.skinnedPrimitives;
             m.skinnedPrimitives += static_cast<int>(m.meshes[static_cast<size_t>(n.mesh)].size());
         }
     }
 
     // bounds of the rest pose, from each mesh's own sphere placed by its node
-    std::vector<glm::mat4> global(m.nodes.size(), glm::mat4(1.0f));
+    GltfPose rest;
+    std::vector<glm::mat4> global;
+    restPose(m.rig, rest);
+    nodeMatrices(m.rig, rest, global);
     glm::vec3 lo(1e30f), hi(-1e30f);
-    for (int i : m.order) {
-        const ModelNode& n = m.nodes[static_cast<size_t>(i)];
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), n.translation) *
-                          glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
-        global[static_cast<size_t>(i)] =
-            n.parent >= 0 ? global[static_cast<size_t>(n.parent)] * local : local;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const GltfNode& n = nodes[i];
         if (n.lodOnly || n.mesh < 0 || static_cast<size_t>(n.mesh) >= m.meshes.size())
             continue;
         for (const GpuPrimitive* p : m.meshes[static_cast<size_t>(n.mesh)]) {
             // a skinned mesh is placed by its joints, near enough its rest pose in model space
-            glm::mat4 g = n.skin >= 0 ? glm::mat4(1.0f) : global[static_cast<size_t>(i)];
+            glm::mat4 g = n.skin >= 0 ? glm::mat4(1.0f) : global[i];
             glm::vec3 c = glm::vec3(g * glm::vec4(p->boundsCentre, 1.0f));
             float s = std::max({glm::length(glm::vec3(g[0])), glm::length(glm::vec3(g[1])),
                                 glm::length(glm::vec3(g[2]))});
@@ -129,36 +111,10 @@ void finishModel(ModelAsset& m) {
     }
 }
 
-namespace {
-
-glm::vec4 sample(const ModelChannel& c, float t) {
-    const auto& ts = c.times;
-    if (ts.empty())
-        return glm::vec4(0.0f);
-    if (t <= ts.front() || ts.size() == 1)
-        return c.values.front();
-    if (t >= ts.back())
-        return c.values[ts.size() - 1];
-    size_t k = static_cast<size_t>(std::upper_bound(ts.begin(), ts.end(), t) - ts.begin());
-    size_t a = k - 1;
-    if (c.step)
-        return c.values[a];
-    float u = (t - ts[a]) / std::max(ts[k] - ts[a], 1e-6f);
-    if (c.path == ModelChannel::kRotation) {
-        glm::quat qa(c.values[a].w, c.values[a].x, c.values[a].y, c.values[a].z);
-        glm::quat qb(c.values[k].w, c.values[k].x, c.values[k].y, c.values[k].z);
-        glm::quat q = glm::slerp(qa, qb, u);
-        return glm::vec4(q.x, q.y, q.z, q.w);
-    }
-    return glm::mix(c.values[a], c.values[k], u);
-}
-
-} // namespace
-
 float animationTime(const ModelAsset& m, const Pose& pose) {
-    if (pose.animation < 0 || static_cast<size_t>(pose.animation) >= m.animations.size())
+    if (pose.animation < 0 || static_cast<size_t>(pose.animation) >= m.rig.animations.size())
         return 0.0f;
-    const float duration = m.animations[static_cast<size_t>(pose.animation)].duration;
+    const float duration = m.rig.animations[static_cast<size_t>(pose.animation)].duration;
     if (duration <= 0)
         return pose.time;
     return pose.loop ? std::fmod(std::max(pose.time, 0.0f), duration)
@@ -166,43 +122,12 @@ float animationTime(const ModelAsset& m, const Pose& pose) {
 }
 
 void ModelLibrary::pose_(const ModelAsset& m, const Pose& pose) {
-    size_t n = m.nodes.size();
-    local_.resize(n);
-    global_.resize(n);
-    // start from the rest pose, then let the animation's channels override what they drive
-    thread_local std::vector<glm::vec3> t, s;
-    thread_local std::vector<glm::quat> r;
-    t.resize(n);
-    s.resize(n);
-    r.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        t[i] = m.nodes[i].translation;
-        r[i] = m.nodes[i].rotation;
-        s[i] = m.nodes[i].scale;
-    }
-    if (pose.animation >= 0 && static_cast<size_t>(pose.animation) < m.animations.size()) {
-        const ModelAnimation& a = m.animations[static_cast<size_t>(pose.animation)];
-        const float time = animationTime(m, pose);
-        for (const ModelChannel& c : a.channels) {
-            if (c.node < 0 || static_cast<size_t>(c.node) >= n)
-                continue;
-            glm::vec4 v = sample(c, time);
-            auto i = static_cast<size_t>(c.node);
-            if (c.path == ModelChannel::kTranslation)
-                t[i] = glm::vec3(v);
-            else if (c.path == ModelChannel::kScale)
-                s[i] = glm::vec3(v);
-            else
-                r[i] = glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
-        }
-    }
-    for (int idx : m.order) {
-        auto i = static_cast<size_t>(idx);
-        local_[i] = glm::translate(glm::mat4(1.0f), t[i]) * glm::mat4_cast(r[i]) *
-                    glm::scale(glm::mat4(1.0f), s[i]);
-        int p = m.nodes[i].parent;
-        global_[i] = p >= 0 ? global_[static_cast<size_t>(p)] * local_[i] : local_[i];
-    }
+    if (pose.animation >= 0 && static_cast<size_t>(pose.animation) < m.rig.animations.size())
+        samplePose(m.rig, m.rig.animations[static_cast<size_t>(pose.animation)],
+                   animationTime(m, pose), nodePose_);
+    else
+        restPose(m.rig, nodePose_);
+    nodeMatrices(m.rig, nodePose_, global_);
 }
 
 void ModelLibrary::beginFrame(const Camera& camera) {
@@ -234,19 +159,22 @@ void skinVertices(const std::vector<MeshVertex>& rest, const glm::mat4* joints, 
 
 } // namespace
 
-long ModelLibrary::posedVertices_(const SharedPose& s, const ModelNode& node, size_t k,
-                                  const GpuPrimitive& p, std::vector<glm::vec4>& posed) {
-    long& at = posedAt_[s.skinned + static_cast<size_t>(node.firstSkinned) + k];
+long ModelLibrary::posedVertices_(const SharedPose& s, int idx, size_t k, const GpuPrimitive& p,
+                                  std::vector<glm::vec4>& posed) {
+    const ModelAsset& m = *s.model;
+    const GltfNode& node = m.rig.nodes[static_cast<size_t>(idx)];
+    long& at =
+        posedAt_[s.skinned + static_cast<size_t>(m.firstSkinned[static_cast<size_t>(idx)]) + k];
     if (at >= 0)
         return at;
     if (posed.size() / 2 + p.rest.size() > kMaxPosedVertices)
         return -1;
     size_t first = s.joints;
     for (int i = 0; i < node.skin; ++i)
-        first += s.model->skins[static_cast<size_t>(i)].joints.size();
+        first += m.rig.skins[static_cast<size_t>(i)].joints.size();
     at = static_cast<long>(posed.size() / 2);
     skinVertices(p.rest, jointPool_.data() + first,
-                 s.model->skins[static_cast<size_t>(node.skin)].joints.size(), posed);
+                 m.rig.skins[static_cast<size_t>(node.skin)].joints.size(), posed);
     return at;
 }
 
@@ -273,15 +201,10 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
         p.nodes = pool_.size();
         pool_.insert(pool_.end(), global_.begin(), global_.end());
         p.joints = jointPool_.size();
-        for (const ModelSkin& skin : m.skins)
-            for (size_t j = 0; j < skin.joints.size(); ++j) {
-                int jn = skin.joints[j];
-                glm::mat4 g = jn >= 0 && static_cast<size_t>(jn) < global_.size()
-                                  ? global_[static_cast<size_t>(jn)]
-                                  : glm::mat4(1.0f);
-                jointPool_.push_back(
-                    g * (j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f)));
-            }
+        for (const GltfSkin& skin : m.rig.skins) {
+            jointMatrices(skin, global_, joints_);
+            jointPool_.insert(jointPool_.end(), joints_.begin(), joints_.end());
+        }
         p.skinned = posedAt_.size();
         posedAt_.resize(posedAt_.size() + static_cast<size_t>(m.skinnedPrimitives), -1);
         shared_.push_back(p);
@@ -297,8 +220,8 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
     float distance = std::max(glm::length(centre - eye_), 1e-3f);
     float size = m.sizeRadius > 0 ? m.sizeRadius : m.boundsRadius;
     float coverage = size * scale / (distance * tanHalfFov_);
-    for (int idx : m.order) {
-        const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
+    for (int idx = 0; idx < static_cast<int>(m.rig.nodes.size()); ++idx) {
+        const GltfNode& node = m.rig.nodes[static_cast<size_t>(idx)];
         if (node.lodOnly)
             continue;
         if (node.lods.empty()) {
@@ -307,7 +230,7 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
         }
         // The next level down casts the shadow: the sun's map is too coarse to show more, and
         // a shape close to the one drawn keeps the model from shading itself where they differ.
-        const int level = lodLevel(node.lods.size(), node.lodCoverage, coverage);
+        const int level = lodLevel(node, coverage);
         if (level < 0)
             continue;
         auto levelNode = [&](size_t l) { return l == 0 ? idx : node.lods[l - 1]; };
@@ -317,8 +240,7 @@ void ModelLibrary::emit(const ModelAsset& m, const glm::mat4& world, const Pose&
             emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kBothPasses, out, posed);
         } else {
             emitNode_(*shared, drawn, placed, tint, glow, centre, radius, kViewPass, out, posed);
-            emitNode_(*shared, caster, placed, tint, glow, centre, radius, kShadowPass, out,
-                      posed);
+            emitNode_(*shared, caster, placed, tint, glow, centre, radius, kShadowPass, out, posed);
         }
     }
 }
@@ -328,12 +250,12 @@ void ModelLibrary::emitNode_(const SharedPose& s, int idx, const glm::mat4& plac
                              float radius, uint8_t passes, std::vector<DrawItem>& out,
                              std::vector<glm::vec4>& posed) {
     const ModelAsset& m = *s.model;
-    if (idx < 0 || static_cast<size_t>(idx) >= m.nodes.size())
+    if (idx < 0 || static_cast<size_t>(idx) >= m.rig.nodes.size())
         return;
-    const ModelNode& node = m.nodes[static_cast<size_t>(idx)];
+    const GltfNode& node = m.rig.nodes[static_cast<size_t>(idx)];
     if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= m.meshes.size())
         return;
-    const bool skinned = node.firstSkinned >= 0;
+    const bool skinned = m.firstSkinned[static_cast<size_t>(idx)] >= 0;
     const glm::mat4& nodeWorld = pool_[s.nodes + static_cast<size_t>(idx)];
     const auto& primitives = m.meshes[static_cast<size_t>(node.mesh)];
     for (size_t k = 0; k < primitives.size(); ++k) {
@@ -350,7 +272,7 @@ void ModelLibrary::emitNode_(const SharedPose& s, int idx, const glm::mat4& plac
         d.radius = radius;
         d.passes = passes;
         if (p->skinned) {
-            long at = posedVertices_(s, node, k, *p, posed);
+            long at = posedVertices_(s, idx, k, *p, posed);
             if (at < 0)
                 continue;
             d.posedBase = static_cast<float>(at);

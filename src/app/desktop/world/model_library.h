@@ -7,58 +7,23 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
+#include "app/assets/gltf_model.h"
 #include "app/desktop/world/gpu_mesh.h"
 #include "app/desktop/world/render_frame.h"
 
 namespace garrison {
 
-struct ModelNode {
-    std::string name;
-    int parent = -1;
-    glm::vec3 translation{0.0f};
-    glm::quat rotation{1, 0, 0, 0};
-    glm::vec3 scale{1.0f};
-    int mesh = -1; // index into ModelAsset::meshes
-    int skin = -1;
-    int firstSkinned = -1; // a skinned node's first primitive among ModelAsset::skinnedPrimitives
-    // Levels of detail, as the file gives them (see app/assets/gltf_model.h): the nodes drawn in
-    // this one's stead as it gets smaller on screen, and the coverage each level is drawn from.
-    std::vector<int> lods;
-    std::vector<float> lodCoverage;
-    bool lodOnly = false; // drawn only in another node's stead
-};
-
-struct ModelChannel {
-    int node = 0;
-    enum Path { kTranslation, kRotation, kScale } path = kTranslation;
-    bool step = false; // glTF STEP interpolation; otherwise linear (slerp for rotations)
-    std::vector<float> times;
-    std::vector<glm::vec4> values; // xyz, or a quaternion as xyzw
-};
-
-struct ModelAnimation {
-    std::string name;
-    float duration = 0;
-    std::vector<ModelChannel> channels;
-};
-
-struct ModelSkin {
-    std::vector<int> joints; // nodes
-    std::vector<glm::mat4> inverseBind;
-};
-
 struct ModelAsset {
     std::string file;
-    std::vector<ModelNode> nodes;
-    std::vector<int> order; // parents before children
+    // The file's node tree, skins and animations as the loader reads them; its meshes are on the
+    // GPU, in `meshes` by the same index, and not kept here. A model made in code fills the nodes.
+    GltfModel rig;
     std::vector<std::vector<const GpuPrimitive*>> meshes;
-    std::vector<ModelSkin> skins;
-    std::vector<ModelAnimation> animations;
-    int skinnedPrimitives = 0;    // primitives drawn by skinned nodes, counted node by node
-    int muzzle = -1;              // the node named "muzzle", or -1
-    glm::vec3 boundsCentre{0.0f}; // of the rest pose, in the model's space
+    std::vector<int> firstSkinned; // per node: its first primitive among the skinned ones, or -1
+    int skinnedPrimitives = 0;     // primitives drawn by skinned nodes, counted node by node
+    int muzzle = -1;               // the node named "muzzle", or -1
+    glm::vec3 boundsCentre{0.0f};  // of the rest pose, in the model's space
     float boundsRadius = 0;
     // half the diagonal of the rest pose's box: the size on screen that picks levels of detail
     // (boundsRadius, a sphere round the primitives' own spheres, is kept generous for culling)
@@ -120,14 +85,15 @@ private:
     };
     // Where a skinned primitive's vertices start in the frame's posed list, skinning them the
     // first time this pose draws it.
-    long posedVertices_(const SharedPose& s, const ModelNode& node, size_t k, const GpuPrimitive& p,
+    long posedVertices_(const SharedPose& s, int node, size_t k, const GpuPrimitive& p,
                         std::vector<glm::vec4>& posed);
     // Appends one node's primitives for `passes`.
     void emitNode_(const SharedPose& s, int node, const glm::mat4& placed, const glm::vec4& tint,
                    float glow, const glm::vec3& centre, float radius, uint8_t passes,
                    std::vector<DrawItem>& out, std::vector<glm::vec4>& posed);
 
-    std::vector<glm::mat4> local_, global_; // reused
+    GltfPose nodePose_;                      // reused
+    std::vector<glm::mat4> global_, joints_; // reused
     std::vector<SharedPose> shared_;
     std::vector<glm::mat4> pool_, jointPool_;
     std::vector<long> posedAt_; // -1 until skinned
@@ -139,7 +105,7 @@ private:
 // meshes; throws std::runtime_error (ModelError) naming the file and the fault.
 void loadModelFile(const std::string& contentDir, const std::string& file, GpuMeshes& meshes,
                    ModelAsset& out);
-// Sorts nodes parents-first and finds the muzzle and the rest pose's bounds.
+// Finds the muzzle, the skinned primitives and the rest pose's bounds.
 void finishModel(ModelAsset& m);
 
 } // namespace garrison

@@ -61,15 +61,15 @@ struct Block {
 // A model made here: boxes as one mesh on one node named after it, and any further nodes.
 ModelAsset& standInModel(ModelLibrary& models, const char* name,
                          std::initializer_list<Block> blocks, const MeshMaterial& material,
-                         std::initializer_list<ModelNode> more = {}) {
+                         std::initializer_list<GltfNode> more = {}) {
     std::vector<MeshVertex> v;
     std::vector<uint32_t> i;
     for (const Block& b : blocks)
         boxMesh(v, i, b.centre, b.size);
     ModelAsset& m = models.builtIn(name);
     m.meshes.push_back({models.meshes().upload(v, i, material, false)});
-    m.nodes.push_back(ModelNode{name, -1, {}, {1, 0, 0, 0}, {1, 1, 1}, 0, -1});
-    m.nodes.insert(m.nodes.end(), more);
+    m.rig.nodes.push_back(GltfNode{.name = name, .mesh = 0});
+    m.rig.nodes.insert(m.rig.nodes.end(), more);
     finishModel(m);
     return m;
 }
@@ -103,7 +103,7 @@ WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
         models_, "gun",
         {{{0, 0.06f, 0.22f}, {0.07f, 0.1f, 0.6f}},    // body and barrel
          {{0, -0.05f, 0.0f}, {0.05f, 0.14f, 0.07f}}}, // grip
-        steel, {ModelNode{"muzzle", 0, {0, 0.06f, 0.53f}, {1, 0, 0, 0}, {1, 1, 1}, -1, -1}});
+        steel, {GltfNode{.name = "muzzle", .parent = 0, .translation = {0, 0.06f, 0.53f}}});
     ground_ = &standInModel(models_, "ground", {{{0, -0.05f, 0}, {400.0f, 0.1f, 400.0f}}},
                             paint(srgb(0.42f, 0.45f, 0.30f)));
 }
@@ -248,7 +248,7 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
         if (a < 0)
             return false;
         if (loop)
-            since += m.animations[static_cast<size_t>(a)].duration * 0.25 * phase;
+            since += m.rig.animations[static_cast<size_t>(a)].duration * 0.25 * phase;
         pose.animation = a;
         pose.time = static_cast<float>(std::floor(since * 30.0) / 30.0);
         pose.loop = loop;
@@ -462,7 +462,7 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
                              (kinds_[kGameEnemy] && o.get(*kinds_[kGameEnemy]));
                 if (enemy) {
                     enemyPose_(engine, o, *asset, pose, glow);
-                } else if (!asset->animations.empty()) {
+                } else if (!asset->rig.animations.empty()) {
                     // props with node animation (a flag, a spinning fan) play their first one
                     int idle = asset->animation("idle");
                     pose.animation = idle >= 0 ? idle : 0;
