@@ -7,7 +7,9 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean models sounds
+.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean models sounds deb install
+
+PREFIX ?= /usr/local
 
 all: build
 
@@ -18,18 +20,12 @@ build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS)
 
-# The window when there is a display and the binary has the desktop front end; otherwise
-# (or when `garrison play` exits 3: no window could be opened) the headless demo.
+# `garrison` alone plays: the window when there is a display and the binary has the desktop
+# front end, otherwise (or when no window can be opened) the headless demo.
 play: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS) --target garrison
-	@if { [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; } && \
-	    grep -qx ON build/dev/desktop-enabled 2>/dev/null; then \
-	    build/dev/garrison play; status=$$?; \
-	    if [ $$status -eq 3 ]; then build/dev/garrison demo; else exit $$status; fi; \
-	else \
-	    build/dev/garrison demo; \
-	fi
+	build/dev/garrison
 
 demo: deps
 	cmake --preset dev
@@ -81,6 +77,21 @@ sounds: deps
 	cmake --build --preset dev -j$(JOBS) --target soundgen
 	rm -rf content/sounds
 	build/dev/soundgen content/sounds
+
+# garrison_<version>_<arch>.deb in this folder, from a release build of the game alone; its
+# dependencies are read off the libraries it links (dpkg-shlibdeps).
+deb: deps
+	cmake --preset package
+	cmake --build --preset package -j$(JOBS)
+	cd build/package && cpack -G DEB -B "$(CURDIR)/build/package/deb"
+	cp build/package/deb/garrison_*.deb .
+
+# Installs as Debian lays out games: PREFIX/games/garrison, PREFIX/share/games/garrison/ and the
+# menu entry, icons, AppStream file and man page; DESTDIR stages it elsewhere.
+install: deps
+	cmake --preset package
+	cmake --build --preset package -j$(JOBS)
+	cmake --install build/package --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build
