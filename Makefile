@@ -7,7 +7,11 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean models sounds deb install
+.PHONY: all play demo build test test-ci test-asan test-web-node web-node bench fuzz deps clean models \
+        sounds deb install
+
+# emscripten's JavaScript tools find Debian's acorn here
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 PREFIX ?= /usr/local
 
@@ -37,6 +41,7 @@ test: deps
 	@status=0; \
 	$(MAKE) --no-print-directory test-ci || status=1; \
 	$(MAKE) --no-print-directory test-asan || status=1; \
+	$(MAKE) --no-print-directory test-web-node || status=1; \
 	if [ $$status -ne 0 ]; then echo "make test: FAILED"; else echo "make test: all passed"; fi; \
 	exit $$status
 
@@ -58,6 +63,16 @@ bench: deps
 	else \
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
+
+# The same game as a WebAssembly module under Node: build/web/node/garrison takes the native
+# binary's arguments (run --headless, check, demo, profile show).
+web-node: deps
+	$(WEB_ENV) cmake --preset web-node
+	$(WEB_ENV) cmake --build --preset web-node -j$(JOBS)
+
+# Every console script through the module under Node, with the native build's answers.
+test-web-node: web-node
+	cd build/web/node && ctest $(CTEST_FLAGS)
 
 # Regenerates the committed models under content/models/ (commit what changes).
 models: deps

@@ -1,6 +1,10 @@
 #include "app/session.h"
 
 #include <cstdlib>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +20,23 @@ namespace garrison {
 namespace fs = std::filesystem;
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// Under Node the "executable" is the module's .js file (/proc/self/exe would be node itself).
+EM_JS(char*, modulePath, (), { return allocateUTF8(__filename); });
+
+fs::path executablePath(std::error_code& ec) {
+    ec.clear();
+    char* path = modulePath();
+    fs::path p(path);
+    std::free(path);
+    return p;
+}
+#else
+fs::path executablePath(std::error_code& ec) {
+    return fs::read_symlink("/proc/self/exe", ec);
+}
+#endif
 
 // The folder as messages should name it: relative when it lies below the working directory
 // (`content/scenes/Splash.json` from the source tree), else as found.
@@ -42,7 +63,7 @@ std::string findContentDir() {
     }
     // Found from where the binary is, never from the working directory: a folder that happens
     // to be called "content" there is not ours.
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path exe = executablePath(ec);
     if (ec)
         throw std::runtime_error("cannot tell where the garrison binary is (" + ec.message() +
                                  "); GARRISON_CONTENT names the content folder");
