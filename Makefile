@@ -7,7 +7,13 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan bench fuzz deps clean models sounds
+.PHONY: all play demo build test test-ci test-asan test-web-node web-node bench fuzz deps clean models \
+        sounds deb install
+
+# emscripten's JavaScript tools find Debian's acorn here
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+PREFIX ?= /usr/local
 
 all: build
 
@@ -18,18 +24,12 @@ build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS)
 
-# The window when there is a display and the binary has the desktop front end; otherwise
-# (or when `garrison play` exits 3: no window could be opened) the headless demo.
+# `garrison` alone plays: the window when there is a display and the binary has the desktop
+# front end, otherwise (or when no window can be opened) the headless demo.
 play: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS) --target garrison
-	@if { [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; } && \
-	    grep -qx ON build/dev/desktop-enabled 2>/dev/null; then \
-	    build/dev/garrison play; status=$$?; \
-	    if [ $$status -eq 3 ]; then build/dev/garrison demo; else exit $$status; fi; \
-	else \
-	    build/dev/garrison demo; \
-	fi
+	build/dev/garrison
 
 demo: deps
 	cmake --preset dev
@@ -41,6 +41,7 @@ test: deps
 	@status=0; \
 	$(MAKE) --no-print-directory test-ci || status=1; \
 	$(MAKE) --no-print-directory test-asan || status=1; \
+	$(MAKE) --no-print-directory test-web-node || status=1; \
 	if [ $$status -ne 0 ]; then echo "make test: FAILED"; else echo "make test: all passed"; fi; \
 	exit $$status
 
@@ -63,6 +64,16 @@ bench: deps
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
 
+# The same game as a WebAssembly module under Node: build/web/node/garrison takes the native
+# binary's arguments (run --headless, check, demo, profile show).
+web-node: deps
+	$(WEB_ENV) cmake --preset web-node
+	$(WEB_ENV) cmake --build --preset web-node -j$(JOBS)
+
+# Every console script through the module under Node, with the native build's answers.
+test-web-node: web-node
+	cd build/web/node && ctest $(CTEST_FLAGS)
+
 # Regenerates the committed models under content/models/ (commit what changes).
 models: deps
 	cmake --preset dev
@@ -81,6 +92,21 @@ sounds: deps
 	cmake --build --preset dev -j$(JOBS) --target soundgen
 	rm -rf content/sounds
 	build/dev/soundgen content/sounds
+
+# garrison_<version>_<arch>.deb in this folder, from a release build of the game alone; its
+# dependencies are read off the libraries it links (dpkg-shlibdeps).
+deb: deps
+	cmake --preset package
+	cmake --build --preset package -j$(JOBS)
+	cd build/package && cpack -G DEB -B "$(CURDIR)/build/package/deb"
+	cp build/package/deb/garrison_*.deb .
+
+# Installs as Debian lays out games: PREFIX/games/garrison, PREFIX/share/games/garrison/ and the
+# menu entry, icons, AppStream file and man page; DESTDIR stages it elsewhere.
+install: deps
+	cmake --preset package
+	cmake --build --preset package -j$(JOBS)
+	cmake --install build/package --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

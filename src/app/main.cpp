@@ -2,6 +2,7 @@
 // Exit status: 0 success, 1 a failed session, scene file or profile, 2 a bad command line,
 // 3 no window available (`play`).
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/assets/model_check.h"
+#include "app/build_info.h"
 #include "app/build_list_check.h"
 #include "app/canvas_check.h"
 #include "app/console.h"
@@ -27,6 +29,7 @@
 
 #ifdef GARRISON_DESKTOP
 #include "app/desktop/desktop.h"
+#include "app/desktop/window_state.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -120,13 +123,45 @@ const CLI::Validator seedNumber(
     },
     "N");
 
+int playDemo(const std::string& contentDir, std::optional<uint64_t> seed, const std::string& log) {
+    SessionOptions demo;
+    demo.contentDir = contentDir;
+    demo.scriptFile = (fs::path(contentDir) / "demo.script").string();
+    demo.profilePath = ":memory:";
+    demo.seed = seed;
+    demo.logFile = log;
+    demo.demo = true;
+    return runSession(demo, std::cin, std::cout, std::cerr);
+}
+
+// `garrison` alone, as a menu entry starts it: the window when there is a display and this build
+// has one, the demo otherwise (also when the window cannot open after all).
+int playByDefault(const std::string& contentDir) {
+#ifdef GARRISON_DESKTOP
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+        DesktopOptions d;
+        d.contentDir = contentDir;
+        d.profilePath = defaultProfilePath();
+        d.windowStatePath = defaultWindowStatePath();
+        int status = runDesktop(d);
+        if (status != kDesktopNoWindow) return status;
+    }
+#endif
+    return playDemo(contentDir, std::nullopt, {});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     registerGame(Registry::global());
 
-    CLI::App app{"Garrison: a single-player first-person shooter"};
-    app.require_subcommand(1);
+    CLI::App app{std::string("Garrison ") + kVersion +
+                 ": a single-player first-person shooter. With no subcommand it plays: the window "
+                 "when there is a display, else the headless demo."};
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("garrison ") + kVersion);
 
     // --- run --------------------------------------------------------------------------------
     SessionOptions run;
@@ -222,16 +257,7 @@ int main(int argc, char** argv) {
     if (*checkCmd) return check(checkFiles, contentDir);
     if (*profileCmd)
         return showProfile(showProfilePath.empty() ? defaultProfilePath() : showProfilePath, std::cout, std::cerr);
-    if (*demoCmd) {
-        SessionOptions demo;
-        demo.contentDir = contentDir;
-        demo.scriptFile = (fs::path(contentDir) / "demo.script").string();
-        demo.profilePath = ":memory:";
-        demo.seed = demoSeed;
-        demo.logFile = demoLog;
-        demo.demo = true;
-        return runSession(demo, std::cin, std::cout, std::cerr);
-    }
+    if (*demoCmd) return playDemo(contentDir, demoSeed, demoLog);
     if (*playCmd) {
 #ifdef GARRISON_DESKTOP
         DesktopOptions d;
@@ -247,6 +273,12 @@ int main(int argc, char** argv) {
         d.height = playHeight;
         d.fullscreen = playFullscreen;
         d.audioCapturePath = playAudioCapture;
+        // a player's own session remembers its window; a scripted or captured one leaves the
+        // player's choice alone, and explicit flags win over what was remembered
+        d.windowStatePath = playScreenshot.empty() && playScript.empty() && playAudioCapture.empty()
+                                ? defaultWindowStatePath()
+                                : std::string();
+        d.sizeGiven = playCmd->count("--width") + playCmd->count("--height") + playCmd->count("--fullscreen") > 0;
         return runDesktop(d);
 #else
         (void)playFrames;
@@ -258,5 +290,6 @@ int main(int argc, char** argv) {
         return 3;
 #endif
     }
-    return 2;
+    // no subcommand: play, in a window when there is a display, else the demo
+    return playByDefault(contentDir);
 }

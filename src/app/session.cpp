@@ -1,11 +1,16 @@
 #include "app/session.h"
 
 #include <cstdlib>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 
+#include "app/build_info.h"
 #include "app/console.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
@@ -14,21 +19,61 @@ namespace garrison {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+#if defined(__EMSCRIPTEN__)
+// Under Node the "executable" is the module's .js file (/proc/self/exe would be node itself).
+EM_JS(char*, modulePath, (), { return allocateUTF8(__filename); });
+
+fs::path executablePath(std::error_code& ec) {
+    ec.clear();
+    char* path = modulePath();
+    fs::path p(path);
+    std::free(path);
+    return p;
+}
+#else
+fs::path executablePath(std::error_code& ec) {
+    return fs::read_symlink("/proc/self/exe", ec);
+}
+#endif
+
+// The folder as messages should name it: relative when it lies below the working directory
+// (`content/scenes/Splash.json` from the source tree), else as found.
+std::string shortest(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    const fs::path here = fs::current_path(ec);
+    if (real.empty() || here.empty())
+        return folder.string();
+    const fs::path below = real.lexically_relative(here);
+    if (below.empty() || *below.begin() == "..")
+        return folder.string();
+    return below.string();
+}
+
+} // namespace
+
 std::string findContentDir() {
+    std::error_code ec;
     if (const char* env = std::getenv("GARRISON_CONTENT"); env && *env) {
-        std::error_code ec;
         if (!fs::is_directory(env, ec))
             throw std::runtime_error(std::string("GARRISON_CONTENT names \"") + env + "\", which is not a folder");
         return env;
     }
-    std::error_code ec;
-    if (fs::is_directory("content", ec)) return "content";
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path candidate = (exe.parent_path() / ".." / ".." / "content").lexically_normal();
-        if (fs::is_directory(candidate, ec)) return candidate.string();
-    }
-    return "content"; // absent: opening the first scene says so
+    // Found from where the binary is, never from the working directory: a folder that happens
+    // to be called "content" there is not ours.
+    fs::path exe = executablePath(ec);
+    if (ec)
+        throw std::runtime_error("cannot tell where the garrison binary is (" + ec.message() +
+                                 "); GARRISON_CONTENT names the content folder");
+    const fs::path beside = exe.parent_path() / "content";            // the build tree
+    const fs::path installed = (exe.parent_path() / kContentFromBinary).lexically_normal();
+    for (const fs::path& candidate : {beside, installed})
+        if (fs::is_directory(candidate / "scenes", ec))
+            return shortest(candidate);
+    throw std::runtime_error("no content folder: looked in " + beside.string() + " and " + installed.string() +
+                             " (GARRISON_CONTENT names another)");
 }
 
 int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -27,9 +27,10 @@ struct SessionOptions {
 // command, a failed expect or a session that could not start (the reason is on `err`).
 int runSession(const SessionOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
-// The content folder: $GARRISON_CONTENT, else "content" under the working directory, else
-// ../../content from the executable (build/<preset>/garrison). Throws std::runtime_error when
-// GARRISON_CONTENT names no folder.
+// The content folder: $GARRISON_CONTENT, else "content" beside the executable (the build tree's
+// link), else the installed data folder relative to the executable (../share/games/garrison from
+// games/garrison). Never the working directory's. Throws std::runtime_error naming the places
+// looked in when there is none, or when GARRISON_CONTENT names no folder.
 std::string findContentDir();
 
 } // namespace garrison

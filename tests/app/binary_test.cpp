@@ -155,7 +155,7 @@ TEST_F(GarrisonBinary, check_passes_the_shipped_scenes_and_names_a_bad_file) {
 }
 
 TEST_F(GarrisonBinary, command_line_errors_exit_2) {
-    for (const char* args : {"", "frobnicate", "run --headless --dt 0", "run --headless --dt -1",
+    for (const char* args : {"frobnicate", "run --headless --dt 0", "run --headless --dt -1",
                              "run --headless --seed x", "run --headless --script /nonexistent/x.script",
                              "run --headless --bogus", "run"}) {
         Result r = run(args);
@@ -207,9 +207,12 @@ TEST_F(GarrisonBinary, play_without_a_window_exits_3) {
 }
 
 TEST_F(GarrisonBinary, content_folder_is_found_from_the_executable_or_the_environment) {
-    // from a folder without content/, the executable's own ../../content serves
-    std::string cmd = "cd '" + dir.string() + "' && echo scene | '" GARRISON_BINARY "' run --headless --profile :memory: --seed 1 >'" +
-                      (dir / "o.txt").string() + "' 2>&1";
+    // from a folder whose own content/ is broken, the content beside the executable serves: a
+    // folder that merely happens to be called content is not the game's
+    fs::create_directories(dir / "content" / "scenes");
+    write("content/scenes/build.json", "{ not a build list");
+    std::string cmd = "cd '" + dir.string() + "' && echo scene | env -u GARRISON_CONTENT '" GARRISON_BINARY
+                      "' run --headless --profile :memory: --seed 1 >'" + (dir / "o.txt").string() + "' 2>&1";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(dir / "o.txt");
     EXPECT_EQ(slurp(dir / "o.txt"), kLaunchLog + "Splash 0\n");
@@ -219,6 +222,43 @@ TEST_F(GarrisonBinary, content_folder_is_found_from_the_executable_or_the_enviro
     raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_NE(slurp(dir / "o.txt").find("GARRISON_CONTENT"), std::string::npos) << slurp(dir / "o.txt");
+}
+
+TEST_F(GarrisonBinary, a_copy_without_content_beside_it_says_where_it_looked) {
+    fs::copy_file(GARRISON_BINARY, dir / "garrison");
+    std::string cmd = "cd '" + dir.string() + "' && env -u GARRISON_CONTENT ./garrison check >'" +
+                      (dir / "o.txt").string() + "' 2>&1";
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::string said = slurp(dir / "o.txt");
+    EXPECT_NE(said.find("no content folder"), std::string::npos) << said;
+    EXPECT_NE(said.find((dir / "content").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("share/games/garrison"), std::string::npos) << said;
+}
+
+TEST_F(GarrisonBinary, version_is_one_line_and_in_the_help) {
+    Result version = run("--version");
+    ASSERT_EQ(version.status, 0) << version.err;
+    ASSERT_EQ(version.out.rfind("garrison ", 0), 0u) << version.out;
+    std::string number = version.out.substr(9, version.out.size() - 10);
+    EXPECT_EQ(version.out, "garrison " + number + "\n");
+    EXPECT_FALSE(number.empty());
+    Result help = run("--help");
+    EXPECT_NE(help.out.find("Garrison " + number + ":"), std::string::npos) << help.out;
+}
+
+TEST_F(GarrisonBinary, alone_without_a_display_it_plays_the_demo) {
+    Result demo = run("demo --seed 1");
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" GARRISON_BINARY "' </dev/null >'" +
+                      (dir / "o.txt").string() + "' 2>&1";
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(dir / "o.txt");
+    // the demo's first lines are the same whatever the seed: the launch, before any chance
+    std::string alone = slurp(dir / "o.txt");
+    std::string head = demo.out.substr(0, demo.out.find('\n', demo.out.find('\n') + 1));
+    EXPECT_EQ(alone.substr(0, head.size()), head) << alone;
+    EXPECT_GT(alone.size(), head.size() + 100) << alone;
 }
 
 } // namespace

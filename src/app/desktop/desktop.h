@@ -27,6 +27,11 @@ struct DesktopOptions {
     // The sound mix goes to this WAV file instead of the sound card, one frame's worth of
     // samples per frame (for tests and for listening back); empty: the sound card.
     std::string audioCapturePath;
+    // The player's own window, remembered between runs (window_state.h): read at the start
+    // unless `sizeGiven` (the flags name a size or fullscreen), written at the end. Empty: a
+    // scripted or captured session, which neither reads nor writes it.
+    std::string windowStatePath;
+    bool sizeGiven = false;
 };
 
 // Exit status of runDesktop.

@@ -1,6 +1,7 @@
 #include "app/desktop/window.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include <epoxy/gl.h>
@@ -12,6 +13,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #endif
+
+#include "app/build_info.h"
 
 namespace garrison {
 
@@ -60,9 +63,24 @@ bool refused(const XErrorWatch& watch, SDL_Window* window) {
     return true;
 }
 
+// Whether a window at (x, y) of that size would show at least a corner on one of the displays.
+bool onSomeDisplay(int x, int y, int width, int height) {
+    const SDL_Rect window{x, y, width, height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_HasIntersection(&window, &display))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Window::~Window() {
+    if (window && !statePath.empty())
+        saveWindowState(statePath, state(), [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        });
     if (glBackend)
         ImGui_ImplOpenGL3_Shutdown();
     if (sdlBackend)
@@ -80,7 +98,22 @@ bool Window::fullscreen() const {
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+WindowState Window::state() const {
+    WindowState s = windowed;
+    s.fullscreen = fullscreen();
+    if (window && !s.fullscreen) {
+        SDL_GetWindowSize(window, &s.width, &s.height);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        s.x = x;
+        s.y = y;
+    }
+    return s;
+}
+
 void Window::toggleFullscreen() {
+    if (window && !fullscreen())
+        windowed = state(); // what leaving the whole screen, or the next run, comes back to
     if (window)
         SDL_SetWindowFullscreen(window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -110,14 +143,30 @@ bool openWindow(Window& w, const DesktopOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    WindowState start;
+    start.width = o.width;
+    start.height = o.height;
+    start.fullscreen = o.fullscreen;
+    if (!o.windowStatePath.empty() && !o.sizeGiven) {
+        auto log = [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        };
+        if (auto remembered = loadWindowState(o.windowStatePath, log))
+            start = *remembered;
+    }
+    if (start.x && start.y && !onSomeDisplay(*start.x, *start.y, start.width, start.height))
+        start.x = start.y = std::nullopt; // that screen is gone: centre it on this one
+    w.statePath = o.windowStatePath;
+    w.windowed = start;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.screenshotPath.empty())
         flags |= SDL_WINDOW_RESIZABLE;
-    if (o.fullscreen)
+    if (start.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     XErrorWatch watch;
-    w.window = SDL_CreateWindow("Garrison", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                o.height, flags);
+    const std::string title = std::string("Garrison ") + kVersion;
+    w.window = SDL_CreateWindow(title.c_str(), start.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                start.y.value_or(SDL_WINDOWPOS_CENTERED), start.width, start.height, flags);
     if (!w.window) {
         std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
         return false;

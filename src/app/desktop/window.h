@@ -6,7 +6,10 @@
 // report raw before ending the program.
 #include <SDL.h>
 
+#include <string>
+
 #include "app/desktop/desktop.h"
+#include "app/desktop/window_state.h"
 
 namespace garrison {
 
@@ -14,10 +17,18 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool imgui = false, sdlBackend = false, glBackend = false;
+    // Where the window's state is remembered (empty: nowhere), and its size and place the last
+    // time it was a window rather than the whole screen, which is what the next run reopens.
+    std::string statePath;
+    WindowState windowed;
     Window() = default;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
-    ~Window();
+    ~Window(); // remembers the window's state first, when it has a place to
+
+    // The state to remember: the window's own size and place, and whether it is on the whole
+    // screen now.
+    WindowState state() const;
 
     // Switches between a window and the whole screen (the desktop's own mode, no mode change).
     void toggleFullscreen();

@@ -7,6 +7,7 @@
 #include "platform/core/codecs.h"
 #include "platform/core/component.h"
 #include "platform/core/echo.h"
+#include "platform/core/numbers.h"
 #include "platform/core/object.h"
 
 namespace garrison {
@@ -14,15 +15,13 @@ namespace garrison {
 std::string formatNumber(double value) {
     if (value == 0) return "0"; // no "-0"
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
+    return std::string(buf, writeShortest(buf, buf + sizeof buf, value));
 }
 
 std::string formatNumber(float value) {
     if (value == 0) return "0";
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
+    return std::string(buf, writeShortest(buf, buf + sizeof buf, value));
 }
 
 std::string describeJson(const Json& j) {

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
-#include "platform/core/echo.h"
-
 extern char** environ;
+#endif
+
+#include "platform/core/echo.h"
 
 namespace garrison {
 
@@ -30,6 +35,11 @@ bool LinkOpener::open(std::string_view url) {
     }
     last_ = std::string(url);
     if (headless_) return true;
+#if defined(__EMSCRIPTEN__)
+    // in a page, a new tab with no way back to the game's (the link was checked above)
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, last_.c_str());
+    return true;
+#else
     std::string arg(url);
     char prog[] = "xdg-open";
     char* argv[] = {prog, arg.data(), nullptr};
@@ -44,6 +54,7 @@ bool LinkOpener::open(std::string_view url) {
         }
     }).detach();
     return true;
+#endif
 }
 
 } // namespace garrison

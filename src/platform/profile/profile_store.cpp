@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/numbers.h"
+
 namespace garrison {
 
 namespace {
@@ -114,8 +116,14 @@ bool exists(const std::string& path) {
 // rename(2) that refuses to replace an existing file, so no earlier damaged copy is ever lost
 // (even to another process moving a file aside at the same moment).
 bool renameNoReplace(const std::string& from, const std::string& to, int& error) {
+#if defined(__EMSCRIPTEN__)
+    // A WebAssembly module has no renameat2; a hard link fails as that does when `to` exists.
+    if (::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0)
+        return true;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
+#endif
     error = errno;
     return false;
 }
@@ -455,10 +463,9 @@ void ProfileStore::load(std::vector<std::string>& notes) {
         }
         case SQLITE_FLOAT: {
             char number[32];
-            const auto end =
-                std::to_chars(number, number + sizeof number, sqlite3_column_double(rows.get(), 1));
-            notes.push_back(
-                oddValueNote(path_, key, "the real number " + std::string(number, end.ptr)));
+            char* end =
+                writeShortest(number, number + sizeof number, sqlite3_column_double(rows.get(), 1));
+            notes.push_back(oddValueNote(path_, key, "the real number " + std::string(number, end)));
             break;
         }
         case SQLITE_TEXT:
