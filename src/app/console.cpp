@@ -212,7 +212,7 @@ struct CommandCall {
     // Stops early once the game has quit.
     void runFrames(int64_t n) const { console.runFrames_(n); }
     const ConsoleOptions& options() const { return console.options_; }
-    // A heading of the demo's output: printed as it is, unlabelled, and never captured.
+    // A heading of the demo's output: printed as it is, unlabelled; `expect` never sees one.
     void heading(const std::string& s) const {
         if (!console.capturing_)
             console.out_(oneLine(s));
