@@ -43,7 +43,9 @@ void AdSequence::describe(Describer<AdSequence>& d) {
 
 void AdManager::awake() {
     takeSettings(engine().settings(), engine().settingsFile(), this);
-    Services::of(engine()); // the networks start with the first manager of the session
+    // the networks start with the first manager of the session; every manager holds the
+    // engine's one banner and interstitial client
+    adMob = &Services::of(engine()).adMob();
     if (!_instance) {
         _instance = this;
         initialize();
@@ -347,7 +349,8 @@ void AdManager::describe(Describer<AdManager>& d) {
         .hidden("orvanAdsID", &AdManager::orvanAdsID)
         .hidden("initAdmobBanner", &AdManager::initAdmobBanner)
         .hidden("initAdmobInterstitial", &AdManager::initAdmobInterstitial)
-        .shared("_instance", &AdManager::_instance, false);
+        .shared("_instance", &AdManager::_instance, false)
+        .hidden("adMob", &AdManager::adMob);
     d.op("ShowSequence", &AdManager::ShowSequence)
         .op("showAdNetwork", &AdManager::showAdNetwork)
         .op("ShowDefaultFailover", &AdManager::ShowDefaultFailover)

@@ -199,6 +199,26 @@ const char* boolText(bool b) { return b ? "true" : "false"; }
 // ---------------------------------------------------------------------------------------------
 // The commands
 
+// What a command's handler works with: the engine, the line's words (the command word first) and
+// the line as written, and the console it answers through.
+struct CommandCall {
+    Console& console;
+    Engine& engine;
+    const std::vector<Word>& words;
+    std::string_view line;
+
+    // One answer line; under `expect` it is captured and compared instead of printed.
+    void answer(const std::string& s) const { console.answer_(s); }
+    // Stops early once the game has quit.
+    void runFrames(int64_t n) const { console.runFrames_(n); }
+    const ConsoleOptions& options() const { return console.options_; }
+    // A heading of the demo's output: printed as it is, unlabelled; `expect` never sees one.
+    void heading(const std::string& s) const {
+        if (!console.capturing_)
+            console.out_(oneLine(s));
+    }
+};
+
 struct Console::Cmd {
     std::string_view name;
     bool query; // answers one line: `expect` can check it
@@ -206,7 +226,7 @@ struct Console::Cmd {
     int maxArgs; // -1: any number
     std::string_view usage;
     std::string_view help;
-    void (*run)(Console& c, const std::vector<Word>& w, std::string_view line);
+    void (*run)(const CommandCall& c);
 };
 
 namespace {
@@ -329,317 +349,471 @@ bool counts(Object& o) { return o.shown() && !o.destroying(); }
 
 } // namespace
 
+// The handlers, one per command word, in the order of the table below. The table has already
+// checked the number of words.
+namespace {
+namespace cmd {
+
+// --- Time and scenes
+
+void frames(const CommandCall& c) {
+    const Word& count = c.words[1];
+    int64_t n = wholeNumber(count, "frames");
+    int64_t most = c.options().maxFramesPerCommand;
+    if (n < 0)
+        fail("frames: expected a count of 0 or more, got " + count.text);
+    if (n > most)
+        fail("frames: at most " + std::to_string(most) + " frames in one command, got " +
+             count.text);
+    c.runFrames(n);
+}
+
+void advance(const CommandCall& c) {
+    const Word& seconds = c.words[1];
+    double s = number(seconds, "advance");
+    int64_t most = c.options().maxFramesPerCommand;
+    if (s < 0)
+        fail("advance: expected seconds of 0 or more, got " + seconds.text);
+    double frames = std::ceil(s / c.options().dt - 1e-9);
+    if (frames > static_cast<double>(most))
+        fail("advance: " + seconds.text + " s is more than " + std::to_string(most) +
+             " frames in one command");
+    c.runFrames(static_cast<int64_t>(frames));
+}
+
+void load(const CommandCall& c) {
+    Engine& e = c.engine;
+    const std::string& s = c.words[1].text;
+    // a bad file is refused now, with its reason, rather than logged after the frame, however
+    // the scene is named
+    auto refuseBad = [&](const std::string& file) {
+        try {
+            checkSceneFile(file, e.registry());
+        } catch (const SceneError& err) {
+            fail(std::string("load: ") + err.what());
+        }
+    };
+    if (std::optional<int64_t> index = parseWhole<int64_t>(s)) {
+        if (*index < 0 || *index >= static_cast<int64_t>(e.buildList().size()))
+            fail("load: no scene with build index " + s + " (the build list has " +
+                 std::to_string(e.buildList().size()) + ")");
+        refuseBad(e.buildFiles()[static_cast<size_t>(*index)]);
+        e.loadScene(static_cast<int>(*index));
+        return;
+    }
+    if (int at = e.buildIndexOf(s); at >= 0) {
+        refuseBad(e.buildFiles()[static_cast<size_t>(at)]);
+        e.loadScene(std::string_view(s));
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(s, ec))
+        fail("load: no scene " + quote(s) + ": not in the build list and no such file");
+    refuseBad(s);
+    e.loadSceneFile(s);
+}
+
+// --- Input for the next frame
+
+void key(const CommandCall& c) {
+    const std::string& name = c.words[1].text;
+    if (name != "escape")
+        fail("key: unknown key " + quote(name) + " (known: escape)");
+    c.engine.input().next().keysDown[static_cast<size_t>(Key::Escape)] = true;
+}
+
+void press(const CommandCall& c) {
+    const std::string& op = c.words[1].text;
+    Object* found = nullptr;
+    forEachLoaded(c.engine, [&](Object& o) {
+        if (found || !counts(o))
+            return;
+        for (auto& comp : o.components()) {
+            auto* b = componentCast<Button>(comp.get());
+            if (b && b->enabled() && b->onClick.matches(op)) {
+                found = &o;
+                return;
+            }
+        }
+    });
+    if (!found)
+        fail("press: no shown control is bound to " + op);
+    c.engine.input().next().taps.emplace_back(found);
+}
+
+void tap(const CommandCall& c) {
+    c.engine.input().next().taps.emplace_back(&shownObject(c.engine, c.words[1].text));
+}
+
+void touch(const CommandCall& c) {
+    const auto& w = c.words;
+    auto& touches = c.engine.input().next().touches;
+    const std::string& how = w[1].text;
+    if (how == "move") {
+        if (w.size() != 4)
+            fail("usage: touch move DX DY");
+        Touch t;
+        t.phase = Touch::Phase::Moved;
+        t.deltaPosition = {static_cast<float>(number(w[2], "touch move")),
+                           static_cast<float>(number(w[3], "touch move"))};
+        touches.assign(1, t);
+    } else if (how == "still" || how == "two") {
+        if (w.size() != 2)
+            fail("usage: touch " + how);
+        Touch t;
+        t.phase = Touch::Phase::Stationary;
+        touches.assign(how == "two" ? 2 : 1, t);
+        if (how == "two")
+            touches[1].position = {100.0f, 0.0f};
+    } else {
+        fail("touch: expected move, still or two, got " + quote(how));
+    }
+}
+
+void axis(const CommandCall& c) {
+    const std::string& name = c.words[1].text;
+    float v = static_cast<float>(number(c.words[2], "axis"));
+    auto& next = c.engine.input().next();
+    if (name == "Mouse X")
+        next.mouseX = v;
+    else if (name == "Mouse Scroll Wheel")
+        next.scrollWheel = v;
+    else
+        fail("axis: unknown axis " + quote(name) + " (known: \"Mouse X\", \"Mouse Scroll Wheel\")");
+}
+
+void drag(const CommandCall& c) {
+    c.engine.input().next().dragged = &shownObject(c.engine, c.words[1].text);
+}
+
+// --- Operations and fields
+
+void call(const CommandCall& c) {
+    const auto& w = c.words;
+    auto [targetText, opName] = splitMember(w[1].text, "OP");
+    Target t = targetNamed(c.engine, targetText);
+    std::string where = t.type->name + "." + std::string(opName);
+    const OpInfo* op = t.type->op(opName);
+    if (!op)
+        fail(t.type->name + " has no operation " + quote(opName));
+    if (!op->isShared && !t.component)
+        fail("no " + t.type->name + " in the loaded scenes");
+    size_t given = w.size() - 2;
+    if (given != op->arity)
+        fail(where + " takes " + std::to_string(op->arity) +
+             (op->arity == 1 ? " argument" : " arguments") + ", got " + std::to_string(given));
+    std::vector<Json> args;
+    for (size_t i = 2; i < w.size(); ++i)
+        args.push_back(wordValue(w[i]));
+    EngineResolver resolver(c.engine);
+    for (size_t attempt = 0;; ++attempt) {
+        try {
+            auto result = op->call(t.component, args, resolver);
+            if (result)
+                c.answer(*result);
+            return;
+        } catch (const ValueError& err) {
+            // a bare word such as 12 given where a string is wanted is that string
+            size_t i = 0;
+            bool retry = false;
+            if (err.where.size() > 1 && err.where[0] == '/') {
+                i = static_cast<size_t>(std::strtoul(err.where.c_str() + 1, nullptr, 10));
+                retry = i < args.size() && !args[i].is_string() && attempt <= args.size();
+            }
+            if (!retry)
+                fail(where + ": " + err.what());
+            args[i] = Json(w[i + 2].text);
+        }
+    }
+}
+
+void set(const CommandCall& c) {
+    FieldRef f = fieldNamed(c.engine, c.words[1].text);
+    std::string asText;
+    Json v = restValue(c.words, 2, c.line, asText);
+    if (f.field->kind == std::string_view("an object name") && v == Json("none"))
+        v = nullptr;
+    EngineResolver resolver(c.engine);
+    try {
+        f.field->read(f.self, v, resolver);
+    } catch (const ValueError& err) {
+        // a bare word such as 12 given where a string is wanted is that string
+        if (!v.is_string() && f.field->kind == std::string_view("a string")) {
+            f.field->read(f.self, Json(asText), resolver);
+            return;
+        }
+        fail("set " + f.where + err.where + ": " + err.what());
+    }
+}
+
+// --- Objects
+
+void activate(const CommandCall& c) {
+    objectNamed(c.engine, c.words[1].text).setActive(true);
+}
+
+void deactivate(const CommandCall& c) {
+    objectNamed(c.engine, c.words[1].text).setActive(false);
+}
+
+void mark(const CommandCall& c) {
+    std::string_view text = rawRest(c.words, 1, c.line);
+    c.engine.log(text);
+    if (c.options().echoMarks)
+        c.heading(std::string(text));
+}
+
+void scene(const CommandCall& c) {
+    Scene* s = c.engine.currentScene();
+    c.answer(s ? s->name() + " " + std::to_string(s->buildIndex()) : "none -1");
+}
+
+void shown(const CommandCall& c) {
+    c.answer(boolText(objectNamed(c.engine, c.words[1].text).shown()));
+}
+
+void active(const CommandCall& c) {
+    c.answer(boolText(objectNamed(c.engine, c.words[1].text).activeSelf()));
+}
+
+void text(const CommandCall& c) {
+    c.answer(componentOn<Text>(c.engine, c.words[1].text, "Text").text);
+}
+
+void label(const CommandCall& c) {
+    c.answer(shownText(c.engine, objectNamed(c.engine, c.words[1].text)));
+}
+
+void value(const CommandCall& c) {
+    c.answer(formatNumber(componentOn<Slider>(c.engine, c.words[1].text, "Slider").value));
+}
+
+void size(const CommandCall& c) {
+    Rect& r = componentOn<Rect>(c.engine, c.words[1].text, "Rect");
+    c.answer(formatNumber(r.width) + " " + formatNumber(r.height));
+}
+
+void position(const CommandCall& c) {
+    c.answer(vec3Text(objectNamed(c.engine, c.words[1].text).position()));
+}
+
+void rotation(const CommandCall& c) {
+    c.answer(vec3Text(eulerFromRotation(objectNamed(c.engine, c.words[1].text).rotation())));
+}
+
+void count(const CommandCall& c) {
+    const TypeInfo& t = typeNamed(c.engine, c.words[1].text);
+    int64_t n = 0;
+    for (Component* comp : c.engine.all(t))
+        if (counts(comp->object()))
+            ++n;
+    c.answer(std::to_string(n));
+}
+
+void find(const CommandCall& c) {
+    const TypeInfo& t = typeNamed(c.engine, c.words[1].text);
+    std::string names;
+    forEachLoaded(c.engine, [&](Object& o) {
+        if (!counts(o) || !o.get(t))
+            return;
+        if (!names.empty())
+            names += ' ';
+        names += o.name();
+    });
+    c.answer(names.empty() ? "none" : names);
+}
+
+void place(const CommandCall& c) {
+    const auto& w = c.words;
+    Object& o = objectNamed(c.engine, w[1].text);
+    o.setPosition({number(w[2], "place"), number(w[3], "place"), number(w[4], "place")});
+}
+
+void playing(const CommandCall& c) {
+    const std::string& name = c.words[1].text;
+    Object& o = objectNamed(c.engine, name);
+    if (auto* a = o.get<AudioSource>())
+        c.answer(boolText(a->isPlaying()));
+    else if (auto* p = o.get<ParticleSystem>())
+        c.answer(boolText(p->isPlaying()));
+    else
+        fail(quote(name) + " has no AudioSource or ParticleSystem");
+}
+
+// --- The engine's settings and state
+
+void timescale(const CommandCall& c) {
+    if (c.words.size() == 2) {
+        double s = number(c.words[1], "timescale");
+        if (s < 0)
+            fail("timescale: expected 0 or more, got " + c.words[1].text);
+        c.engine.setTimeScale(static_cast<float>(s));
+    }
+    c.answer(formatNumber(c.engine.timeScale()));
+}
+
+void volume(const CommandCall& c) {
+    if (c.words.size() == 2) {
+        double v = number(c.words[1], "volume");
+        if (v < 0 || v > 1)
+            fail("volume: expected 0 to 1, got " + c.words[1].text);
+        c.engine.setListenerVolume(static_cast<float>(v));
+    }
+    c.answer(formatNumber(c.engine.listenerVolume()));
+}
+
+void field(const CommandCall& c) {
+    FieldRef f = fieldNamed(c.engine, c.words[1].text);
+    c.answer(f.field->text(f.self));
+}
+
+void profile(const CommandCall& c) {
+    const auto& w = c.words;
+    ProfileStore& p = c.engine.profile();
+    const std::string& how = w[1].text;
+    const std::string& key = w[2 < w.size() ? 2 : 1].text;
+    auto want = [&](size_t n, const char* usage) {
+        if (w.size() != n)
+            fail(std::string("usage: ") + usage);
+    };
+    if (how == "int") {
+        want(3, "profile int KEY");
+        c.answer(std::to_string(p.getInt(key)));
+    } else if (how == "str") {
+        want(3, "profile str KEY");
+        c.answer(std::string(p.getString(key)));
+    } else if (how == "has") {
+        want(3, "profile has KEY");
+        c.answer(boolText(p.has(key)));
+    } else if (how == "delete") {
+        want(3, "profile delete KEY");
+        p.remove(key);
+    } else if (how == "set-int") {
+        want(4, "profile set-int KEY N");
+        int64_t n = wholeNumber(w[3], "profile set-int");
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            fail("profile set-int: " + w[3].text + " is out of range");
+        p.setInt(key, static_cast<int>(n));
+    } else if (how == "set-str") {
+        if (w.size() < 3)
+            fail("usage: profile set-str KEY TEXT");
+        if (w.size() == 3)
+            p.setString(key, "");
+        else if (w.size() == 4)
+            p.setString(key, w[3].text);
+        else
+            p.setString(key, std::string(rawRest(w, 3, c.line)));
+    } else {
+        fail("profile: expected int, str, set-int, set-str, has or delete, got " + quote(how));
+    }
+}
+
+void opened(const CommandCall& c) {
+    const std::string& link = c.engine.lastLink();
+    c.answer(link.empty() ? "none" : link);
+}
+
+void cursor(const CommandCall& c) {
+    c.answer(boolText(c.engine.cursorVisible()));
+}
+
+void loading(const CommandCall& c) {
+    const auto& load = c.engine.currentAsyncLoad();
+    if (!load || load->failed())
+        c.answer("none");
+    else if (load->isDone())
+        c.answer("1");
+    else
+        c.answer(formatNumber(load->progress()));
+}
+
+void quitting(const CommandCall& c) {
+    c.answer(boolText(c.engine.quitting()));
+}
+
+// `expect` wraps another command, so Console::run_ takes it before the table is consulted; its
+// row is here for the help and the usage.
+void expect(const CommandCall&) {}
+
+} // namespace cmd
+
+constexpr bool query = true;   // answers one line, which `expect` can check
+constexpr bool action = false; // answers nothing
+constexpr int any = -1;        // no upper bound on the number of words
+
+} // namespace
+
+// Every generic command: its word, whether it answers, how many words may follow it, its usage and
+// help (as `garrison run --help` prints them) and its handler.
 const std::vector<Console::Cmd>& Console::commands_() {
-    using W = const std::vector<Word>&;
-    using L = std::string_view;
     static const std::vector<Cmd> table = {
-        {"frames", false, 1, 1, "frames N", "run N frames",
-         [](Console& c, W w, L) {
-             int64_t n = wholeNumber(w[1], "frames");
-             if (n < 0) fail("frames: expected a count of 0 or more, got " + w[1].text);
-             if (n > c.options_.maxFramesPerCommand)
-                 fail("frames: at most " + std::to_string(c.options_.maxFramesPerCommand) +
-                      " frames in one command, got " + w[1].text);
-             c.runFrames_(n);
-         }},
-        {"advance", false, 1, 1, "advance S", "run enough frames for S seconds at the session's delta",
-         [](Console& c, W w, L) {
-             double s = number(w[1], "advance");
-             if (s < 0) fail("advance: expected seconds of 0 or more, got " + w[1].text);
-             double frames = std::ceil(s / c.options_.dt - 1e-9);
-             if (frames > static_cast<double>(c.options_.maxFramesPerCommand))
-                 fail("advance: " + w[1].text + " s is more than " +
-                      std::to_string(c.options_.maxFramesPerCommand) + " frames in one command");
-             c.runFrames_(static_cast<int64_t>(frames));
-         }},
-        {"load", false, 1, 1, "load SCENE", "load a scene (build name, index or file path) after the next frame",
-         [](Console& c, W w, L) {
-             Engine& e = c.engine_;
-             const std::string& s = w[1].text;
-             std::optional<int64_t> number = parseWhole<int64_t>(s);
-             // a bad file is refused now, with its reason, rather than logged after the frame,
-             // however the scene is named
-             auto refuseBad = [&](const std::string& file) {
-                 try {
-                     checkSceneFile(file, e.registry());
-                 } catch (const SceneError& err) {
-                     fail(std::string("load: ") + err.what());
-                 }
-             };
-             if (number) {
-                 int64_t index = *number;
-                 if (index < 0 || index >= static_cast<int64_t>(e.buildList().size()))
-                     fail("load: no scene with build index " + s + " (the build list has " +
-                          std::to_string(e.buildList().size()) + ")");
-                 refuseBad(e.buildFiles()[static_cast<size_t>(index)]);
-                 e.loadScene(static_cast<int>(index));
-                 return;
-             }
-             if (int at = e.buildIndexOf(s); at >= 0) {
-                 refuseBad(e.buildFiles()[static_cast<size_t>(at)]);
-                 e.loadScene(std::string_view(s));
-                 return;
-             }
-             std::error_code ec;
-             if (!std::filesystem::is_regular_file(s, ec))
-                 fail("load: no scene " + quote(s) + ": not in the build list and no such file");
-             refuseBad(s);
-             e.loadSceneFile(s);
-         }},
-        {"key", false, 1, 1, "key escape", "the Escape (device Back) key goes down in the next frame",
-         [](Console& c, W w, L) {
-             if (w[1].text != "escape") fail("key: unknown key " + quote(w[1].text) + " (known: escape)");
-             c.engine_.input().next().keysDown[static_cast<size_t>(Key::Escape)] = true;
-         }},
-        {"press", false, 1, 1, "press OP", "click, in the next frame, the first shown control bound to OP (Type.Op or Op)",
-         [](Console& c, W w, L) {
-             Engine& e = c.engine_;
-             Object* found = nullptr;
-             forEachLoaded(e, [&](Object& o) {
-                 if (found || !counts(o)) return;
-                 for (auto& comp : o.components()) {
-                     auto* b = componentCast<Button>(comp.get());
-                     if (b && b->enabled() && b->onClick.matches(w[1].text)) {
-                         found = &o;
-                         return;
-                     }
-                 }
-             });
-             if (!found) fail("press: no shown control is bound to " + w[1].text);
-             e.input().next().taps.emplace_back(found);
-         }},
-        {"tap", false, 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
-         [](Console& c, W w, L) { c.engine_.input().next().taps.emplace_back(&shownObject(c.engine_, w[1].text)); }},
-        {"touch", false, 1, 3, "touch move DX DY | touch still | touch two",
-         "one finger moving by DX, DY pixels (DY > 0 is up) / resting / two fingers, for the next frame",
-         [](Console& c, W w, L) {
-             auto& touches = c.engine_.input().next().touches;
-             const std::string& how = w[1].text;
-             if (how == "move") {
-                 if (w.size() != 4) fail("usage: touch move DX DY");
-                 Touch t;
-                 t.phase = Touch::Phase::Moved;
-                 t.deltaPosition = {static_cast<float>(number(w[2], "touch move")),
-                                    static_cast<float>(number(w[3], "touch move"))};
-                 touches.assign(1, t);
-             } else if (how == "still" || how == "two") {
-                 if (w.size() != 2) fail("usage: touch " + how);
-                 Touch t;
-                 t.phase = Touch::Phase::Stationary;
-                 touches.assign(how == "two" ? 2 : 1, t);
-                 if (how == "two") touches[1].position = {100.0f, 0.0f};
-             } else {
-                 fail("touch: expected move, still or two, got " + quote(how));
-             }
-         }},
-        {"axis", false, 2, 2, "axis NAME V", "an axis value (\"Mouse X\", \"Mouse Scroll Wheel\") for the next frame",
-         [](Console& c, W w, L) {
-             float v = static_cast<float>(number(w[2], "axis"));
-             auto& next = c.engine_.input().next();
-             if (w[1].text == "Mouse X") next.mouseX = v;
-             else if (w[1].text == "Mouse Scroll Wheel") next.scrollWheel = v;
-             else fail("axis: unknown axis " + quote(w[1].text) + " (known: \"Mouse X\", \"Mouse Scroll Wheel\")");
-         }},
-        {"drag", false, 1, 1, "drag NAME", "the pointer held over the shown object NAME, for the next frame",
-         [](Console& c, W w, L) { c.engine_.input().next().dragged = &shownObject(c.engine_, w[1].text); }},
-        {"call", true, 1, -1, "call TARGET.OP [ARG...]", "call an operation now; prints its result when it returns one",
-         [](Console& c, W w, L) {
-             Engine& e = c.engine_;
-             auto [targetText, opName] = splitMember(w[1].text, "OP");
-             Target t = targetNamed(e, targetText);
-             const OpInfo* op = t.type->op(opName);
-             if (!op) fail(t.type->name + " has no operation " + quote(opName));
-             if (!op->isShared && !t.component) fail("no " + t.type->name + " in the loaded scenes");
-             size_t given = w.size() - 2;
-             if (given != op->arity)
-                 fail(t.type->name + "." + std::string(opName) + " takes " + std::to_string(op->arity) +
-                      (op->arity == 1 ? " argument" : " arguments") + ", got " + std::to_string(given));
-             std::vector<Json> args;
-             for (size_t i = 2; i < w.size(); ++i) args.push_back(wordValue(w[i]));
-             EngineResolver resolver(e);
-             for (size_t attempt = 0;; ++attempt) {
-                 try {
-                     auto result = op->call(t.component, args, resolver);
-                     if (result) c.answer_(*result);
-                     return;
-                 } catch (const ValueError& err) {
-                     // a bare word such as 12 given where a string is wanted is that string
-                     size_t i = 0;
-                     bool retry = false;
-                     if (err.where.size() > 1 && err.where[0] == '/') {
-                         i = static_cast<size_t>(std::strtoul(err.where.c_str() + 1, nullptr, 10));
-                         retry = i < args.size() && !args[i].is_string() && attempt <= args.size();
-                     }
-                     if (!retry) fail(t.type->name + "." + std::string(opName) + ": " + err.what());
-                     args[i] = Json(w[i + 2].text);
-                 }
-             }
-         }},
-        {"set", false, 2, -1, "set TARGET.FIELD VALUE", "set a field, private and class-wide ones included",
-         [](Console& c, W w, L line) {
-             FieldRef f = fieldNamed(c.engine_, w[1].text);
-             std::string asText;
-             Json v = restValue(w, 2, line, asText);
-             if (f.field->kind == std::string_view("an object name") && v == Json("none")) v = nullptr;
-             EngineResolver resolver(c.engine_);
-             try {
-                 f.field->read(f.self, v, resolver);
-             } catch (const ValueError& err) {
-                 if (!v.is_string() && f.field->kind == std::string_view("a string")) {
-                     f.field->read(f.self, Json(asText), resolver);
-                     return;
-                 }
-                 fail("set " + f.where + err.where + ": " + err.what());
-             }
-         }},
-        {"activate", false, 1, 1, "activate NAME", "set an object's self-active flag",
-         [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(true); }},
-        {"deactivate", false, 1, 1, "deactivate NAME", "clear an object's self-active flag",
-         [](Console& c, W w, L) { objectNamed(c.engine_, w[1].text).setActive(false); }},
-        {"mark", false, 0, -1, "mark TEXT", "write TEXT to the engine log",
-         [](Console& c, W w, L line) {
-             c.engine_.log(rawRest(w, 1, line));
-             if (c.options_.echoMarks && !c.capturing_) c.out_(oneLine(std::string(rawRest(w, 1, line))));
-         }},
-        {"scene", true, 0, 0, "scene", "NAME INDEX of the current scene",
-         [](Console& c, W, L) {
-             Scene* s = c.engine_.currentScene();
-             if (!s) {
-                 c.answer_("none -1");
-                 return;
-             }
-             c.answer_(s->name() + " " + std::to_string(s->buildIndex()));
-         }},
-        {"shown", true, 1, 1, "shown NAME", "true when the object and every container are active",
-         [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).shown())); }},
-        {"active", true, 1, 1, "active NAME", "the object's self-active flag",
-         [](Console& c, W w, L) { c.answer_(boolText(objectNamed(c.engine_, w[1].text).activeSelf())); }},
-        {"text", true, 1, 1, "text NAME", "a label's text",
-         [](Console& c, W w, L) { c.answer_(componentOn<Text>(c.engine_, w[1].text, "Text").text); }},
-        {"label", true, 1, 1, "label NAME", "the words the window shows on an element (its text in its layout's format)",
-         [](Console& c, W w, L) { c.answer_(shownText(c.engine_, objectNamed(c.engine_, w[1].text))); }},
-        {"value", true, 1, 1, "value NAME", "a slider's value",
-         [](Console& c, W w, L) { c.answer_(formatNumber(componentOn<Slider>(c.engine_, w[1].text, "Slider").value)); }},
-        {"size", true, 1, 1, "size NAME", "a rectangle's W H",
-         [](Console& c, W w, L) {
-             Rect& r = componentOn<Rect>(c.engine_, w[1].text, "Rect");
-             c.answer_(formatNumber(r.width) + " " + formatNumber(r.height));
-         }},
-        {"position", true, 1, 1, "position NAME", "X Y Z in the world",
-         [](Console& c, W w, L) { c.answer_(vec3Text(objectNamed(c.engine_, w[1].text).position())); }},
-        {"rotation", true, 1, 1, "rotation NAME", "PITCH YAW ROLL in degrees, in the world",
-         [](Console& c, W w, L) {
-             c.answer_(vec3Text(eulerFromRotation(objectNamed(c.engine_, w[1].text).rotation())));
-         }},
-        {"count", true, 1, 1, "count Type", "how many components of that type are on active objects",
-         [](Console& c, W w, L) {
-             const TypeInfo& t = typeNamed(c.engine_, w[1].text);
-             int64_t n = 0;
-             for (Component* comp : c.engine_.all(t))
-                 if (counts(comp->object())) ++n;
-             c.answer_(std::to_string(n));
-         }},
-        {"find", true, 1, 1, "find Type", "the active objects carrying that type, in scene order, or none",
-         [](Console& c, W w, L) {
-             const TypeInfo& t = typeNamed(c.engine_, w[1].text);
-             std::string names;
-             forEachLoaded(c.engine_, [&](Object& o) {
-                 if (!counts(o) || !o.get(t)) return;
-                 if (!names.empty()) names += ' ';
-                 names += o.name();
-             });
-             c.answer_(names.empty() ? "none" : names);
-         }},
-        {"place", false, 4, 4, "place NAME X Y Z", "move an object (trigger contacts follow in the next frame)",
-         [](Console& c, W w, L) {
-             Object& o = objectNamed(c.engine_, w[1].text);
-             o.setPosition({number(w[2], "place"), number(w[3], "place"), number(w[4], "place")});
-         }},
-        {"playing", true, 1, 1, "playing NAME", "true while the audio source or particle system on NAME plays",
-         [](Console& c, W w, L) {
-             Object& o = objectNamed(c.engine_, w[1].text);
-             if (auto* a = o.get<AudioSource>()) c.answer_(boolText(a->isPlaying()));
-             else if (auto* p = o.get<ParticleSystem>()) c.answer_(boolText(p->isPlaying()));
-             else fail(quote(w[1].text) + " has no AudioSource or ParticleSystem");
-         }},
-        {"timescale", true, 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
-         [](Console& c, W w, L) {
-             if (w.size() == 2) {
-                 double s = number(w[1], "timescale");
-                 if (s < 0) fail("timescale: expected 0 or more, got " + w[1].text);
-                 c.engine_.setTimeScale(static_cast<float>(s));
-             }
-             c.answer_(formatNumber(c.engine_.timeScale()));
-         }},
-        {"volume", true, 0, 1, "volume [V]", "the global listener volume (0 to 1); with V, set it first",
-         [](Console& c, W w, L) {
-             if (w.size() == 2) {
-                 double v = number(w[1], "volume");
-                 if (v < 0 || v > 1) fail("volume: expected 0 to 1, got " + w[1].text);
-                 c.engine_.setListenerVolume(static_cast<float>(v));
-             }
-             c.answer_(formatNumber(c.engine_.listenerVolume()));
-         }},
-        {"field", true, 1, 1, "field TARGET.FIELD", "a field, private and class-wide ones included; lists space-separated",
-         [](Console& c, W w, L) {
-             FieldRef f = fieldNamed(c.engine_, w[1].text);
-             c.answer_(f.field->text(f.self));
-         }},
-        {"profile", true, 2, -1,
+        {"frames", action, 1, 1, "frames N", "run N frames", cmd::frames},
+        {"advance", action, 1, 1, "advance S",
+         "run enough frames for S seconds at the session's delta", cmd::advance},
+        {"load", action, 1, 1, "load SCENE",
+         "load a scene (build name, index or file path) after the next frame", cmd::load},
+        {"key", action, 1, 1, "key escape",
+         "the Escape (device Back) key goes down in the next frame", cmd::key},
+        {"press", action, 1, 1, "press OP",
+         "click, in the next frame, the first shown control bound to OP (Type.Op or Op)",
+         cmd::press},
+        {"tap", action, 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
+         cmd::tap},
+        {"touch", action, 1, 3, "touch move DX DY | touch still | touch two",
+         "one finger moving by DX, DY pixels (DY > 0 is up) / resting / two fingers, for the next "
+         "frame",
+         cmd::touch},
+        {"axis", action, 2, 2, "axis NAME V",
+         "an axis value (\"Mouse X\", \"Mouse Scroll Wheel\") for the next frame", cmd::axis},
+        {"drag", action, 1, 1, "drag NAME",
+         "the pointer held over the shown object NAME, for the next frame", cmd::drag},
+        {"call", query, 1, any, "call TARGET.OP [ARG...]",
+         "call an operation now; prints its result when it returns one", cmd::call},
+        {"set", action, 2, any, "set TARGET.FIELD VALUE",
+         "set a field, private and class-wide ones included", cmd::set},
+        {"activate", action, 1, 1, "activate NAME", "set an object's self-active flag",
+         cmd::activate},
+        {"deactivate", action, 1, 1, "deactivate NAME", "clear an object's self-active flag",
+         cmd::deactivate},
+        {"mark", action, 0, any, "mark TEXT", "write TEXT to the engine log", cmd::mark},
+        {"scene", query, 0, 0, "scene", "NAME INDEX of the current scene", cmd::scene},
+        {"shown", query, 1, 1, "shown NAME",
+         "true when the object and every container are active", cmd::shown},
+        {"active", query, 1, 1, "active NAME", "the object's self-active flag", cmd::active},
+        {"text", query, 1, 1, "text NAME", "a label's text", cmd::text},
+        {"label", query, 1, 1, "label NAME",
+         "the words the window shows on an element (its text in its layout's format)",
+         cmd::label},
+        {"value", query, 1, 1, "value NAME", "a slider's value", cmd::value},
+        {"size", query, 1, 1, "size NAME", "a rectangle's W H", cmd::size},
+        {"position", query, 1, 1, "position NAME", "X Y Z in the world", cmd::position},
+        {"rotation", query, 1, 1, "rotation NAME", "PITCH YAW ROLL in degrees, in the world",
+         cmd::rotation},
+        {"count", query, 1, 1, "count Type",
+         "how many components of that type are on active objects", cmd::count},
+        {"find", query, 1, 1, "find Type",
+         "the active objects carrying that type, in scene order, or none", cmd::find},
+        {"place", action, 4, 4, "place NAME X Y Z",
+         "move an object (trigger contacts follow in the next frame)", cmd::place},
+        {"playing", query, 1, 1, "playing NAME",
+         "true while the audio source or particle system on NAME plays", cmd::playing},
+        {"timescale", query, 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
+         cmd::timescale},
+        {"volume", query, 0, 1, "volume [V]",
+         "the global listener volume (0 to 1); with V, set it first", cmd::volume},
+        {"field", query, 1, 1, "field TARGET.FIELD",
+         "a field, private and class-wide ones included; lists space-separated", cmd::field},
+        {"profile", query, 2, any,
          "profile int|str|has|delete KEY | profile set-int KEY N | profile set-str KEY TEXT",
-         "read, store or remove a profile value (absent: 0 / empty line)",
-         [](Console& c, W w, L line) {
-             ProfileStore& p = c.engine_.profile();
-             const std::string& how = w[1].text;
-             const std::string& key = w[2 < w.size() ? 2 : 1].text;
-             auto want = [&](size_t n, const char* usage) {
-                 if (w.size() != n) fail(std::string("usage: ") + usage);
-             };
-             if (how == "int") {
-                 want(3, "profile int KEY");
-                 c.answer_(std::to_string(p.getInt(key)));
-             } else if (how == "str") {
-                 want(3, "profile str KEY");
-                 c.answer_(std::string(p.getString(key)));
-             } else if (how == "has") {
-                 want(3, "profile has KEY");
-                 c.answer_(boolText(p.has(key)));
-             } else if (how == "delete") {
-                 want(3, "profile delete KEY");
-                 p.remove(key);
-             } else if (how == "set-int") {
-                 want(4, "profile set-int KEY N");
-                 int64_t n = wholeNumber(w[3], "profile set-int");
-                 if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-                     fail("profile set-int: " + w[3].text + " is out of range");
-                 p.setInt(key, static_cast<int>(n));
-             } else if (how == "set-str") {
-                 if (w.size() < 3) fail("usage: profile set-str KEY TEXT");
-                 if (w.size() == 3) p.setString(key, "");
-                 else if (w.size() == 4) p.setString(key, w[3].text);
-                 else p.setString(key, std::string(rawRest(w, 3, line)));
-             } else {
-                 fail("profile: expected int, str, set-int, set-str, has or delete, got " + quote(how));
-             }
-         }},
-        {"opened", true, 0, 0, "opened", "the last external link opened, or none",
-         [](Console& c, W, L) {
-             const std::string& l = c.engine_.lastLink();
-             c.answer_(l.empty() ? "none" : l);
-         }},
-        {"cursor", true, 0, 0, "cursor", "true when the cursor is visible",
-         [](Console& c, W, L) { c.answer_(boolText(c.engine_.cursorVisible())); }},
-        {"loading", true, 0, 0, "loading", "the asynchronous load's progress (0 to 0.9, 1 when done), or none",
-         [](Console& c, W, L) {
-             const auto& load = c.engine_.currentAsyncLoad();
-             if (!load || load->failed()) c.answer_("none");
-             else if (load->isDone()) c.answer_("1");
-             else c.answer_(formatNumber(load->progress()));
-         }},
-        {"quitting", true, 0, 0, "quitting", "true once the game asked to quit (the session ends after that frame)",
-         [](Console& c, W, L) { c.answer_(boolText(c.engine_.quitting())); }},
-        {"expect", false, 2, -1, "expect QUERY... = VALUE", "run the query; fail unless it answers VALUE",
-         [](Console&, W, L) { /* run_ handles expect */ }},
+         "read, store or remove a profile value (absent: 0 / empty line)", cmd::profile},
+        {"opened", query, 0, 0, "opened", "the last external link opened, or none", cmd::opened},
+        {"cursor", query, 0, 0, "cursor", "true when the cursor is visible", cmd::cursor},
+        {"loading", query, 0, 0, "loading",
+         "the asynchronous load's progress (0 to 0.9, 1 when done), or none", cmd::loading},
+        {"quitting", query, 0, 0, "quitting",
+         "true once the game asked to quit (the session ends after that frame)", cmd::quitting},
+        {"expect", action, 2, any, "expect QUERY... = VALUE",
+         "run the query; fail unless it answers VALUE", cmd::expect},
     };
     return table;
 }
@@ -708,7 +882,7 @@ void Console::dispatch_(const std::vector<Word>& w, std::string_view line) {
         int given = static_cast<int>(w.size()) - 1;
         if (given < c.minArgs || (c.maxArgs >= 0 && given > c.maxArgs))
             fail("usage: " + std::string(c.usage));
-        c.run(*this, w, line);
+        c.run(CommandCall{*this, engine_, w, line});
         return;
     }
     fail("unknown command " + quote(name) + " (garrison run --help lists the commands)");

@@ -67,6 +67,7 @@ public:
     static std::vector<std::string> helpLines();
 
 private:
+    friend struct CommandCall; // what a command's handler is given
     struct Cmd;
     static const std::vector<Cmd>& commands_();
     void run_(const SplitLine& line, std::string_view text);

@@ -10,33 +10,33 @@
 namespace garrison {
 
 int32_t CompleteReward::kills = 0;
-int32_t CompleteReward::headkillB = 0;
-int32_t CompleteReward::MultikillBonus = 0;
-int32_t CompleteReward::MissiOnreward = 0;
-int32_t CompleteReward::TotalReward = 0;
+int32_t CompleteReward::headKillBonus = 0;
+int32_t CompleteReward::multikillBonus = 0;
+int32_t CompleteReward::missionReward = 0;
+int32_t CompleteReward::totalReward = 0;
 Ref<CompleteReward> CompleteReward::instance;
 
 void CompleteReward::describe(Describer<CompleteReward>& d) {
     d.field("killsText", &CompleteReward::killsText)
-        .field("headkillBText", &CompleteReward::headkillBText)
-        .field("MultikillBonusText", &CompleteReward::MultikillBonusText)
-        .field("MissiOnrewardText", &CompleteReward::MissiOnrewardText)
-        .field("TotalRewardText", &CompleteReward::TotalRewardText)
+        .field("headkillBText", &CompleteReward::headKillBonusText)
+        .field("MultikillBonusText", &CompleteReward::multikillBonusText)
+        .field("MissiOnrewardText", &CompleteReward::missionRewardText)
+        .field("TotalRewardText", &CompleteReward::totalRewardText)
         .shared("kills", &CompleteReward::kills)
-        .shared("headkillB", &CompleteReward::headkillB)
-        .shared("MultikillBonus", &CompleteReward::MultikillBonus)
-        .shared("MissiOnreward", &CompleteReward::MissiOnreward)
-        .shared("TotalReward", &CompleteReward::TotalReward)
+        .shared("headkillB", &CompleteReward::headKillBonus)
+        .shared("MultikillBonus", &CompleteReward::multikillBonus)
+        .shared("MissiOnreward", &CompleteReward::missionReward)
+        .shared("TotalReward", &CompleteReward::totalReward)
         .shared("instance", &CompleteReward::instance)
         .op("SetHighScore", &CompleteReward::SetHighScore);
 }
 
 void CompleteReward::resetCounters() {
     kills = 0;
-    headkillB = 0;
-    MultikillBonus = 0;
-    MissiOnreward = 0;
-    TotalReward = 0;
+    headKillBonus = 0;
+    multikillBonus = 0;
+    missionReward = 0;
+    totalReward = 0;
 }
 
 int32_t CompleteReward::SetHighScore() {
@@ -51,8 +51,8 @@ void CompleteReward::start() {
     Engine& e = engine();
     keys::kills.set(e.profile(), kills);
     int divisor = e.random().range(3, 5);
-    headkillB = kills / divisor;
-    MissiOnreward = kills + 20 * headkillB;
+    headKillBonus = kills / divisor;
+    missionReward = kills + 20 * headKillBonus;
     auto write = [&](Ref<Text>& label, const char* name, int32_t value) {
         if (Text* t = label.get())
             t->text = std::to_string(value);
@@ -60,15 +60,15 @@ void CompleteReward::start() {
             e.log("CompleteReward on " + object().name() + ": no " + name + " label");
     };
     write(killsText, "killsText", kills);
-    write(headkillBText, "headkillBText", headkillB);
-    write(MultikillBonusText, "MultikillBonusText", MultikillBonus);
-    write(MissiOnrewardText, "MissiOnrewardText", MissiOnreward);
+    write(headKillBonusText, "headkillBText", headKillBonus);
+    write(multikillBonusText, "MultikillBonusText", multikillBonus);
+    write(missionRewardText, "MissiOnrewardText", missionReward);
 }
 
 void CompleteReward::update() {
-    TotalReward = kills + headkillB + MultikillBonus + MissiOnreward;
-    if (Text* t = TotalRewardText.get()) {
-        t->text = std::to_string(TotalReward);
+    totalReward = kills + headKillBonus + multikillBonus + missionReward;
+    if (Text* t = totalRewardText.get()) {
+        t->text = std::to_string(totalReward);
     } else if (!warnedTotal_) {
         warnedTotal_ = true;
         engine().log("CompleteReward on " + object().name() + ": no TotalRewardText label");

@@ -11,17 +11,17 @@ namespace garrison {
 class CompleteReward : public Component {
 public:
     static int32_t kills;
-    static int32_t headkillB;
-    static int32_t MultikillBonus; // shown and added, never earned
-    static int32_t MissiOnreward;
-    static int32_t TotalReward;
+    static int32_t headKillBonus;
+    static int32_t multikillBonus; // shown and added, never earned
+    static int32_t missionReward;
+    static int32_t totalReward;
     static Ref<CompleteReward> instance; // the summary created last
 
     Ref<Text> killsText;
-    Ref<Text> headkillBText;
-    Ref<Text> MultikillBonusText;
-    Ref<Text> MissiOnrewardText;
-    Ref<Text> TotalRewardText;
+    Ref<Text> headKillBonusText;
+    Ref<Text> multikillBonusText;
+    Ref<Text> missionRewardText;
+    Ref<Text> totalRewardText;
 
     static void resetCounters();
     // The kill count stored last: the level's total or the last kit enemy's own count.

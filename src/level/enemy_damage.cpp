@@ -10,7 +10,7 @@ namespace garrison {
 void EnemyDamage::describe(Describer<EnemyDamage>& d) {
     d.field("hitpoints", &EnemyDamage::hitpoints)
         .field("deadbody", &EnemyDamage::deadbody)
-        .field("BallonsDestroy", &EnemyDamage::BallonsDestroy)
+        .field("BallonsDestroy", &EnemyDamage::hiddenOnDeath)
         .field("hurtSound", &EnemyDamage::hurtSound)
         .op("ApplyDamage", &EnemyDamage::ApplyDamage);
 }
@@ -36,7 +36,7 @@ void EnemyDamage::ApplyDamage(float damage) {
         e.log("EnemyDamage on " + self.name() + ": no deadbody to leave");
     }
     e.destroy(self);
-    if (Object* b = BallonsDestroy.get())
+    if (Object* b = hiddenOnDeath.get())
         b->setActive(false);
     if (WaveController* w = WaveController::Instance())
         w->enemyKilled();

@@ -12,14 +12,14 @@ void HealthDrop::start() {
 }
 
 void HealthDrop::hideBox() {
-    if (Object* box = Boxx.get())
+    if (Object* box = healthBox.get())
         box->setActive(false);
     else
         logProblem(*this, "Boxx is empty; nothing to hide");
 }
 
 void HealthDrop::describe(Describer<HealthDrop>& d) {
-    d.field("Boxx", &HealthDrop::Boxx).op("Com", &HealthDrop::hideBox);
+    d.field("Boxx", &HealthDrop::healthBox).op("Com", &HealthDrop::hideBox);
 }
 
 } // namespace garrison

@@ -7,7 +7,7 @@ namespace garrison {
 
 class HealthDrop : public Component {
 public:
-    ObjectRef Boxx;
+    ObjectRef healthBox;
 
     void start() override;
     static void describe(Describer<HealthDrop>& d);

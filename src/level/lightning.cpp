@@ -16,7 +16,7 @@ void Lightning::onDisable() {
     // component keeps the cycle running, and it reopens the gate itself.
     if (inCycle_ && !object().shown()) {
         inCycle_ = false;
-        canflicker = true;
+        canFlicker = true;
         if (auto* light = object().get<Light>())
             light->setEnabled(false);
     }
@@ -27,7 +27,7 @@ void Lightning::update() {
 }
 
 Routine Lightning::Flicker() {
-    if (!canflicker)
+    if (!canFlicker)
         co_return;
     Light* light = object().get<Light>();
     if (!light) {
@@ -37,19 +37,19 @@ Routine Lightning::Flicker() {
         }
         co_return;
     }
-    canflicker = false;
+    canFlicker = false;
     inCycle_ = true;
     light->setEnabled(true);
     co_await wait(engine().random().range(0.1f, 0.4f));
     if (auto* l = object().get<Light>())
         l->setEnabled(false);
     co_await wait(engine().random().range(0.1f, 5.0f));
-    canflicker = true;
+    canFlicker = true;
     inCycle_ = false;
 }
 
 void Lightning::describe(Describer<Lightning>& d) {
-    d.hidden("canflicker", &Lightning::canflicker);
+    d.hidden("canflicker", &Lightning::canFlicker);
 }
 
 } // namespace garrison

@@ -15,7 +15,7 @@ public:
     static void describe(Describer<Lightning>& d);
 
 private:
-    bool canflicker = true; // no cycle running
+    bool canFlicker = true; // no cycle running
     bool inCycle_ = false;  // a cycle of ours closed the gate
     bool toldNoLight_ = false;
     Routine Flicker();

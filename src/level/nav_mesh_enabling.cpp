@@ -17,19 +17,19 @@ void NavMeshEnabling::show(ObjectRef& ref, bool on, const char* name) {
 }
 
 void NavMeshEnabling::start() {
-    show(ZombieIdle, true, "ZombieIdle");
-    show(ZombieNFCP, false, "ZombieNFCP");
+    show(zombieIdle, true, "ZombieIdle");
+    show(zombieAfterIdle, false, "ZombieNFCP");
     invoke("Com", 30.0);
 }
 
 void NavMeshEnabling::Com() {
-    show(ZombieIdle, false, "ZombieIdle");
-    show(ZombieNFCP, true, "ZombieNFCP");
+    show(zombieIdle, false, "ZombieIdle");
+    show(zombieAfterIdle, true, "ZombieNFCP");
 }
 
 void NavMeshEnabling::describe(Describer<NavMeshEnabling>& d) {
-    d.field("ZombieIdle", &NavMeshEnabling::ZombieIdle)
-        .field("ZombieNFCP", &NavMeshEnabling::ZombieNFCP)
+    d.field("ZombieIdle", &NavMeshEnabling::zombieIdle)
+        .field("ZombieNFCP", &NavMeshEnabling::zombieAfterIdle)
         .op("Com", &NavMeshEnabling::Com);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shows `ZombieIdle` for the first 30 seconds after its first activation, then `ZombieNFCP`
+// Shows `zombieIdle` for the first 30 seconds after its first activation, then `zombieAfterIdle`
 // for good.
 #include "platform/core/component.h"
 
@@ -7,8 +7,8 @@ namespace garrison {
 
 class NavMeshEnabling : public Component {
 public:
-    ObjectRef ZombieIdle;
-    ObjectRef ZombieNFCP;
+    ObjectRef zombieIdle;
+    ObjectRef zombieAfterIdle;
 
     void start() override;
     static void describe(Describer<NavMeshEnabling>& d);

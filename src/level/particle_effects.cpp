@@ -18,7 +18,7 @@ void ParticleEffects::onDisable() {
     // the cycle running, and it reopens the gate itself.
     if (inCycle_ && !object().shown()) {
         inCycle_ = false;
-        canflicker = true;
+        canFlicker = true;
     }
 }
 
@@ -54,23 +54,23 @@ void ParticleEffects::swap(ObjectRef& hide, ObjectRef& show, const char* hideNam
 }
 
 Routine ParticleEffects::Flicker() {
-    if (!canflicker)
+    if (!canFlicker)
         co_return;
-    canflicker = false;
+    canFlicker = false;
     inCycle_ = true;
     swap(part1, part2, "part1", "part2");
     co_await wait(100.0);
     engine().log("changeparticle");
     swap(part2, part1, "part2", "part1");
     co_await wait(100.0);
-    canflicker = true;
+    canFlicker = true;
     inCycle_ = false;
 }
 
 void ParticleEffects::describe(Describer<ParticleEffects>& d) {
     d.field("part1", &ParticleEffects::part1)
         .field("part2", &ParticleEffects::part2)
-        .field("canflicker", &ParticleEffects::canflicker);
+        .field("canflicker", &ParticleEffects::canFlicker);
 }
 
 } // namespace garrison

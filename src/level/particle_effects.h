@@ -11,7 +11,7 @@ class ParticleEffects : public Component {
 public:
     ObjectRef part1;
     ObjectRef part2;
-    bool canflicker = true; // no cycle running
+    bool canFlicker = true; // no cycle running
 
     void onDisable() override;
     void update() override;

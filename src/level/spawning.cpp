@@ -26,25 +26,25 @@ Routine Spawning::Waitspawnner() {
     while (!stop) {
         // always 0 or 1, whatever the list holds; the draw is made even when it cannot be
         // served, so a seeded session draws the same numbers with or without a full list
-        rndomenemy = engine().random().range(0, 2);
-        Object* original = listEntry(*this, enemy, static_cast<size_t>(rndomenemy), "enemy");
-        Object* point = spwnpoint.get();
+        drawnEnemy = engine().random().range(0, 2);
+        Object* original = listEntry(*this, enemy, static_cast<size_t>(drawnEnemy), "enemy");
+        Object* point = spawnPoint.get();
         if (!point)
             logProblem(*this, "spwnpoint is empty; nothing spawned");
         if (original && point) {
             engine().instantiate(*original, point->position(), point->rotation());
             engine().log("spawing");
         }
-        co_await wait(spawnwait);
+        co_await wait(spawnWait);
     }
 }
 
 void Spawning::describe(Describer<Spawning>& d) {
     d.field("enemy", &Spawning::enemy)
-        .field("spawnwait", &Spawning::spawnwait)
+        .field("spawnwait", &Spawning::spawnWait)
         .field("stop", &Spawning::stop)
-        .field("spwnpoint", &Spawning::spwnpoint)
-        .hidden("rndomenemy", &Spawning::rndomenemy);
+        .field("spwnpoint", &Spawning::spawnPoint)
+        .hidden("rndomenemy", &Spawning::drawnEnemy);
 }
 
 } // namespace garrison

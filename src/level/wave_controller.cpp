@@ -44,12 +44,12 @@ void WaveController::describe(Describer<WaveController>& d) {
         .field("healthBar", &WaveController::healthBar)
         .hidden("Coins", &WaveController::Coins)
         .field("RemainingCoins", &WaveController::RemainingCoins)
-        .hidden("abAds", &WaveController::abAds)
+        .hidden("abAds", &WaveController::gameOverLatch_)
         .field("gameControls", &WaveController::gameControls)
         .hidden("fpsPlayer", &WaveController::fpsPlayer)
         .field("weapon", &WaveController::weapon)
-        .field("playerheal", &WaveController::playerheal)
-        .field("playerhealing", &WaveController::playerhealing)
+        .field("playerheal", &WaveController::healthPackLabel)
+        .field("playerhealing", &WaveController::healthPacks)
         .field("autoStart", &WaveController::autoStart)
         .field("finalWave", &WaveController::finalWave)
         .field("rewardPanel", &WaveController::rewardPanel)
@@ -118,7 +118,7 @@ void WaveController::awake() {
 // --- level start and the frame ----------------------------------------------------------------
 
 void WaveController::start() {
-    abAds = 1;
+    gameOverLatch_ = 1;
     isPause = false;
     isGameOver = false;
     IsGameStart = false;
@@ -175,13 +175,13 @@ void WaveController::update() {
 
     // 6: game over wins over the pause
     if (isGameOver) {
-        if (abAds == 1) {
+        if (gameOverLatch_ == 1) {
             e.setListenerVolume(0);
             show(gamePanel, false);
             show(failPanel, true);
             requestAd(0);
             e.setTimeScale(0);
-            abAds = 2;
+            gameOverLatch_ = 2;
         }
     } else if (isPause) {
         show(pausePanel, true);
@@ -191,10 +191,10 @@ void WaveController::update() {
     }
 
     // 7: stored health packs
-    playerhealing = keys::playerHealth.get(p);
-    if (Text* t = playerheal.get()) {
+    healthPacks = keys::playerHealth.get(p);
+    if (Text* t = healthPackLabel.get()) {
         t->text = "x ";
-        t->text += std::to_string(playerhealing);
+        t->text += std::to_string(healthPacks);
     }
 
     // the last stage has just opened: it may already be clear

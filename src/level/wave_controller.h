@@ -27,8 +27,8 @@ public:
     Ref<Text> RemainingCoins;
     ObjectRef gameControls;
     Ref<WeaponRack> weapon;
-    Ref<Text> playerheal;
-    int playerhealing = 0;
+    Ref<Text> healthPackLabel;
+    int healthPacks = 0;
 
     // Our own additions for the level's flow (see docs/level.md).
     bool autoStart = true; // the first frame calls StartLevel and GameStart
@@ -74,7 +74,7 @@ private:
     void backToPlay_();
 
     int Coins = 0;
-    int abAds = 0;
+    int gameOverLatch_ = 0;
     Ref<PlayerVitals> fpsPlayer;
     bool firstFrame_ = true;
     bool finalSeen_ = false;

@@ -11,7 +11,7 @@ namespace garrison {
 
 template <int Stage>
 void WaveStageTimer<Stage>::start() {
-    abAds = 1;
+    announcement_ = 1;
     remaining_ = targetTime;
     mirrored_ = targetTime;
     // A list too short for this timer is a scene mistake worth one clear line up front; the
@@ -22,11 +22,11 @@ void WaveStageTimer<Stage>::start() {
                                   " entries but needs " + std::to_string(needed) +
                                   "; the missing ones are skipped");
     };
-    check(WaveTimer, row.stageEntries, "WaveTimer");
-    check(WaveNumber, row.stageEntries, "WaveNumber");
-    check(WaveEnemy, row.enemyEntries, "WaveEnemy");
-    check(EnemyScrpt, row.stageEntries, "EnemyScrpt");
-    if (!Staringtext)
+    check(waveTimers, row.stageEntries, "WaveTimer");
+    check(waveNumbers, row.stageEntries, "WaveNumber");
+    check(waveEnemies, row.enemyEntries, "WaveEnemy");
+    check(enemyScripts, row.stageEntries, "EnemyScrpt");
+    if (!startingText)
         logProblem(*this, "Staringtext is empty; the announcement shows nothing");
 }
 
@@ -39,9 +39,9 @@ void WaveStageTimer<Stage>::update() {
     targetTime = mirrored_ = static_cast<float>(remaining_);
     // frame times such as 1/60 do not sum exactly in binary: a sum within a nanosecond of the
     // mark has reached it
-    if (remaining_ <= 1.0 + 1e-9 && abAds == 1) {
+    if (remaining_ <= 1.0 + 1e-9 && announcement_ == 1) {
         startRoutine(openStage());
-        abAds = 2;
+        announcement_ = 2;
     }
 }
 
@@ -55,29 +55,29 @@ void WaveStageTimer<Stage>::show(const std::vector<ObjectRef>& list, int i, bool
 template <int Stage>
 Routine WaveStageTimer<Stage>::openStage() {
     constexpr int k = Stage;
-    if (Object* s = Staringtext.get())
+    if (Object* s = startingText.get())
         s->setActive(true);
     // the earlier stages' groups are out of play while the wave is announced
     for (int i = 0; i < k; ++i)
-        show(WaveEnemy, i, false, "WaveEnemy");
+        show(waveEnemies, i, false, "WaveEnemy");
     co_await wait(15.0);
 
-    if (Object* s = Staringtext.get())
+    if (Object* s = startingText.get())
         s->setActive(false);
     for (int i = 0; i <= k; ++i)
-        show(WaveEnemy, i, true, "WaveEnemy");
+        show(waveEnemies, i, true, "WaveEnemy");
     for (int i = row.clearFirst; i <= row.clearLast; ++i)
-        show(WaveEnemy, i, false, "WaveEnemy");
-    show(WaveTimer, k, true, "WaveTimer");
-    show(EnemyScrpt, k, true, "EnemyScrpt");
-    show(WaveNumber, k, true, "WaveNumber");
+        show(waveEnemies, i, false, "WaveEnemy");
+    show(waveTimers, k, true, "WaveTimer");
+    show(enemyScripts, k, true, "EnemyScrpt");
+    show(waveNumbers, k, true, "WaveNumber");
     // Destroys land at the end of the frame, after this routine has finished, so the list may
     // name this timer's own object.
-    if (Object* o = listEntry(*this, WaveTimer, k - 1, "WaveTimer"))
+    if (Object* o = listEntry(*this, waveTimers, k - 1, "WaveTimer"))
         engine().destroy(*o);
-    if (Object* o = listEntry(*this, EnemyScrpt, k - 1, "EnemyScrpt"))
+    if (Object* o = listEntry(*this, enemyScripts, k - 1, "EnemyScrpt"))
         engine().destroy(*o);
-    if (Object* o = listEntry(*this, WaveNumber, k - 1, "WaveNumber"))
+    if (Object* o = listEntry(*this, waveNumbers, k - 1, "WaveNumber"))
         engine().destroy(*o);
 }
 
@@ -89,13 +89,13 @@ void WaveStageTimer<Stage>::TimerEnded() {
 template <int Stage>
 void WaveStageTimer<Stage>::describe(Describer<garrison::WaveStageTimer<Stage>>& d) {
     using T = garrison::WaveStageTimer<Stage>;
-    d.hidden("abAds", &T::abAds)
-        .field("Staringtext", &T::Staringtext)
+    d.hidden("abAds", &T::announcement_)
+        .field("Staringtext", &T::startingText)
         .field("targetTime", &T::targetTime)
-        .field("WaveTimer", &T::WaveTimer)
-        .field("WaveNumber", &T::WaveNumber)
-        .field("WaveEnemy", &T::WaveEnemy)
-        .field("EnemyScrpt", &T::EnemyScrpt)
+        .field("WaveTimer", &T::waveTimers)
+        .field("WaveNumber", &T::waveNumbers)
+        .field("WaveEnemy", &T::waveEnemies)
+        .field("EnemyScrpt", &T::enemyScripts)
         .op("TimerEnded", &T::TimerEnded);
 }
 

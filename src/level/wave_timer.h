@@ -15,9 +15,9 @@ struct WaveStage {
     int stage;           // the stage this timer opens (k)
     float targetTime;    // construction default, seconds of game time
     int clearFirst;      // enemy groups taken out of play again when the stage opens:
-    int clearLast;       // WaveEnemy[clearFirst..clearLast], none when clearFirst > clearLast
-    size_t enemyEntries; // entries read from WaveEnemy
-    size_t stageEntries; // entries read from WaveTimer, WaveNumber and EnemyScrpt
+    int clearLast;       // waveEnemies[clearFirst..clearLast], none when clearFirst > clearLast
+    size_t enemyEntries; // entries read from waveEnemies
+    size_t stageEntries; // entries read from waveTimers, waveNumbers and enemyScripts
 };
 
 inline constexpr WaveStage kWaveStages[] = {
@@ -30,15 +30,15 @@ inline constexpr WaveStage kWaveStages[] = {
 template <int Stage>
 class WaveStageTimer : public Component {
     static constexpr const WaveStage& row = kWaveStages[Stage - 1];
-    int abAds = 0; // 0 idle, 1 armed, 2 announced: a timer announces once
+    int announcement_ = 0; // 0 idle, 1 armed, 2 announced: a timer announces once
 
 public:
-    ObjectRef Staringtext;
+    ObjectRef startingText;
     float targetTime = row.targetTime;
-    std::vector<ObjectRef> WaveTimer;
-    std::vector<ObjectRef> WaveNumber;
-    std::vector<ObjectRef> WaveEnemy;
-    std::vector<ObjectRef> EnemyScrpt;
+    std::vector<ObjectRef> waveTimers;
+    std::vector<ObjectRef> waveNumbers;
+    std::vector<ObjectRef> waveEnemies;
+    std::vector<ObjectRef> enemyScripts;
 
     void start() override;
     void update() override;

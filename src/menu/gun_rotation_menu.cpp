@@ -9,11 +9,11 @@ namespace garrison {
 void GunRotationMenu::onPointerDrag() {
     const float h = engine().input().axis("Mouse X");
     // The product is taken as degrees: one unit of h at the default speed is 17.453292 degrees.
-    object().rotateAround({0.0, 1.0, 0.0}, -(h * rotatespeed * 0.017453292f));
+    object().rotateAround({0.0, 1.0, 0.0}, -(h * rotateSpeed * 0.017453292f));
 }
 
 void GunRotationMenu::describe(Describer<GunRotationMenu>& d) {
-    d.hidden("rotatespeed", &GunRotationMenu::rotatespeed);
+    d.hidden("rotatespeed", &GunRotationMenu::rotateSpeed);
 }
 
 } // namespace garrison

@@ -10,7 +10,7 @@ public:
     static void describe(Describer<GunRotationMenu>& d);
 
 private:
-    float rotatespeed = 1000;
+    float rotateSpeed = 1000;
 };
 
 } // namespace garrison

@@ -57,7 +57,7 @@ void MainMenu::awake() {
 void MainMenu::start() {
     setShown(Loading, false);
     setShown(MainPanel, true);
-    setShown(TOpBarPanel, true);
+    setShown(topBarPanel, true);
     setShown(GaragePanel, false);
     setShown(GarageTD, false);
     setShown(InsuffCoinsPanel, false);
@@ -68,7 +68,7 @@ void MainMenu::start() {
 void MainMenu::update() {
     Coins = keys::coins.get(engine().profile());
     showNumber(RemainingCoins, Coins);
-    showNumber(CurentCash, Coins);
+    showNumber(cashLabel, Coins);
 
     if (engine().input().keyDown(Key::Escape) && isShown(GaragePanel))
         leaveGarage();
@@ -142,19 +142,19 @@ float MainMenu::toggle_(IntKey key, bool muted, const ObjectRef& offButton, cons
 
 void MainMenu::SoundOff() {
     const float volume = toggle_(keys::sound, false, soundOffButton, soundOnButton);
-    if (AudioSource* a = _audio.get())
+    if (AudioSource* a = menuSound.get())
         a->volume = volume;
 }
 
 void MainMenu::SoundOn() {
     const float volume = toggle_(keys::sound, true, soundOffButton, soundOnButton);
-    if (AudioSource* a = _audio.get())
+    if (AudioSource* a = menuSound.get())
         a->volume = volume;
 }
 
-void MainMenu::MusicOff() { engine().setListenerVolume(toggle_(keys::music, false, MusicbuttonOff, MusicButtonOn)); }
+void MainMenu::MusicOff() { engine().setListenerVolume(toggle_(keys::music, false, musicOffButton, musicOnButton)); }
 
-void MainMenu::MusicOn() { engine().setListenerVolume(toggle_(keys::music, true, MusicbuttonOff, MusicButtonOn)); }
+void MainMenu::MusicOn() { engine().setListenerVolume(toggle_(keys::music, true, musicOffButton, musicOnButton)); }
 
 void MainMenu::Error404() {
     setShown(ErrorPanel, true);
@@ -181,12 +181,12 @@ void MainMenu::ExitNo() { setShown(ExitPanel, false); }
 
 void MainMenu::showpopup() {
     setShown(UpdatePopup, true);
-    setShown(grage2, false);
+    setShown(hiddenUnderPopup, false);
 }
 
 void MainMenu::offpopup() {
     setShown(UpdatePopup, false);
-    setShown(grage2, true);
+    setShown(hiddenUnderPopup, true);
 }
 
 // --- garage ----------------------------------------------------------------------------------
@@ -275,18 +275,18 @@ Routine MainMenu::LoadALevel(std::string levelName) {
 
 void MainMenu::describe(Describer<MainMenu>& d) {
     d.field("MainPanel", &MainMenu::MainPanel)
-        .field("TOpBarPanel", &MainMenu::TOpBarPanel)
+        .field("TOpBarPanel", &MainMenu::topBarPanel)
         .field("GaragePanel", &MainMenu::GaragePanel)
         .field("GarageTD", &MainMenu::GarageTD)
         .field("SettingPanel", &MainMenu::SettingPanel)
         .field("soundOffButton", &MainMenu::soundOffButton)
         .field("soundOnButton", &MainMenu::soundOnButton)
-        .field("MusicbuttonOff", &MainMenu::MusicbuttonOff)
-        .field("MusicButtonOn", &MainMenu::MusicButtonOn)
-        .field("_audio", &MainMenu::_audio)
+        .field("MusicbuttonOff", &MainMenu::musicOffButton)
+        .field("MusicButtonOn", &MainMenu::musicOnButton)
+        .field("_audio", &MainMenu::menuSound)
         .field("ErrorPanel", &MainMenu::ErrorPanel)
         .field("UpdatePopup", &MainMenu::UpdatePopup)
-        .field("grage2", &MainMenu::grage2)
+        .field("grage2", &MainMenu::hiddenUnderPopup)
         .field("ExitPanel", &MainMenu::ExitPanel)
         .field("RateLink", &MainMenu::RateLink)
         .field("MoreLink", &MainMenu::MoreLink)
@@ -298,7 +298,7 @@ void MainMenu::describe(Describer<MainMenu>& d) {
         .field("GunInfo", &MainMenu::GunInfo)
         .field("GunPrices", &MainMenu::GunPrices)
         .field("RemainingCoins", &MainMenu::RemainingCoins)
-        .field("CurentCash", &MainMenu::CurentCash)
+        .field("CurentCash", &MainMenu::cashLabel)
         .field("GunPriceTxt", &MainMenu::GunPriceTxt)
         .field("BuyButton", &MainMenu::BuyButton)
         .field("SelectButton", &MainMenu::SelectButton)

@@ -25,18 +25,18 @@ public:
 
     // --- screens ---------------------------------------------------------------------------
     ObjectRef MainPanel;
-    ObjectRef TOpBarPanel;
+    ObjectRef topBarPanel;
     ObjectRef GaragePanel;
     ObjectRef GarageTD; // shown and hidden with the garage panel; hidden under a result panel
     ObjectRef SettingPanel;
     ObjectRef soundOffButton;
     ObjectRef soundOnButton;
-    ObjectRef MusicbuttonOff;
-    ObjectRef MusicButtonOn;
-    Ref<AudioSource> _audio; // the menu's own sound, whose volume the sound toggle sets
+    ObjectRef musicOffButton;
+    ObjectRef musicOnButton;
+    Ref<AudioSource> menuSound; // the menu's own sound, whose volume the sound toggle sets
     ObjectRef ErrorPanel;
     ObjectRef UpdatePopup;
-    ObjectRef grage2; // hidden while the update popup is shown
+    ObjectRef hiddenUnderPopup; // hidden while the update popup is shown
     ObjectRef ExitPanel; // the question before quitting: Yes quits, No stays
     std::string RateLink;
     std::string MoreLink;
@@ -50,7 +50,7 @@ public:
     std::vector<ObjectRef> GunInfo;      // gun n's information
     std::vector<int> GunPrices;          // gun n's price in coins
     Ref<Text> RemainingCoins;
-    Ref<Text> CurentCash;
+    Ref<Text> cashLabel;
     Ref<Text> GunPriceTxt;
     ObjectRef BuyButton;
     ObjectRef SelectButton;

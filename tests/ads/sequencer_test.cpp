@@ -175,6 +175,23 @@ TEST(Sequencer, identifiers_come_from_the_settings_and_the_signature_never_print
         EXPECT_EQ(m.type().field(f)->text(static_cast<const void*>(&m)), "********");
 }
 
+TEST(Sequencer, adMob_is_the_engines_banner_and_interstitial_client) {
+    AdsWorld a(R"([{"adSequence":["ADMOBINTERSTITIAL"],"skipFirst":false}])");
+    const FieldInfo* adMob = a.manager->type().field("adMob");
+    ASSERT_NE(adMob, nullptr);
+    EXPECT_FALSE(adMob->isPublic);
+    EXPECT_EQ(a.field("adMob"), "simulated AdMob");
+    EXPECT_EQ(a.field("adMob"), std::string(Services::of(*a.w.engine).adMob().name()));
+
+    // the client is the engine's: nothing from outside swaps it
+    struct NoObjects : Resolver {
+        Object* resolve(std::string_view) const override { return nullptr; }
+    } none;
+    EXPECT_THROW(adMob->read(a.manager, Json("another"), none), ValueError);
+    EXPECT_THROW(adMob->read(a.manager, Json(nullptr), none), ValueError);
+    EXPECT_EQ(a.field("adMob"), "simulated AdMob");
+}
+
 TEST(Sequencer, bad_ad_settings_name_the_setting) {
     std::string dir = ::testing::TempDir() + "/garrison-ads-bad-settings";
     std::filesystem::create_directories(dir);

@@ -60,13 +60,13 @@ TEST(CompleteReward, computed_once_while_the_total_follows_every_frame) {
     w.obj("rewardPanel").setActive(true);
     w.frames(1);
     std::string bonus = w.get<Text>("headkillBText").text;
-    int bonusValue = CompleteReward::headkillB;
+    int bonusValue = CompleteReward::headKillBonus;
     CompleteReward::kills = 8; // a late kill: the four labels stay, the total moves
     w.frames(1);
     EXPECT_EQ(w.get<Text>("killsText").text, "4");
     EXPECT_EQ(w.get<Text>("headkillBText").text, bonus);
-    EXPECT_EQ(CompleteReward::TotalReward, 8 + bonusValue + CompleteReward::MissiOnreward);
-    EXPECT_EQ(w.get<Text>("TotalRewardText").text, std::to_string(CompleteReward::TotalReward));
+    EXPECT_EQ(CompleteReward::totalReward, 8 + bonusValue + CompleteReward::missionReward);
+    EXPECT_EQ(w.get<Text>("TotalRewardText").text, std::to_string(CompleteReward::totalReward));
     w.obj("rewardPanel").setActive(false);
     w.obj("rewardPanel").setActive(true);
     w.frames(1);

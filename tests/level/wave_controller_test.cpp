@@ -120,7 +120,7 @@ TEST(WaveController, health_bar_coins_and_packs_follow_every_frame) {
     EXPECT_EQ(formatNumber(w.get<Rect>("healthBar").width), "80.5");
     EXPECT_EQ(w.text("RemainingCoins"), "1234");
     EXPECT_EQ(w.text("playerheal"), "x 3");
-    EXPECT_EQ(w.controller().playerhealing, 3);
+    EXPECT_EQ(w.controller().healthPacks, 3);
     // the display is written every frame, not only when a figure changes
     w.get<Text>("RemainingCoins").text = "9999";
     w.get<Text>("playerheal").text = "x 9";
@@ -151,7 +151,7 @@ TEST(WaveController, level_start_resets_what_the_last_level_left) {
     WaveController::isGameOver = true;
     WaveController::IsGameStart = true;
     CompleteReward::kills = 7;
-    CompleteReward::TotalReward = 99;
+    CompleteReward::totalReward = 99;
     Level w({.controllerFields = R"("autoStart": false,)"},
             [](ProfileStore& p) { p.setInt("Sound", 1); });
     w.engine->setListenerVolume(1);
@@ -160,7 +160,7 @@ TEST(WaveController, level_start_resets_what_the_last_level_left) {
     EXPECT_FALSE(WaveController::isGameOver);
     EXPECT_FALSE(WaveController::IsGameStart);
     EXPECT_EQ(CompleteReward::kills, 0);
-    EXPECT_EQ(CompleteReward::TotalReward, 0);
+    EXPECT_EQ(CompleteReward::totalReward, 0);
     EXPECT_EQ(w.engine->listenerVolume(), 0.0f);
     EXPECT_FALSE(w.shown("failPanel"));
 }

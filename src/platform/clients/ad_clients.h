@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/clients/secret.h"
 
@@ -35,6 +36,8 @@ inline constexpr const char* kRequestColorValue = "9B30FF";
 class BannerInterstitialClient {
 public:
     virtual ~BannerInterstitialClient() = default;
+    // What the console shows for a field holding this client ("simulated AdMob").
+    virtual std::string_view name() const = 0;
     // Creates the banner view for these values and loads an ad into it (shown once loaded).
     virtual void requestBanner(const std::string& adUnitId, AdSize size, BannerPosition position) = 0;
     virtual bool hasBannerView() const = 0;
@@ -46,6 +49,21 @@ public:
     virtual void requestInterstitial(const std::string& adUnitId) = 0;
     // True only when a loaded interstitial was shown by this call; otherwise logs why.
     virtual bool showInterstitial() = 0;
+};
+
+// A field holding the client (the ad manager's `adMob`) prints the client's name, or none; it
+// is the engine's, so neither a scene file nor the console can put another in its place.
+template <>
+struct Codec<BannerInterstitialClient*> {
+    static constexpr const char* name() { return "a banner and interstitial client"; }
+    static void read(BannerInterstitialClient*&, const Json&, const Resolver&) {
+        throw ValueError("", "the banner and interstitial client is the engine's and cannot be set");
+    }
+    static std::string text(const BannerInterstitialClient* v) {
+        return v ? std::string(v->name()) : std::string("none");
+    }
+    static Json json(const BannerInterstitialClient* v) { return v ? Json(text(v)) : Json(nullptr); }
+    static void copy(BannerInterstitialClient*& d, BannerInterstitialClient* s, const Remap&) { d = s; }
 };
 
 // --- Chartboost client ----------------------------------------------------------------------

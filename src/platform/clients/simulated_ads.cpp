@@ -18,6 +18,8 @@ class SimAdMobClient : public BannerInterstitialClient {
 public:
     SimAdMobClient(SimulatedAds& ads, World& engine) : ads_(ads), world_(engine) {}
 
+    std::string_view name() const override { return "simulated AdMob"; }
+
     void requestBanner(const std::string& adUnitId, AdSize size, BannerPosition position) override {
         (void)adUnitId;
         ads_.extras_ = {{kRequestColorKey, kRequestColorValue}};
