@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <sndfile.h>
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
@@ -35,6 +35,40 @@ void toAl(const glm::dvec3& v, ALfloat out[3]) {
 // Distances in metres: full volume within a few metres, half at twice that, quiet far off.
 constexpr ALfloat kReferenceDistance = 3.0f;
 constexpr ALfloat kMaxDistance = 90.0f;
+
+// The captured mix as a 16-bit stereo PCM WAV file: the 44-byte header every player reads,
+// then the samples, little-endian.
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::vector<unsigned char> out;
+    out.reserve(44 + samples.size() * 2);
+    auto bytes = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    const uint32_t channels = 2, bits = 16, rate = SoundMixer::kCaptureRate;
+    const auto data = static_cast<uint32_t>(samples.size() * 2);
+    bytes("RIFF");
+    le(36 + data, 4);
+    bytes("WAVE");
+    bytes("fmt ");
+    le(16, 4);
+    le(1, 2); // PCM
+    le(channels, 2);
+    le(rate, 4);
+    le(rate * channels * bits / 8, 4);
+    le(channels * bits / 8, 2);
+    le(bits, 2);
+    bytes("data");
+    le(data, 4);
+    for (int16_t s : samples)
+        le(static_cast<uint16_t>(s), 2);
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
 
 } // namespace
 
@@ -116,19 +150,9 @@ SoundMixer::~SoundMixer() {
     }
     if (device_)
         alcCloseDevice(deviceOf(device_));
-    if (options_.capture && !options_.capturePath.empty()) {
-        SF_INFO info{};
-        info.samplerate = kCaptureRate;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open(options_.capturePath.c_str(), SFM_WRITE, &info);
-        bool ok = f && sf_write_short(f, captured_.data(), static_cast<sf_count_t>(captured_.size())) ==
-                           static_cast<sf_count_t>(captured_.size());
-        if (f)
-            ok = sf_close(f) == 0 && ok;
-        if (!ok && options_.log)
-            options_.log("sound: cannot write the captured mix to " + options_.capturePath);
-    }
+    if (options_.capture && !options_.capturePath.empty() &&
+        !writeWav(options_.capturePath, captured_) && options_.log)
+        options_.log("sound: cannot write the captured mix to " + options_.capturePath);
 }
 
 namespace {
