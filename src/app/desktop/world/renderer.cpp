@@ -21,6 +21,11 @@ constexpr std::string_view kSkinned = "#define SKINNED\n";
 
 } // namespace
 
+int posedTextureRows(int needed, int current) {
+    constexpr int kMostRows = static_cast<int>(kMaxPosedVertices / kPosedPerRow);
+    return std::min(std::max(needed, current * 2), kMostRows);
+}
+
 Renderer::Renderer()
     : lit_{GlProgram::fromFiles("the world's lit shader", "lit.vert", "lit.frag"),
            GlProgram::fromFiles("the characters' lit shader", "lit.vert", "lit.frag", kSkinned)},
@@ -336,7 +341,7 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
         const size_t vertices = std::min(f.posed.size() / 2, kMaxPosedVertices);
         int rows = static_cast<int>((vertices + kPosedPerRow - 1) / kPosedPerRow);
         if (rows > posedRows_) {
-            posedRows_ = std::max(rows, posedRows_ * 2);
+            posedRows_ = posedTextureRows(rows, posedRows_);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPosedPerRow * 2, posedRows_, 0, GL_RGBA,
                          GL_FLOAT, nullptr);
         }
