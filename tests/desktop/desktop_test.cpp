@@ -14,8 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <sndfile.h>
-
 #include "app/desktop/desktop.h"
 #include "tests/desktop/window_fixture.h"
 
@@ -223,23 +221,44 @@ TEST_F(Desktop, captured_audio_is_quiet_on_the_splash_and_plays_the_menu_music) 
     Outcome r = play("--profile :memory: --seed 1 --frames " + std::to_string(frames) +
                      " --screenshot " + png.string() + " --capture-audio " + wav.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    SF_INFO info{};
-    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr) << "no WAV at " << wav;
-    std::vector<short> pcm(static_cast<size_t>(info.frames * info.channels));
-    sf_readf_short(f, pcm.data(), info.frames);
-    sf_close(f);
-    EXPECT_EQ(info.channels, 2);
-    EXPECT_NEAR(double(info.frames) / info.samplerate, frames / 60.0, 0.05);
-    auto rms = [&](double from, double to) {
-        size_t a = size_t(from * info.samplerate) * 2, b = size_t(to * info.samplerate) * 2;
-        double sum = 0;
-        for (size_t i = a; i < b && i < pcm.size(); ++i)
-            sum += double(pcm[i]) * pcm[i];
-        return std::sqrt(sum / double(b - a));
-    };
+    Wav w = readWav(wav);
+    ASSERT_TRUE(w.ok) << wav << ": " << w.error;
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_NEAR(w.seconds(), frames / 60.0, 0.05);
+    auto rms = [&](double from, double to) { return w.rms(from, to); };
     EXPECT_LT(rms(0.1, 1.5), 1.0);   // the splash makes no sound
     EXPECT_GT(rms(2.8, 3.9), 300.0); // the menu's music
+}
+
+// The game turning a sound down while it plays, as a script's `set` does, is heard at the new
+// level in the window's own mix: the same stretch, once turned down and once left alone.
+TEST_F(Desktop, a_sound_turned_down_while_it_plays_is_heard_lower_in_the_mix) {
+    SKIP_WITHOUT_WINDOW();
+    fs::create_directories(dir / "content/scenes");
+    fs::create_directory_symlink(fs::path(GARRISON_SOURCE_DIR) / "content/sounds",
+                                 dir / "content/sounds");
+    std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["Hum.json"] })";
+    std::ofstream(dir / "content/scenes/Hum.json")
+        << R"({ "name": "Hum", "objects": [ { "name": "Hum", "components": [
+             { "type": "AudioSource", "clip": { "name": "wind", "length": 10 },
+               "loop": true, "playOnStart": true } ] } ] })";
+    auto levelAfter = [&](const std::string& change) {
+        fs::path script = dir / "hum.script", wav = dir / "mix.wav";
+        std::ofstream(script) << "frames 60\n" << change << "frames 60\n";
+        Outcome r = play("--profile :memory: --seed 1 --width 320 --height 180 --script " +
+                             script.string() + " --capture-audio " + wav.string(),
+                         "GARRISON_CONTENT=" + (dir / "content").string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        Wav w = readWav(wav);
+        EXPECT_TRUE(w.ok) << wav << ": " << w.error;
+        EXPECT_GE(w.seconds(), 1.9);
+        return std::pair(w.rms(0.5, 0.95), w.rms(1.2, 1.9)); // before the change, well after it
+    };
+    auto [before, left] = levelAfter("");
+    auto [same, turned] = levelAfter("set Hum:AudioSource.volume 0.25\n");
+    ASSERT_GT(left, 300.0) << "the hum is not heard at all";
+    EXPECT_NEAR(same / before, 1.0, 0.1); // the two runs agree up to the change
+    EXPECT_NEAR(turned / left, 0.25, 0.05);
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "app/desktop/audio/sound_mixer.h"
 #include "platform/audio/audio.h"
@@ -127,6 +131,51 @@ TEST_F(SoundTest, a_playing_source_is_heard_at_its_volume_times_the_listener_vol
             world.engine->find("Hum")->setActive(false);
         run(5); // OpenAL ramps a new voice's gain in
         expectHeard(loudness(30), c.heard);
+    }
+}
+
+// A sound already playing follows its volume (and the listener's) as the game changes it: the
+// same clip over the same stretch of time, once changed mid-clip and once left alone, differs by
+// the ratio of the volumes.
+TEST_F(SoundTest, a_volume_changed_while_it_plays_is_heard_at_the_new_level) {
+    struct Case {
+        const char* what;
+        bool listener; // the engine's listener volume, else the source's own
+        float from, to;
+    };
+    const Case cases[] = {
+        {"source turned down", false, 1.0f, 0.25f},
+        {"source turned up", false, 0.2f, 1.0f},
+        {"source muted", false, 1.0f, 0.0f},
+        {"listener turned down", true, 1.0f, 0.3f},
+    };
+    auto levelAfter = [&](const Case& c, bool change) {
+        world.open(humScene());
+        auto setVolume = [&](float v) {
+            if (c.listener)
+                world.engine->setListenerVolume(v);
+            else
+                source("Hum").volume = v;
+        };
+        setVolume(c.from);
+        run(40); // well into the clip
+        EXPECT_TRUE(source("Hum").isPlaying());
+        if (change)
+            setVolume(c.to);
+        run(5); // OpenAL ramps a gain change over a few milliseconds
+        return loudness(30);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double unchanged = levelAfter(c, false);
+        double changed = levelAfter(c, true);
+        ASSERT_GT(unchanged, kHeard);
+        if (c.to == 0) {
+            EXPECT_LT(changed, kSilent);
+            continue;
+        }
+        double want = c.to / c.from;
+        EXPECT_NEAR(changed / unchanged, want, want * 0.15);
     }
 }
 
@@ -258,6 +307,39 @@ TEST_F(SoundTest, a_clip_that_is_not_there_is_reported_once_and_plays_nothing) {
     for (const std::string& line : world.log)
         said += line.find("no clip \"no-such-clip\"") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+// A clips folder a designer got wrong: what does not decode is named with its reason, and the
+// clips that do still play.
+TEST(SoundClipsTest, a_clip_that_does_not_decode_is_named_and_the_others_load) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("garrison-clips-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(GARRISON_SOURCE_DIR "/content/sounds/wind.ogg", dir / "wind.ogg");
+    std::ofstream(dir / "broken.ogg") << "not a sound at all";
+    std::ofstream(dir / "old.wav") << "RIFF";
+    std::ofstream(dir / "empty.ogg");
+    std::vector<std::string> log;
+    {
+        MixerOptions o;
+        o.soundsDir = dir.string();
+        o.capture = true;
+        o.log = [&](std::string_view line) { log.emplace_back(line); };
+        auto mixer = SoundMixer::open(std::move(o));
+        ASSERT_TRUE(mixer);
+        EXPECT_EQ(mixer->clipCount(), 1u);
+    }
+    fs::remove_all(dir);
+    auto said = [&](const std::string& file, const std::string& reason) {
+        for (const std::string& line : log)
+            if (line.find(file) != std::string::npos && line.find(reason) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(said("broken.ogg", "not an OGG Vorbis stream")) << ::testing::PrintToString(log);
+    EXPECT_TRUE(said("empty.ogg", ": ")) << ::testing::PrintToString(log);
+    EXPECT_TRUE(said("old.wav", "OGG Vorbis files")) << ::testing::PrintToString(log);
+    EXPECT_FALSE(said("wind.ogg", "")) << ::testing::PrintToString(log);
 }
 
 } // namespace

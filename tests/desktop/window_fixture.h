@@ -3,13 +3,17 @@
 // Without Xvfb (or without the window in this build) the windowed tests skip.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace window_test {
 
@@ -61,6 +65,67 @@ inline std::string xvfbRun(const fs::path& dir) {
         if (!haveXvfb())                                                                           \
             GTEST_SKIP() << "xvfb-run is not installed";                                           \
     } while (0)
+
+// A 16-bit PCM WAV as `--capture-audio` writes it; `ok` is false, with `error` said, when the
+// file is not one.
+struct Wav {
+    bool ok = false;
+    std::string error;
+    int channels = 0, rate = 0;
+    std::vector<short> pcm; // interleaved
+    double seconds() const { return channels && rate ? double(pcm.size()) / channels / rate : 0; }
+    // RMS loudness from `from` to `to` seconds, every channel together
+    double rms(double from, double to) const {
+        size_t a = size_t(from * rate) * size_t(channels), b = size_t(to * rate) * size_t(channels);
+        double sum = 0;
+        for (size_t i = a; i < b && i < pcm.size(); ++i)
+            sum += double(pcm[i]) * pcm[i];
+        return b > a ? std::sqrt(sum / double(b - a)) : 0;
+    }
+};
+
+inline Wav readWav(const fs::path& path) {
+    Wav w;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= uint32_t(static_cast<unsigned char>(bytes[at + size_t(i)])) << (8 * i);
+        return v;
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 4, "WAVE")) {
+        w.error = "no RIFF WAVE header";
+        return w;
+    }
+    bool format = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        std::string id = bytes.substr(at, 4);
+        size_t size = u(at + 4, 4), body = at + 8;
+        if (body + size > bytes.size()) {
+            w.error = "the " + id + " chunk runs past the end";
+            return w;
+        }
+        if (id == "fmt " && size >= 16) {
+            if (u(body, 2) != 1 || u(body + 14, 2) != 16) {
+                w.error = "not 16-bit PCM";
+                return w;
+            }
+            w.channels = int(u(body + 2, 2));
+            w.rate = int(u(body + 4, 4));
+            format = true;
+        } else if (id == "data" && format) {
+            w.pcm.resize(size / 2);
+            for (size_t i = 0; i < w.pcm.size(); ++i)
+                w.pcm[i] = static_cast<short>(u(body + i * 2, 2));
+            w.ok = true;
+            return w;
+        }
+        at = body + size + (size & 1);
+    }
+    w.error = format ? "no data chunk" : "no fmt chunk";
+    return w;
+}
 
 class Desktop : public ::testing::Test {
 protected:

@@ -1,12 +1,13 @@
-// soundgen: writes every clip the game plays, as 16-bit mono WAV files, from nothing but maths.
+// soundgen: writes every clip the game plays, as mono OGG Vorbis files, from nothing but maths.
 //
 //     soundgen OUTPUT_DIR
 //
 // Effects are short and punchy with a little room reverb; the music tracks are built from a
 // chord progression, a bass line, drums and a lead, and loop without a seam (each is rendered
 // twice through the reverb and the second pass kept, so the tail of the end rings into the
-// start). Every random choice comes from a fixed-seed generator, so a run writes the same bytes
-// every time: a test runs this into a temporary folder and compares it with content/sounds/.
+// start). Every random choice comes from a fixed-seed generator and every stream has the same
+// serial number, so a run writes the same bytes every time: a test runs this into a temporary
+// folder and compares it with content/sounds/.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include <sndfile.h>
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
 
 namespace {
 
@@ -430,24 +433,110 @@ Samples music(const Track& track) {
 
 // ---------------------------------------------------------------------------------------------
 
-bool writeWav(const std::filesystem::path& path, const Samples& s) {
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) {
-        std::fprintf(stderr, "soundgen: %s: %s\n", path.c_str(), sf_strerror(nullptr));
+// Vorbis's variable bit rate quality, -0.1 (smallest) to 1: 0.3 is about 40 kbit/s for a mono
+// clip at 22.05 kHz, which keeps gunshots' cracks and the music's cymbals clean.
+constexpr float kQuality = 0.3f;
+// Ogg streams carry a serial number meant to tell chained streams apart, usually random; a
+// fixed one keeps the files reproducible (each file holds one stream).
+constexpr int kStreamSerial = 0x47524E31;
+
+class OggFile {
+public:
+    explicit OggFile(const std::filesystem::path& path) : f_(std::fopen(path.c_str(), "wb")) {}
+    ~OggFile() {
+        if (f_)
+            std::fclose(f_);
+    }
+    OggFile(const OggFile&) = delete;
+    OggFile& operator=(const OggFile&) = delete;
+    bool open() const { return f_ != nullptr; }
+    void write(const ogg_page& page) {
+        ok_ = ok_ && std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), f_) ==
+                         static_cast<size_t>(page.header_len);
+        ok_ = ok_ && std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), f_) ==
+                         static_cast<size_t>(page.body_len);
+    }
+    bool close() {
+        bool closed = std::fclose(f_) == 0;
+        f_ = nullptr;
+        return ok_ && closed;
+    }
+
+private:
+    std::FILE* f_;
+    bool ok_ = true;
+};
+
+bool writeOgg(const std::filesystem::path& path, const Samples& s) {
+    OggFile file(path);
+    if (!file.open()) {
+        std::fprintf(stderr, "soundgen: %s: cannot write it\n", path.c_str());
         return false;
     }
-    // Quantise ourselves (round to nearest, clamp), so no dither or library rounding choice
-    // can make two runs differ.
-    std::vector<short> pcm(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-        pcm[i] = static_cast<short>(std::lround(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f));
-    bool ok = sf_write_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size())) ==
-              static_cast<sf_count_t>(pcm.size());
-    return sf_close(f) == 0 && ok;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, kRate, kQuality) != 0) {
+        std::fprintf(stderr, "soundgen: %s: libvorbis refuses mono at %d Hz\n", path.c_str(),
+                     kRate);
+        vorbis_info_clear(&info);
+        return false;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "TITLE", path.stem().c_str());
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, kStreamSerial);
+
+    ogg_packet id, comments, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &codebooks);
+    ogg_stream_packetin(&stream, &id);
+    ogg_stream_packetin(&stream, &comments);
+    ogg_stream_packetin(&stream, &codebooks);
+    ogg_page page;
+    // the headers on pages of their own, as players expect the audio to start on a fresh page
+    while (ogg_stream_flush(&stream, &page) != 0)
+        file.write(page);
+
+    constexpr size_t kChunk = 4096;
+    for (size_t at = 0;;) {
+        size_t n = std::min(kChunk, s.size() - at);
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+            for (size_t i = 0; i < n; ++i)
+                buffer[0][i] = std::clamp(s[at + i], -1.0f, 1.0f);
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(n)); // 0 says the clip ends here
+        at += n;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                    file.write(page);
+            }
+        }
+        if (n == 0)
+            break;
+    }
+    while (ogg_stream_flush(&stream, &page) != 0)
+        file.write(page);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    if (!file.close()) {
+        std::fprintf(stderr, "soundgen: %s: the write failed\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 struct Clip {
@@ -509,8 +598,8 @@ int main(int argc, char** argv) {
     };
 
     for (const Clip& clip : clips) {
-        std::filesystem::path path = out / (std::string(clip.name) + ".wav");
-        if (!writeWav(path, clip.make()))
+        std::filesystem::path path = out / (std::string(clip.name) + ".ogg");
+        if (!writeOgg(path, clip.make()))
             return 1;
     }
     std::printf("soundgen: %zu clips in %s\n", clips.size(), out.c_str());

@@ -43,12 +43,18 @@ namespace {
 constexpr double kMaxDelta = 0.1; // seconds: a stall never becomes one huge step
 
 bool savePng(const std::string& path, int width, int height) {
-    // the window is opaque: colour only, no alpha
+    // the window is opaque: colour only, no alpha. RGBA is the one read OpenGL ES promises, so
+    // each pixel's alpha is dropped here.
     size_t row = static_cast<size_t>(width) * 3;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<unsigned char> pixels(count * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t i = 0; i < count; ++i)
+        for (size_t c = 0; c < 3; ++c)
+            pixels[i * 3 + c] = pixels[i * 4 + c];
+    pixels.resize(count * 3);
     // OpenGL's rows run bottom up, PNG's top down
     stbi_flip_vertically_on_write(1);
     return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), static_cast<int>(row)) !=

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <sndfile.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
@@ -33,6 +35,40 @@ void toAl(const glm::dvec3& v, ALfloat out[3]) {
 // Distances in metres: full volume within a few metres, half at twice that, quiet far off.
 constexpr ALfloat kReferenceDistance = 3.0f;
 constexpr ALfloat kMaxDistance = 90.0f;
+
+// The captured mix as a 16-bit stereo PCM WAV file: the 44-byte header every player reads,
+// then the samples, little-endian.
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::vector<unsigned char> out;
+    out.reserve(44 + samples.size() * 2);
+    auto bytes = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    const uint32_t channels = 2, bits = 16, rate = SoundMixer::kCaptureRate;
+    const auto data = static_cast<uint32_t>(samples.size() * 2);
+    bytes("RIFF");
+    le(36 + data, 4);
+    bytes("WAVE");
+    bytes("fmt ");
+    le(16, 4);
+    le(1, 2); // PCM
+    le(channels, 2);
+    le(rate, 4);
+    le(rate * channels * bits / 8, 4);
+    le(channels * bits / 8, 2);
+    le(bits, 2);
+    bytes("data");
+    le(data, 4);
+    for (int16_t s : samples)
+        le(static_cast<uint16_t>(s), 2);
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
 
 } // namespace
 
@@ -114,69 +150,131 @@ SoundMixer::~SoundMixer() {
     }
     if (device_)
         alcCloseDevice(deviceOf(device_));
-    if (options_.capture && !options_.capturePath.empty()) {
-        SF_INFO info{};
-        info.samplerate = kCaptureRate;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open(options_.capturePath.c_str(), SFM_WRITE, &info);
-        bool ok = f && sf_write_short(f, captured_.data(), static_cast<sf_count_t>(captured_.size())) ==
-                           static_cast<sf_count_t>(captured_.size());
-        if (f)
-            ok = sf_close(f) == 0 && ok;
-        if (!ok && options_.log)
-            options_.log("sound: cannot write the captured mix to " + options_.capturePath);
+    if (options_.capture && !options_.capturePath.empty() &&
+        !writeWav(options_.capturePath, captured_) && options_.log)
+        options_.log("sound: cannot write the captured mix to " + options_.capturePath);
+}
+
+namespace {
+
+// stb_vorbis's reasons, for the log line of a clip that does not decode
+const char* vorbisError(int code) {
+    switch (code) {
+    case VORBIS_outofmem:
+        return "out of memory";
+    case VORBIS_unexpected_eof:
+        return "the file ends early";
+    case VORBIS_invalid_setup:
+    case VORBIS_invalid_first_page:
+    case VORBIS_invalid_stream:
+    case VORBIS_invalid_stream_structure_version:
+    case VORBIS_continued_packet_flag_invalid:
+    case VORBIS_incorrect_stream_serial_number:
+    case VORBIS_bad_packet_type:
+    case VORBIS_cant_find_last_page:
+    case VORBIS_seek_failed:
+    case VORBIS_ogg_skeleton_not_supported:
+    case VORBIS_missing_capture_pattern:
+        return "not an OGG Vorbis stream";
+    case VORBIS_file_open_failure:
+        return "cannot open it";
+    default:
+        return "its OGG Vorbis data is damaged";
     }
 }
+
+struct DecodedClip {
+    int channels = 0;
+    int rate = 0;
+    std::vector<int16_t> pcm; // interleaved
+};
+
+// The whole clip, or an empty `pcm` with `error` said.
+DecodedClip decodeOgg(const std::filesystem::path& path, std::string& error) {
+    DecodedClip clip;
+    int code = VORBIS__no_error;
+    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &code, nullptr);
+    if (!v) {
+        error = vorbisError(code);
+        return clip;
+    }
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    clip.channels = info.channels;
+    clip.rate = static_cast<int>(info.sample_rate);
+    if (clip.channels < 1 || clip.channels > 2 || clip.rate <= 0) {
+        stb_vorbis_close(v);
+        error = "not a mono or stereo clip";
+        return clip;
+    }
+    // the length the last page gives, when there is one; read on to the stream's end either way
+    const size_t channels = static_cast<size_t>(clip.channels);
+    clip.pcm.resize(std::max<size_t>(stb_vorbis_stream_length_in_samples(v), 4096) * channels);
+    size_t got = 0; // frames
+    for (;;) {
+        if (clip.pcm.size() - got * channels < 4096 * channels)
+            clip.pcm.resize(clip.pcm.size() * 2);
+        int n = stb_vorbis_get_samples_short_interleaved(
+            v, clip.channels, clip.pcm.data() + got * channels,
+            static_cast<int>(clip.pcm.size() - got * channels));
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    int last = stb_vorbis_get_error(v);
+    stb_vorbis_close(v);
+    if (got == 0 || (last != VORBIS__no_error && last != VORBIS_need_more_data)) {
+        error = got == 0 ? "no samples" : vorbisError(last);
+        clip.pcm.clear();
+        return clip;
+    }
+    clip.pcm.resize(got * channels);
+    return clip;
+}
+
+} // namespace
 
 bool SoundMixer::loadClips_(const std::string& dir) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".wav" || ext == ".ogg"))
+        if (!entry.is_regular_file())
+            continue;
+        if (ext == ".ogg")
             files.push_back(entry.path());
+        else if ((ext == ".wav" || ext == ".flac" || ext == ".mp3") && options_.log)
+            options_.log("sound: " + entry.path().string() +
+                         ": clips are OGG Vorbis files (NAME.ogg); this one is not played");
     }
     if (ec) {
         if (options_.log)
             options_.log("sound: " + dir + ": " + ec.message() + "; the game plays silent");
         return false;
     }
-    std::sort(files.begin(), files.end()); // a .wav and an .ogg of one name: the .ogg wins, last
-    std::vector<int16_t> pcm;
+    std::sort(files.begin(), files.end());
     for (const auto& path : files) {
-        SF_INFO info{};
-        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-        if (!f || info.channels < 1 || info.channels > 2 || info.frames <= 0) {
+        std::string error;
+        DecodedClip decoded = decodeOgg(path, error);
+        if (decoded.pcm.empty()) {
             if (options_.log)
-                options_.log("sound: " + path.string() + ": " +
-                             (f ? std::string("not a mono or stereo clip") : sf_strerror(nullptr)));
-            if (f)
-                sf_close(f);
+                options_.log("sound: " + path.string() + ": " + error);
             continue;
         }
-        pcm.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-        sf_count_t got = sf_readf_short(f, pcm.data(), info.frames);
-        sf_close(f);
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
-                     static_cast<ALsizei>(got * info.channels * static_cast<sf_count_t>(sizeof(int16_t))),
-                     info.samplerate);
+        alBufferData(buffer, decoded.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     decoded.pcm.data(), static_cast<ALsizei>(decoded.pcm.size() * sizeof(int16_t)),
+                     decoded.rate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             if (options_.log)
                 options_.log("sound: " + path.string() + ": OpenAL refuses its samples");
             continue;
         }
-        std::string name = path.stem().string();
-        auto [it, fresh] = clipByName_.try_emplace(name, static_cast<int>(clips_.size()));
-        if (!fresh) {
-            alDeleteBuffers(1, &clips_[static_cast<size_t>(it->second)].buffer);
-            clips_[static_cast<size_t>(it->second)].buffer = buffer;
-            continue;
-        }
-        clips_.push_back({name, buffer, static_cast<double>(got) / info.samplerate});
+        size_t frames = decoded.pcm.size() / static_cast<size_t>(decoded.channels);
+        clipByName_.emplace(path.stem().string(), static_cast<int>(clips_.size()));
+        clips_.push_back(
+            {path.stem().string(), buffer, static_cast<double>(frames) / decoded.rate});
     }
     return true;
 }

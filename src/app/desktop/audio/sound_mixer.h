@@ -2,9 +2,9 @@
 // The window's ears: OpenAL Soft voices that follow the runtime's AudioSource components. The
 // mixer holds no sound rule of its own: a source that plays in the runtime is heard, from its
 // object's place when it is spatial, at its volume times the engine's listener volume; one that
-// stops, hides or is destroyed falls silent. Clips are the files under content/sounds/ named
-// after the clip record (`{"name": "shot-rifle"}` plays shot-rifle.wav or .ogg), all decoded
-// by libsndfile when the mixer opens, so starting a sound in a frame reads no file.
+// stops, hides or is destroyed falls silent. Clips are the OGG Vorbis files under
+// content/sounds/ named after the clip record (`{"name": "shot-rifle"}` plays shot-rifle.ogg),
+// all decoded by stb_vorbis when the mixer opens, so starting a sound in a frame reads no file.
 //
 // With `capture` set the mix goes to no sound card: a loopback device renders exactly one
 // frame's worth of samples per frame, so a capture lines up with the game's frames whatever the

@@ -17,284 +17,24 @@ constexpr int kPosedPerRow = 1024; // a row of the posed texture: 1,024 vertices
 constexpr int kMaxLights = 8;
 constexpr float kCharacterShadowRange = 25.0f; // metres from the eye
 
-// Shared by the lit and the depth pass: instancing, and the posed vertices of skinned primitives.
-// Each pass has two programs, one built with SKINNED and one without: a software rasteriser
-// runs both sides of a branch, so a static wall must not carry a character's vertex fetch.
-const char* kPlaceVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 5) in vec4 iModel0;
-layout(location = 6) in vec4 iModel1;
-layout(location = 7) in vec4 iModel2;
-layout(location = 8) in vec4 iModel3;
-layout(location = 9) in vec4 iTint;
-layout(location = 10) in vec4 iExtra;
-#ifdef SKINNED
-uniform highp sampler2D uPosed;
-#endif
-void place(out vec4 world, out vec3 normal) {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-#ifdef SKINNED
-    // skinned on the CPU, once for every copy in this pose: this copy's vertices start at
-    // iExtra.x, and the index buffer's values count from there
-    int i = int(iExtra.x + 0.5) + gl_VertexID;
-    ivec2 at = ivec2((i & 1023) * 2, i >> 10);
-    vec4 p = vec4(texelFetch(uPosed, at, 0).xyz, 1.0);
-    vec3 n = texelFetch(uPosed, at + ivec2(1, 0), 0).xyz;
-#else
-    vec4 p = vec4(aPosition, 1.0);
-    vec3 n = aNormal;
-#endif
-    world = model * p;
-    normal = mat3(model) * n;
-}
-)";
-
-const std::string kSkinned = "#define SKINNED\n";
-
-const std::string kLitVertex = std::string(kPlaceVertex) + R"(
-uniform mat4 uViewProj;
-uniform mat4 uSunViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vTint;
-out vec4 vSun;
-out float vGlow;
-void main() {
-    vec4 world;
-    vec3 normal;
-    place(world, normal);
-    vWorld = world.xyz;
-    vNormal = normal;
-    vUv = aUv;
-    vTint = iTint;
-    vGlow = iExtra.y;
-    vSun = uSunViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Filmic curve and sRGB encoding, shared by everything that writes colour.
-const char* kOutput = R"(
-vec3 toDisplay(vec3 linear) {
-    vec3 x = max(linear, vec3(0.0));
-    vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-    return pow(mapped, vec3(1.0 / 2.2));
-}
-)";
-
-const std::string kLitFragment = std::string(kOutput) + R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vTint;
-in vec4 vSun;
-in float vGlow;
-uniform vec4 uBase;
-uniform vec3 uEmissive;
-uniform float uMetallic;
-uniform float uRoughness;
-uniform bool uHasTexture;
-uniform sampler2D uTexture;
-uniform highp sampler2DShadow uShadow;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-uniform vec3 uGroundBounce;
-uniform float uFogDensity;
-uniform float uFlash;
-uniform vec3 uEye;
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec3 uLightColour[8];
-out vec4 fragColour;
-
-float sunShadow(vec3 n) {
-    vec3 p = vSun.xyz / vSun.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, uSunDirection), 0.0));
-    // four filtered taps: each compares a 2x2 block, so the edge is smoothed over 3x3 texels
-    float t = 0.75 / float(textureSize(uShadow, 0).x);
-    float lit = texture(uShadow, vec3(p.xy + vec2(-t, -t), p.z - bias)) +
-                texture(uShadow, vec3(p.xy + vec2(t, -t), p.z - bias)) +
-                texture(uShadow, vec3(p.xy + vec2(-t, t), p.z - bias)) +
-                texture(uShadow, vec3(p.xy + vec2(t, t), p.z - bias));
-    return lit * 0.25;
-}
-
-void main() {
-    vec4 base = uBase * vTint;
-    if (uHasTexture) base *= texture(uTexture, vUv);
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uEye - vWorld);
-    vec3 diffuse = base.rgb * (1.0 - uMetallic);
-    vec3 f0 = mix(vec3(0.04), base.rgb, uMetallic);
-    float shininess = mix(256.0, 4.0, uRoughness);
-
-    // hemisphere ambient: the sky above, the ground's bounce below
-    vec3 ambient = mix(uGroundBounce, uSkyZenith * 1.4, n.y * 0.5 + 0.5) * 0.55;
-    vec3 colour = ambient * (diffuse + f0 * 0.25);
-
-    float nl = max(dot(n, uSunDirection), 0.0);
-    vec3 h = normalize(uSunDirection + toEye);
-    float glint = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    colour += uSunColour * sunShadow(n) * nl * (diffuse + f0 * glint);
-
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uLightCount) break;
-        vec3 d = uLightPosition[i].xyz - vWorld;
-        float dist = length(d);
-        float fade = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
-        float l = max(dot(n, d / max(dist, 1e-4)), 0.0);
-        colour += uLightColour[i] * (fade * fade) * l * diffuse;
-    }
-    // the lightning lights everything from above, shadows and all, in a cold white
-    colour += vec3(1.5, 1.6, 2.0) * uFlash * (0.35 + 0.65 * max(n.y, 0.0)) * diffuse;
-    colour += uEmissive + base.rgb * vGlow;
-
-    float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
-    vec3 fogColour = uSkyHorizon * (1.0 + 0.9 * uFlash) + vec3(0.05, 0.06, 0.1) * uFlash;
-    fragColour = vec4(toDisplay(mix(colour, fogColour, fog)), 1.0);
-}
-)";
-
-const std::string kDepthVertex = std::string(kPlaceVertex) + R"(
-uniform mat4 uViewProj;
-void main() {
-    vec4 world;
-    vec3 normal;
-    place(world, normal);
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kDepthFragment = R"(
-out vec4 fragColour;
-void main() { fragColour = vec4(1.0); }
-)";
-
-// One triangle covering the screen; each pixel looks along its own ray.
-const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const std::string kSkyFragment = std::string(kOutput) + R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
-uniform vec3 uSunDirection;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyHorizon;
-uniform float uFlash;
-out vec4 fragColour;
-void main() {
-    vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float up = clamp(ray.y, 0.0, 1.0);
-    vec3 colour = mix(uSkyHorizon, uSkyZenith, pow(up, 0.55));
-    if (ray.y < 0.0) colour = uSkyHorizon * (1.0 + ray.y * 0.3);
-    float sun = max(dot(ray, uSunDirection), 0.0);
-    colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 900.0) * 6.0 + pow(sun, 12.0) * 0.25);
-    colour *= 1.0 + 0.9 * uFlash;
-    colour += vec3(0.05, 0.06, 0.1) * uFlash;
-    fragColour = vec4(toDisplay(colour), 1.0);
-}
-)";
-
-const std::string kSpriteVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iPlace;  // centre, size
-layout(location = 2) in vec4 iColour; // premultiplied, linear
-uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vCorner;
-out vec4 vColour;
-void main() {
-    vCorner = aCorner;
-    vColour = iColour;
-    vec3 world = iPlace.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iPlace.w);
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-const std::string kSpriteFragment = R"(
-in vec2 vCorner;
-in vec4 vColour;
-out vec4 fragColour;
-void main() {
-    float r = dot(vCorner, vCorner);
-    if (r > 1.0) discard;
-    float soft = (1.0 - r) * (1.0 - r);
-    vec4 c = vColour * soft;
-    // blended in display space: a square root is near enough to sRGB for soft sprites
-    fragColour = vec4(sqrt(max(c.rgb, vec3(0.0))), c.a);
-}
-)";
-
-// Anti-aliasing after the fact (FXAA, in its small console form): where the luma changes
-// across a pixel, blend along the edge's direction. A fixed cost a pixel, whatever the scene
-// holds, which software rasterisers pay far more easily than multisampling.
-const char* kFxaaVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kFxaaFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform vec2 uTexel;
-out vec4 fragColour;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
-    vec3 m = texture(uScene, vUv).rgb;
-    float lNw = luma(nw), lNe = luma(ne), lSw = luma(sw), lSe = luma(se), lM = luma(m);
-    float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
-    float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
-    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
-        fragColour = vec4(m, 1.0);
-        return;
-    }
-    vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
-    float reduce = max((lNw + lNe + lSw + lSe) * 0.03125, 1.0 / 128.0);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                    texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
-                               texture(uScene, vUv + dir * 0.5).rgb);
-    float lB = luma(b);
-    fragColour = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
-}
-)";
+constexpr std::string_view kSkinned = "#define SKINNED\n";
 
 } // namespace
 
+int posedTextureRows(int needed, int current) {
+    constexpr int kMostRows = static_cast<int>(kMaxPosedVertices / kPosedPerRow);
+    return std::min(std::max(needed, current * 2), kMostRows);
+}
+
 Renderer::Renderer()
-    : lit_{{"the world's lit shader", kLitVertex, kLitFragment},
-           {"the characters' lit shader", kSkinned + kLitVertex, kLitFragment}},
-      depth_{{"the shadow shader", kDepthVertex, kDepthFragment},
-             {"the characters' shadow shader", kSkinned + kDepthVertex, kDepthFragment}},
-      sky_("the sky shader", kSkyVertex, kSkyFragment),
-      sprite_("the particle shader", kSpriteVertex, kSpriteFragment),
-      fxaa_("the anti-aliasing shader", kFxaaVertex, kFxaaFragment) {
+    : lit_{GlProgram::fromFiles("the world's lit shader", "lit.vert", "lit.frag"),
+           GlProgram::fromFiles("the characters' lit shader", "lit.vert", "lit.frag", kSkinned)},
+      depth_{GlProgram::fromFiles("the shadow shader", "depth.vert", "depth.frag"),
+             GlProgram::fromFiles("the characters' shadow shader", "depth.vert", "depth.frag",
+                                  kSkinned)},
+      sky_(GlProgram::fromFiles("the sky shader", "sky.vert", "sky.frag")),
+      sprite_(GlProgram::fromFiles("the particle shader", "particle.vert", "particle.frag")),
+      fxaa_(GlProgram::fromFiles("the anti-aliasing shader", "fxaa.vert", "fxaa.frag")) {
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &particleBuffer_);
     meshes_ = std::make_unique<GpuMeshes>(instanceBuffer_);
@@ -601,7 +341,7 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
         const size_t vertices = std::min(f.posed.size() / 2, kMaxPosedVertices);
         int rows = static_cast<int>((vertices + kPosedPerRow - 1) / kPosedPerRow);
         if (rows > posedRows_) {
-            posedRows_ = std::max(rows, posedRows_ * 2);
+            posedRows_ = posedTextureRows(rows, posedRows_);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPosedPerRow * 2, posedRows_, 0, GL_RGBA,
                          GL_FLOAT, nullptr);
         }

@@ -71,4 +71,9 @@ private:
     RenderStats stats_;
 };
 
+// The rows the posed-vertex texture grows to when a frame needs `needed` of them and it has
+// `current`: doubling, so that a growing crowd reallocates it rarely, but never past the 2,048
+// rows (2,048 texels wide) that every OpenGL ES 3.0 device can hold.
+int posedTextureRows(int needed, int current);
+
 } // namespace garrison
