@@ -347,6 +347,8 @@ std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mod
     if (mode == Mode::ReadWrite) {
         store->settle();
         sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // Opening may wait longer (no frame runs yet); a store runs inside a frame.
+        sqlite3_busy_timeout(store->db_, kStoreWaitMs);
     }
     if (log)
         for (const std::string& note : notes)
@@ -527,8 +529,8 @@ void ProfileStore::store(std::string_view key, const Value& value) {
         throw ProfileError("profile " + path_ + " is open for reading only");
     std::string reason;
     if (write(key, value, reason) != SQLITE_DONE)
-        throw ProfileError("profile " + path_ + ": cannot save \"" + std::string(key) +
-                           "\": " + reason);
+        throw StoreError("profile " + path_ + ": cannot save \"" + std::string(key) +
+                         "\": " + reason);
     remember(key, value);
 }
 
@@ -569,7 +571,7 @@ void ProfileStore::commit(const Batch& batch) {
         std::string keys;
         for (const auto& change : batch.changes_)
             keys += (keys.empty() ? "\"" : ", \"") + change.first + "\"";
-        throw ProfileError("profile " + path_ + ": cannot save " + keys + ": " + reason);
+        throw StoreError("profile " + path_ + ": cannot save " + keys + ": " + reason);
     }
     for (const auto& [key, value] : batch.changes_)
         remember(key, value);
@@ -588,8 +590,8 @@ void ProfileStore::remove(std::string_view key) {
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
     if (rc != SQLITE_DONE)
-        throw ProfileError("profile " + path_ + ": cannot remove \"" + std::string(key) +
-                           "\": " + reason);
+        throw StoreError("profile " + path_ + ": cannot remove \"" + std::string(key) +
+                         "\": " + reason);
     table_.erase(it);
 }
 
