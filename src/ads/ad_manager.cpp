@@ -26,7 +26,8 @@ void requestAd(int sequence) {
 }
 
 bool requestRewardedVideo(RewardType reward, const ObjectRef& notSaved) {
-    if (!saveFor("asking for a rewarded video", notSaved, [reward] { setPendingReward(engine().profile(), reward); }))
+    if (!saveFor("asking for a rewarded video", notSaved,
+                 [reward] { setPendingReward(engine().profile(), reward); }))
         return false;
     if (AdManager* m = AdManager::Instance()) m->ShowSequence(kRewardedSequence);
     return true;

@@ -49,7 +49,8 @@ void connectKit() {
         WaveController* w = WaveController::Instance();
         saveFor("a kill's count", w ? w->NotSaved : ObjectRef(),
                 [&] { keys::kills.set(engine().profile(), enemy.killCount); });
-        if (w) w->enemyKilled();
+        if (w)
+            w->enemyKilled();
     };
     KitEnemy::onBodyRemoved = [](KitEnemy&) {
         ProfileStore& p = engine().profile();

@@ -140,7 +140,8 @@ void MainMenu::Rate() {
 // Each toggle is named after the face it belongs to: SoundOff is the "sound is off" button, so it
 // turns the sound on and shows the face that turns it off again.
 // A refused store leaves the face, the volume and the stored setting as they were.
-bool MainMenu::toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton) {
+bool MainMenu::toggle_(IntKey key, bool muted, const ObjectRef& offButton,
+                       const ObjectRef& onButton) {
     if (!saveFor(muted ? "muting" : "unmuting", SettingNotSaved,
                  [&] { key.set(engine().profile(), muted ? 1 : 0); }))
         return false;
@@ -252,9 +253,11 @@ void MainMenu::RewardCoins() {
     const int stored = keys::coins.get(profile);
     // a balance at the top of the range stays there rather than wrapping to a debt
     const int reward = 1000;
-    const int total = stored > std::numeric_limits<int>::max() - reward ? std::numeric_limits<int>::max()
-                                                                         : stored + reward;
-    saveFor("the coins of a rewarded video", GarageNotSaved, [&] { keys::coins.set(profile, total); });
+    const int total = stored > std::numeric_limits<int>::max() - reward
+                          ? std::numeric_limits<int>::max()
+                          : stored + reward;
+    saveFor("the coins of a rewarded video", GarageNotSaved,
+            [&] { keys::coins.set(profile, total); });
 }
 
 void MainMenu::Skip() {

@@ -38,7 +38,8 @@ void ControlSettings::SensitivityDown() { step_(-kSensitivityStep); }
 void ControlSettings::InvertLook() {
     ProfileStore& profile = engine().profile();
     const int inverted = invertedLook(profile) ? 0 : 1;
-    saveFor("the inverted look", SettingNotSaved, [&] { profile.setInt(kInvertLookKey, inverted); });
+    saveFor("the inverted look", SettingNotSaved,
+            [&] { profile.setInt(kInvertLookKey, inverted); });
 }
 
 void ControlSettings::update() {

@@ -37,7 +37,8 @@ public:
             ::dup2(err, 2);
             for (int fd : {in[0], in[1], out[0], out[1], err})
                 ::close(fd);
-            const std::string cmd = std::string("exec '") + GARRISON_BINARY + "' run --headless " + args;
+            const std::string cmd =
+                std::string("exec '") + GARRISON_BINARY + "' run --headless " + args;
             ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -94,7 +95,8 @@ TEST(HeadlessSession, a_buy_refused_under_another_writer_is_shown_and_the_sessio
     ProfileStore::open(profile, nullptr)->setInt("coins", 5000);
     const fs::path err = dir / "err.txt";
     Session s("--profile '" + profile + "'", err);
-    for (const char* line : {"frames 121", "press Garage", "frames 1", "press GunNumer4", "frames 1"})
+    for (const char* line :
+         {"frames 121", "press Garage", "frames 1", "press GunNumer4", "frames 1"})
         s.send(line);
     ASSERT_EQ(s.ask("shown BuyButton"), "true");
     {
@@ -102,7 +104,8 @@ TEST(HeadlessSession, a_buy_refused_under_another_writer_is_shown_and_the_sessio
         s.send("press Buy");
         s.send("frames 1");
         EXPECT_EQ(s.ask("shown GarageNotSaved"), "true");
-        EXPECT_EQ(s.ask("text GarageNotSaved"), "Could not save, so nothing changed. Try again in a moment.");
+        EXPECT_EQ(s.ask("text GarageNotSaved"),
+                  "Could not save, so nothing changed. Try again in a moment.");
         EXPECT_EQ(s.ask("profile int Gun4"), "0");
         EXPECT_EQ(s.ask("profile int coins"), "5000");
         EXPECT_EQ(s.ask("shown PurchasedPanel"), "false");

@@ -226,7 +226,8 @@ TEST_F(Desktop, a_buy_the_profile_refuses_is_shown_and_the_window_plays_on) {
     std::ofstream(dir / "buy.script")
         << "frames 121\npress Garage\nframes 1\npress GunNumer4\nframes 1\npress Buy\nframes 1\n"
            "expect shown GarageNotSaved = true\n"
-           "expect label GarageNotSaved = Could not save, so nothing changed. Try again in a moment.\n"
+           "expect label GarageNotSaved = Could not save, so nothing changed. Try again in a "
+           "moment.\n"
            "expect profile int Gun4 = 0\nexpect shown PurchasedPanel = false\n"
            "frames 30\nexpect shown BuyButton = true\nshot refused\n";
     Outcome r;

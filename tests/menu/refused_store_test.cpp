@@ -116,8 +116,8 @@ const Action kActions[] = {
          EXPECT_EQ(m.w.profile().getInt("Music"), 1);
          EXPECT_EQ(m.w.engine->listenerVolume(), 0.0f);
      }},
-    {"raising_the_sensitivity", [](Menu& m) { m.press("SettingButton"); },
-     "SensitivityUpButton", "SettingNotSaved",
+    {"raising_the_sensitivity", [](Menu& m) { m.press("SettingButton"); }, "SensitivityUpButton",
+     "SettingNotSaved",
      [](Menu& m) {
          EXPECT_FALSE(m.w.profile().has("MouseSensitivity"));
          EXPECT_EQ(m.text("sensitivityText"), "100");
