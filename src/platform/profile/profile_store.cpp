@@ -528,10 +528,21 @@ void ProfileStore::store(std::string_view key, const Value& value) {
     if (mode_ == Mode::ReadOnly)
         throw ProfileError("profile " + path_ + " is open for reading only");
     std::string reason;
-    if (write(key, value, reason) != SQLITE_DONE)
+    const int rc = write(key, value, reason);
+    waitForLocks((rc & 0xff) != SQLITE_BUSY);
+    if (rc != SQLITE_DONE)
         throw StoreError("profile " + path_ + ": cannot save \"" + std::string(key) +
                          "\": " + reason);
     remember(key, value);
+}
+
+// A store refused because another program held the write lock for the whole wait stops the
+// next stores from waiting; the first store that gets the lock again restores the wait.
+void ProfileStore::waitForLocks(bool wait) {
+    if (wait == waitsForLocks_)
+        return;
+    waitsForLocks_ = wait;
+    sqlite3_busy_timeout(db_, wait ? kStoreWaitMs : 0);
 }
 
 // What reads return for `key` from now on; the file holds it already.
@@ -564,6 +575,7 @@ void ProfileStore::commit(const Batch& batch) {
         if (rc != SQLITE_OK)
             reason = describe(db_, rc);
     }
+    waitForLocks((rc & 0xff) != SQLITE_BUSY);
     if (rc != SQLITE_OK) {
         // SQLite rolls some failures back by itself; whatever is left open is undone here.
         if (sqlite3_get_autocommit(db_) == 0)

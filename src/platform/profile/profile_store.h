@@ -99,7 +99,9 @@ public:
     void remove(std::string_view key);
 
     // How long a store waits for a write lock another program holds, in milliseconds: long
-    // enough for another writer's short transaction to end, well inside one 60 Hz frame.
+    // enough for another writer's short transaction to end, well inside one 60 Hz frame. Once a
+    // store has waited in vain, the next ones do not wait until one goes through: a lock held
+    // for minutes costs each refused store nothing, however many come in one frame.
     static constexpr int kStoreWaitMs = 10;
 
     // Every key with its value, sorted by key (bytewise).
@@ -127,6 +129,7 @@ private:
     void store(std::string_view key, const Value& value);
     int write(std::string_view key, const Value& value, std::string& reason);
     void remember(std::string_view key, const Value& value);
+    void waitForLocks(bool wait);
 
     std::string path_;
     Mode mode_;
@@ -134,6 +137,7 @@ private:
     // Held for as long as the connection is open (see `open`); closed after it, since closing
     // any descriptor of the file drops SQLite's own locks on it.
     int lockFd_ = -1;
+    bool waitsForLocks_ = true;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
