@@ -6,7 +6,7 @@
 // the scene's "not saved" notice by the control is shown, and the game goes on. The next action
 // there that stores hides the notice again.
 //
-//   if (!saveFor("buying gun", GarageNotSaved, [&] { profile.commit(purchase); }))
+//   if (!saveFor("buying a gun", GarageNotSaved, [&] { profile.commit(purchase); }))
 //       return; // nothing was bought
 //
 // Only StoreError is caught: any other fault still reaches whoever can report it.
