@@ -3,6 +3,7 @@
 #include "platform/profile/profile_store.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,5 +84,28 @@ void profile_commit_purchase(benchmark::State& state) {
                                   .setInt("coins", --coins));
 }
 BENCHMARK(profile_commit_purchase)->Unit(benchmark::kMicrosecond);
+
+// Stores refused while another program holds the write lock for minutes (the sqlite3 shell in a
+// transaction): the first waits its 10 ms, the rest give up at once. A burst of kills' coins in
+// one frame must not stall it (goal: a refused store after the first <= 100 us).
+void profile_store_refused_under_a_held_lock(benchmark::State& state) {
+    TempProfile profile;
+    sqlite3* other = nullptr;
+    sqlite3_open((profile.dir / "profile.db").c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int refused = 0;
+    for (auto _ : state) {
+        try {
+            profile.store->setInt("coins", refused);
+        } catch (const garrison::StoreError&) {
+            ++refused;
+        }
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    if (refused != static_cast<int>(state.iterations()))
+        state.SkipWithError("a store went through under the lock");
+}
+BENCHMARK(profile_store_refused_under_a_held_lock)->Unit(benchmark::kMicrosecond);
 
 } // namespace

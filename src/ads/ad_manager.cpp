@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
+#include "profile/saving.h"
 
 namespace garrison {
 
@@ -24,9 +25,12 @@ void requestAd(int sequence) {
     if (AdManager* m = AdManager::Instance()) m->ShowSequence(sequence);
 }
 
-void requestRewardedVideo(RewardType reward) {
-    setPendingReward(engine().profile(), reward);
+bool requestRewardedVideo(RewardType reward, const ObjectRef& notSaved) {
+    if (!saveFor("asking for a rewarded video", notSaved,
+                 [reward] { setPendingReward(engine().profile(), reward); }))
+        return false;
     if (AdManager* m = AdManager::Instance()) m->ShowSequence(kRewardedSequence);
+    return true;
 }
 
 AdManager::AdManager() = default;

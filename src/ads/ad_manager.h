@@ -161,8 +161,9 @@ bool adsSwitchedOff();
 // An automatic advert: skipped while adverts are switched off, and in a run without a manager.
 void requestAd(int sequence);
 // A rewarded video: the reward is stored as pending, then the video is asked for whatever
-// "NoAds" holds (the player asked for it).
-void requestRewardedVideo(RewardType reward);
+// "NoAds" holds (the player asked for it). When the pending reward cannot be stored no video is
+// asked for (it would grant the reward stored before): `notSaved` is shown and false returned.
+bool requestRewardedVideo(RewardType reward, const ObjectRef& notSaved);
 
 GARRISON_ENUM(AdNetwork, {"EMPTY", -1}, {"ADMOBINTERSTITIAL", 0}, {"CHARTBOOST", 1}, {"ORVANADS", 2},
               {"ORVANADSREWARDEDVIDEO", 3}, {"CHARTBOOSTREWARDEDVIDEO", 4});

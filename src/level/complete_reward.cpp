@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "profile/keys.h"
+#include "profile/saving.h"
 
 namespace garrison {
 
@@ -22,6 +23,7 @@ void CompleteReward::describe(Describer<CompleteReward>& d) {
         .field("MultikillBonusText", &CompleteReward::multikillBonusText)
         .field("MissiOnrewardText", &CompleteReward::missionRewardText)
         .field("TotalRewardText", &CompleteReward::totalRewardText)
+        .field("NotSaved", &CompleteReward::NotSaved)
         .shared("kills", &CompleteReward::kills)
         .shared("headkillB", &CompleteReward::headKillBonus)
         .shared("MultikillBonus", &CompleteReward::multikillBonus)
@@ -49,7 +51,8 @@ void CompleteReward::awake() {
 
 void CompleteReward::start() {
     Engine& e = engine();
-    keys::kills.set(e.profile(), kills);
+    // the summary is shown whether or not the count reaches the file
+    saveFor("the level's kill count", NotSaved, [&] { keys::kills.set(e.profile(), kills); });
     int divisor = e.random().range(3, 5);
     headKillBonus = kills / divisor;
     missionReward = kills + 20 * headKillBonus;

@@ -22,6 +22,7 @@ public:
     Ref<Text> multikillBonusText;
     Ref<Text> missionRewardText;
     Ref<Text> totalRewardText;
+    ObjectRef NotSaved; // shown when the kill count cannot be stored (profile/saving.h)
 
     static void resetCounters();
     // The kill count stored last: the level's total or the last kit enemy's own count.

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "profile/keys.h"
+#include "profile/saving.h"
 
 // wave schedule, spawners, props and ambient effects
 #include "level/balloons.h"
@@ -41,14 +42,21 @@ void connectKit() {
         enemy->ApplyDamage(damage);
         return true;
     };
+    // A store the profile refuses costs the stored value only: the enemy is dead and counts in
+    // the level either way.
     KitEnemy::onKill = [](KitEnemy& enemy) {
         CompleteReward::kills += 1;
-        keys::kills.set(engine().profile(), enemy.killCount);
-        if (WaveController* w = WaveController::Instance()) w->enemyKilled();
+        WaveController* w = WaveController::Instance();
+        saveFor("a kill's count", w ? w->NotSaved : ObjectRef(),
+                [&] { keys::kills.set(engine().profile(), enemy.killCount); });
+        if (w)
+            w->enemyKilled();
     };
     KitEnemy::onBodyRemoved = [](KitEnemy&) {
         ProfileStore& p = engine().profile();
-        keys::coins.set(p, keys::coins.get(p) + 1);
+        WaveController* w = WaveController::Instance();
+        saveFor("a kill's coin", w ? w->NotSaved : ObjectRef(),
+                [&] { keys::coins.set(p, keys::coins.get(p) + 1); });
     };
 }
 

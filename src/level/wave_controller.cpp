@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "profile/keys.h"
+#include "profile/saving.h"
 
 namespace garrison {
 
@@ -53,6 +54,7 @@ void WaveController::describe(Describer<WaveController>& d) {
         .field("autoStart", &WaveController::autoStart)
         .field("finalWave", &WaveController::finalWave)
         .field("rewardPanel", &WaveController::rewardPanel)
+        .field("NotSaved", &WaveController::NotSaved)
         .hidden("won", &WaveController::won_)
         .shared("isPause", &WaveController::isPause)
         .shared("isGameOver", &WaveController::isGameOver)
@@ -328,7 +330,7 @@ void WaveController::backToPlay_() {
 }
 
 void WaveController::FreeAmmos() {
-    requestRewardedVideo(RewardType::Ammo);
+    requestRewardedVideo(RewardType::Ammo, NotSaved);
 }
 
 void WaveController::addAmmos() {
@@ -357,14 +359,16 @@ void WaveController::healPlayer() {
     int packs = keys::playerHealth.get(p);
     if (packs <= 0)
         return;
-    // from the stored count: the frame's copy is stale before the first frame or after a store
-    keys::playerHealth.set(p, packs - 1);
+    // from the stored count: the frame's copy is stale before the first frame or after a store;
+    // a pack that cannot be taken off the count heals nobody
+    if (!saveFor("using a health pack", NotSaved, [&] { keys::playerHealth.set(p, packs - 1); }))
+        return;
     if (PlayerVitals* player = fpsPlayer.get())
         player->hitPoints = 100;
 }
 
 void WaveController::freehealth() {
-    requestRewardedVideo(RewardType::Health);
+    requestRewardedVideo(RewardType::Health, NotSaved);
 }
 
 void WaveController::watchAdhealth() {

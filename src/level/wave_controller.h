@@ -34,6 +34,9 @@ public:
     bool autoStart = true; // the first frame calls StartLevel and GameStart
     ObjectRef finalWave;   // shown once the last stage is open
     ObjectRef rewardPanel; // the reward summary screen, shown after a won level
+    // Shown over the level when the profile refused a store (profile/saving.h): a health pack,
+    // a video asked for, a kill's count or coin. Hidden by the next store that goes through.
+    ObjectRef NotSaved;
 
     // The stored controller, or the one found in the loaded scenes when that is empty or gone.
     static WaveController* Instance();

@@ -9,6 +9,7 @@
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
 #include "profile/keys.h"
+#include "profile/saving.h"
 
 namespace garrison {
 
@@ -62,6 +63,8 @@ void MainMenu::start() {
     setShown(GarageTD, false);
     setShown(InsuffCoinsPanel, false);
     setShown(PurchasedPanel, false);
+    showNotSaved(GarageNotSaved, false);
+    showNotSaved(SettingNotSaved, false);
     GunNumber = 0;
 }
 
@@ -95,13 +98,16 @@ void MainMenu::showGunDisplay(int n) {
 
 // --- screens ---------------------------------------------------------------------------------
 
+// A screen opens without the notice of a store refused the last time it was open.
 void MainMenu::Garage() {
+    showNotSaved(GarageNotSaved, false);
     setShown(MainPanel, false);
     setShown(GaragePanel, true);
     setShown(GarageTD, true);
 }
 
 void MainMenu::Setting() {
+    showNotSaved(SettingNotSaved, false);
     setShown(MainPanel, false);
     setShown(SettingPanel, true);
     setShown(GaragePanel, false);
@@ -133,28 +139,40 @@ void MainMenu::Rate() {
 
 // Each toggle is named after the face it belongs to: SoundOff is the "sound is off" button, so it
 // turns the sound on and shows the face that turns it off again.
-float MainMenu::toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton) {
-    key.set(engine().profile(), muted ? 1 : 0);
+// A refused store leaves the face, the volume and the stored setting as they were.
+bool MainMenu::toggle_(IntKey key, bool muted, const ObjectRef& offButton,
+                       const ObjectRef& onButton) {
+    if (!saveFor(muted ? "muting" : "unmuting", SettingNotSaved,
+                 [&] { key.set(engine().profile(), muted ? 1 : 0); }))
+        return false;
     setShown(offButton, muted);
     setShown(onButton, !muted);
-    return muted ? 0.0f : 1.0f;
+    return true;
 }
 
 void MainMenu::SoundOff() {
-    const float volume = toggle_(keys::sound, false, soundOffButton, soundOnButton);
+    if (!toggle_(keys::sound, false, soundOffButton, soundOnButton))
+        return;
     if (AudioSource* a = menuSound.get())
-        a->volume = volume;
+        a->volume = 1.0f;
 }
 
 void MainMenu::SoundOn() {
-    const float volume = toggle_(keys::sound, true, soundOffButton, soundOnButton);
+    if (!toggle_(keys::sound, true, soundOffButton, soundOnButton))
+        return;
     if (AudioSource* a = menuSound.get())
-        a->volume = volume;
+        a->volume = 0.0f;
 }
 
-void MainMenu::MusicOff() { engine().setListenerVolume(toggle_(keys::music, false, musicOffButton, musicOnButton)); }
+void MainMenu::MusicOff() {
+    if (toggle_(keys::music, false, musicOffButton, musicOnButton))
+        engine().setListenerVolume(1.0f);
+}
 
-void MainMenu::MusicOn() { engine().setListenerVolume(toggle_(keys::music, true, musicOffButton, musicOnButton)); }
+void MainMenu::MusicOn() {
+    if (toggle_(keys::music, true, musicOffButton, musicOnButton))
+        engine().setListenerVolume(0.0f);
+}
 
 void MainMenu::Error404() {
     setShown(ErrorPanel, true);
@@ -216,7 +234,8 @@ void MainMenu::Buy() {
         ProfileStore::Batch purchase;
         keys::gun(n).set(purchase, 1);
         keys::coins.set(purchase, balance - GunPrices[static_cast<size_t>(n)]);
-        profile.commit(purchase);
+        if (!saveFor("buying a gun", GarageNotSaved, [&] { profile.commit(purchase); }))
+            return; // nothing bought, nothing paid: the garage stays as it was
         setShown(PurchasedPanel, true);
         setShown(GarageTD, false);
     } else {
@@ -226,7 +245,7 @@ void MainMenu::Buy() {
 }
 
 void MainMenu::FreeCoins() {
-    requestRewardedVideo(RewardType::Coins);
+    requestRewardedVideo(RewardType::Coins, GarageNotSaved);
 }
 
 void MainMenu::RewardCoins() {
@@ -234,9 +253,11 @@ void MainMenu::RewardCoins() {
     const int stored = keys::coins.get(profile);
     // a balance at the top of the range stays there rather than wrapping to a debt
     const int reward = 1000;
-    keys::coins.set(profile, stored > std::numeric_limits<int>::max() - reward
-                                 ? std::numeric_limits<int>::max()
-                                 : stored + reward);
+    const int total = stored > std::numeric_limits<int>::max() - reward
+                          ? std::numeric_limits<int>::max()
+                          : stored + reward;
+    saveFor("the coins of a rewarded video", GarageNotSaved,
+            [&] { keys::coins.set(profile, total); });
 }
 
 void MainMenu::Skip() {
@@ -249,7 +270,11 @@ void MainMenu::PurchasedOk() {
 }
 
 void MainMenu::LoadWarZone() {
-    keys::selectedGun.set(engine().profile(), GunNumber);
+    // The level equips the player from the stored choice: entering with another gun than the
+    // one chosen would be worse than staying in the garage.
+    if (!saveFor("entering the war zone", GarageNotSaved,
+                 [this] { keys::selectedGun.set(engine().profile(), GunNumber); }))
+        return;
     setShown(Loading, true);
     setShown(GaragePanel, false);
     setShown(GarageTD, false);
@@ -293,6 +318,8 @@ void MainMenu::describe(Describer<MainMenu>& d) {
         .field("Loading", &MainMenu::Loading)
         .field("InsuffCoinsPanel", &MainMenu::InsuffCoinsPanel)
         .field("PurchasedPanel", &MainMenu::PurchasedPanel)
+        .field("GarageNotSaved", &MainMenu::GarageNotSaved)
+        .field("SettingNotSaved", &MainMenu::SettingNotSaved)
         .field("Gun", &MainMenu::Gun)
         .field("HighlightGun", &MainMenu::HighlightGun)
         .field("GunInfo", &MainMenu::GunInfo)

@@ -43,6 +43,11 @@ public:
     ObjectRef Loading;
     ObjectRef InsuffCoinsPanel;
     ObjectRef PurchasedPanel;
+    // Shown when the profile refused a store (profile/saving.h): by the garage's controls for a
+    // purchase, a reward, a video asked for or entering the war zone; in the settings for a
+    // toggle. Hidden by the next store that goes through there.
+    ObjectRef GarageNotSaved;
+    ObjectRef SettingNotSaved;
 
     // --- garage ----------------------------------------------------------------------------
     std::vector<ObjectRef> Gun;          // gun n's model in the garage
@@ -99,9 +104,9 @@ public:
 
 private:
     void leaveGarage();
-    // Stores a sound or music toggle (muted or not), shows the face that undoes it and returns
-    // the volume it leaves: 0 when muted, 1 when not.
-    float toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton);
+    // Stores a sound or music toggle (muted or not) and shows the face that undoes it; false,
+    // with nothing changed, when the profile refused the store.
+    bool toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton);
     void showGunDisplay(int n);
     Routine LoadALevel(std::string levelName);
 

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "platform/ui/ui.h"
+#include "profile/saving.h"
 
 namespace garrison {
 
@@ -28,7 +29,7 @@ bool invertedLook(const ProfileStore& profile) { return profile.getInt(kInvertLo
 void ControlSettings::step_(int by) {
     ProfileStore& profile = engine().profile();
     int p = std::clamp(storedPercent(profile) + by, kSensitivityMin, kSensitivityMax);
-    profile.setInt(kSensitivityKey, p);
+    saveFor("the mouse sensitivity", SettingNotSaved, [&] { profile.setInt(kSensitivityKey, p); });
 }
 
 void ControlSettings::SensitivityUp() { step_(kSensitivityStep); }
@@ -36,7 +37,9 @@ void ControlSettings::SensitivityDown() { step_(-kSensitivityStep); }
 
 void ControlSettings::InvertLook() {
     ProfileStore& profile = engine().profile();
-    profile.setInt(kInvertLookKey, invertedLook(profile) ? 0 : 1);
+    const int inverted = invertedLook(profile) ? 0 : 1;
+    saveFor("the inverted look", SettingNotSaved,
+            [&] { profile.setInt(kInvertLookKey, inverted); });
 }
 
 void ControlSettings::update() {
@@ -57,6 +60,7 @@ void ControlSettings::update() {
 void ControlSettings::describe(Describer<ControlSettings>& d) {
     d.field("sensitivityText", &ControlSettings::sensitivityText)
         .field("invertText", &ControlSettings::invertText)
+        .field("SettingNotSaved", &ControlSettings::SettingNotSaved)
         .op("SensitivityUp", &ControlSettings::SensitivityUp)
         .op("SensitivityDown", &ControlSettings::SensitivityDown)
         .op("InvertLook", &ControlSettings::InvertLook);

@@ -26,6 +26,9 @@ class ControlSettings : public Component {
 public:
     Ref<Text> sensitivityText; // shows the sensitivity in per cent
     Ref<Text> invertText;      // shows "on" or "off"
+    // Shown when the profile refused a setting (profile/saving.h); the main menu's settings
+    // share it.
+    ObjectRef SettingNotSaved;
 
     void SensitivityUp();
     void SensitivityDown();

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "app/desktop/desktop.h"
+#include "platform/profile/profile_store.h"
 #include "tests/desktop/window_fixture.h"
+#include "tests/support/write_lock.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -210,6 +212,34 @@ TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {
            profile.string());
     EXPECT_EQ(r.status, garrison::kDesktopNoWindow) << r.err;
     EXPECT_FALSE(fs::exists(profile));
+}
+
+// The player clicks Buy in the window while another program holds the profile's write lock: the
+// garage says it was not saved, the window plays on to the end of the script and quits with 0,
+// and the file holds what it held.
+TEST_F(Desktop, a_buy_the_profile_refuses_is_shown_and_the_window_plays_on) {
+    SKIP_WITHOUT_WINDOW();
+    const std::string profile = (dir / "profile.db").string();
+    garrison::ProfileStore::open(profile, nullptr)->setInt("coins", 5000);
+    std::ofstream(dir / "buy.script")
+        << "frames 121\npress Garage\nframes 1\npress GunNumer4\nframes 1\npress Buy\nframes 1\n"
+           "expect shown GarageNotSaved = true\n"
+           "expect label GarageNotSaved = Could not save, so nothing changed. Try again in a "
+           "moment.\n"
+           "expect profile int Gun4 = 0\nexpect shown PurchasedPanel = false\n"
+           "frames 30\nexpect shown BuyButton = true\nshot refused\n";
+    Outcome r;
+    {
+        garrison::testing::HeldWriteLock other(profile);
+        r = play("--profile " + profile + " --seed 1 --width 640 --height 360 --script " +
+                 (dir / "buy.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("buying a gun not saved: "), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "shots" / "refused.png"));
+    auto after = garrison::ProfileStore::openReadOnly(profile);
+    EXPECT_EQ(after->getInt("coins"), 5000);
+    EXPECT_FALSE(after->has("Gun4"));
 }
 
 // The window's own mix, captured as a player would hear it: the splash is quiet, the main menu

@@ -110,8 +110,9 @@ TEST_F(PurchaseDurability, a_kill_at_any_write_leaves_the_whole_purchase_or_none
     EXPECT_GT(n, 1) << "the purchase wrote nothing";
 }
 
-// The same in one process, with the nth write refused: the purchase fails as a whole, the game
-// goes on reading the profile it had, and a later purchase goes through.
+// The same in one process, with the nth write refused: the purchase fails as a whole, the garage
+// says it was not saved, the game goes on reading the profile it had, and a later purchase goes
+// through.
 TEST_F(PurchaseDurability, a_failed_write_changes_neither_the_file_nor_what_the_game_reads) {
     for (const FailingVfs::How how : {FailingVfs::How::IoError, FailingVfs::How::DiskFull}) {
         const std::string kind = how == FailingVfs::How::IoError ? "I/O error" : "full disk";
@@ -124,11 +125,11 @@ TEST_F(PurchaseDurability, a_failed_write_changes_neither_the_file_nor_what_the_
                 Garage garage(path);
                 ProfileStore& profile = garage.w.profile();
                 FailingVfs::failAt(n, how);
-                try {
-                    garage.menu->Buy();
-                } catch (const ProfileError& error) {
-                    failed = true;
-                    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << when;
+                garage.menu->Buy(); // a refused purchase is the garage's to report, not thrown
+                failed = garage.w.obj("GarageNotSaved").activeSelf();
+                if (failed) {
+                    ASSERT_FALSE(garage.w.log.empty()) << when;
+                    EXPECT_NE(garage.w.log.back().find(path), std::string::npos) << when;
                 }
                 EXPECT_EQ(failed, FailingVfs::fired()) << when;
                 FailingVfs::disarm();

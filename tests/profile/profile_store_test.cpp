@@ -1,4 +1,5 @@
 #include "profile_fixture.h"
+#include "tests/support/write_lock.h"
 
 #include <sqlite3.h>
 
@@ -191,6 +192,55 @@ TEST_F(ProfileStoreTest, a_profile_in_use_is_refused_and_left_intact) {
     first.reset();
     EXPECT_EQ(open()->getInt("coins"), 60);
     EXPECT_FALSE(exists(path + ".damaged"));
+}
+
+// Another program in a write transaction: every kind of store is refused as a StoreError naming
+// the file and the keys, what reads return and what the file holds stay as they were, and the
+// same store goes through once the lock is gone.
+TEST_F(ProfileStoreTest, a_store_refused_under_another_writer_changes_nothing) {
+    struct Case {
+        const char* name;
+        const char* key; // named in the refusal
+        void (*store)(ProfileStore&);
+    };
+    const Case cases[] = {
+        {"int", "coins", [](ProfileStore& p) { p.setInt("coins", 9); }},
+        {"string", "RewardType", [](ProfileStore& p) { p.setString("RewardType", "AmmoReward"); }},
+        {"batch", "Gun3",
+         [](ProfileStore& p) {
+             ProfileStore::Batch b;
+             b.setInt("Gun3", 1).setInt("coins", 9);
+             p.commit(b);
+         }},
+        {"removal", "coins", [](ProfileStore& p) { p.remove("coins"); }},
+    };
+    for (const Case& c : cases) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix);
+        Store store = open();
+        store->setInt("coins", 50);
+        store->setString("RewardType", "CoinReward");
+        const auto before = store->entries();
+        {
+            HeldWriteLock other(path);
+            try {
+                c.store(*store);
+                ADD_FAILURE() << c.name << ": stored under another writer's lock";
+            } catch (const StoreError& refused) {
+                const std::string message = refused.what();
+                EXPECT_NE(message.find(path), std::string::npos) << c.name << ": " << message;
+                EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos)
+                    << c.name << ": " << message;
+                EXPECT_NE(message.find("locked"), std::string::npos) << c.name << ": " << message;
+            }
+            EXPECT_EQ(store->entries(), before) << c.name;
+        }
+        EXPECT_EQ(ProfileStore::openReadOnly(path)->entries(), before) << c.name;
+        c.store(*store);
+        EXPECT_NE(store->entries(), before) << c.name;
+        EXPECT_EQ(ProfileStore::openReadOnly(path)->entries(), store->entries()) << c.name;
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
 }
 
 // The child stores a counter, reports each value through a pipe once the store has returned,

@@ -355,6 +355,8 @@ std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mod
     if (mode == Mode::ReadWrite) {
         store->settle();
         sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // Opening may wait longer (no frame runs yet); a store runs inside a frame.
+        sqlite3_busy_timeout(store->db_, kStoreWaitMs);
     }
     if (log)
         for (const std::string& note : notes)
@@ -533,10 +535,21 @@ void ProfileStore::store(std::string_view key, const Value& value) {
     if (mode_ == Mode::ReadOnly)
         throw ProfileError("profile " + path_ + " is open for reading only");
     std::string reason;
-    if (write(key, value, reason) != SQLITE_DONE)
-        throw ProfileError("profile " + path_ + ": cannot save \"" + std::string(key) +
-                           "\": " + reason);
+    const int rc = write(key, value, reason);
+    waitForLocks((rc & 0xff) != SQLITE_BUSY);
+    if (rc != SQLITE_DONE)
+        throw StoreError("profile " + path_ + ": cannot save \"" + std::string(key) +
+                         "\": " + reason);
     remember(key, value);
+}
+
+// A store refused because another program held the write lock for the whole wait stops the
+// next stores from waiting; the first store that gets the lock again restores the wait.
+void ProfileStore::waitForLocks(bool wait) {
+    if (wait == waitsForLocks_)
+        return;
+    waitsForLocks_ = wait;
+    sqlite3_busy_timeout(db_, wait ? kStoreWaitMs : 0);
 }
 
 // What reads return for `key` from now on; the file holds it already.
@@ -569,6 +582,7 @@ void ProfileStore::commit(const Batch& batch) {
         if (rc != SQLITE_OK)
             reason = describe(db_, rc);
     }
+    waitForLocks((rc & 0xff) != SQLITE_BUSY);
     if (rc != SQLITE_OK) {
         // SQLite rolls some failures back by itself; whatever is left open is undone here.
         if (sqlite3_get_autocommit(db_) == 0)
@@ -576,7 +590,7 @@ void ProfileStore::commit(const Batch& batch) {
         std::string keys;
         for (const auto& change : batch.changes_)
             keys += (keys.empty() ? "\"" : ", \"") + change.first + "\"";
-        throw ProfileError("profile " + path_ + ": cannot save " + keys + ": " + reason);
+        throw StoreError("profile " + path_ + ": cannot save " + keys + ": " + reason);
     }
     for (const auto& [key, value] : batch.changes_)
         remember(key, value);
@@ -595,8 +609,8 @@ void ProfileStore::remove(std::string_view key) {
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
     if (rc != SQLITE_DONE)
-        throw ProfileError("profile " + path_ + ": cannot remove \"" + std::string(key) +
-                           "\": " + reason);
+        throw StoreError("profile " + path_ + ": cannot remove \"" + std::string(key) +
+                         "\": " + reason);
     table_.erase(it);
 }
 

@@ -27,6 +27,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A store the file refused: another program holds the profile's write lock (a backup tool, the
+// sqlite3 shell) or the disk is full. Nothing changed, neither in the file nor in what reads
+// return, and the store can be tried again later; the game refuses the player's action that
+// made it and goes on (profile/saving.h).
+class StoreError : public ProfileError {
+public:
+    using ProfileError::ProfileError;
+};
+
 class ProfileStore {
 public:
     using Value = std::variant<int, std::string>;
@@ -75,16 +84,25 @@ public:
     std::string_view getString(std::string_view key) const;
 
     // Written through before returning; storing the other kind replaces the value. Throws
-    // ProfileError (and keeps the previous value) when the file cannot be written.
+    // StoreError (and keeps the previous value) when the file cannot be written. A store waits
+    // at most kStoreWaitMs for another program's write lock, so a refused store costs less than
+    // a frame.
     void setInt(std::string_view key, int value);
     void setString(std::string_view key, std::string_view value);
 
     // Writes every store of `batch` in one transaction. When any part cannot be written, throws
-    // ProfileError and changes nothing, neither in the file nor in what reads return.
+    // StoreError and changes nothing, neither in the file nor in what reads return.
     void commit(const Batch& batch);
 
     bool has(std::string_view key) const;
+    // Throws StoreError (and keeps the key) when the file cannot be written.
     void remove(std::string_view key);
+
+    // How long a store waits for a write lock another program holds, in milliseconds: long
+    // enough for another writer's short transaction to end, well inside one 60 Hz frame. Once a
+    // store has waited in vain, the next ones do not wait until one goes through: a lock held
+    // for minutes costs each refused store nothing, however many come in one frame.
+    static constexpr int kStoreWaitMs = 10;
 
     // Every key with its value, sorted by key (bytewise).
     std::vector<std::pair<std::string, Value>> entries() const;
@@ -111,6 +129,7 @@ private:
     void store(std::string_view key, const Value& value);
     int write(std::string_view key, const Value& value, std::string& reason);
     void remember(std::string_view key, const Value& value);
+    void waitForLocks(bool wait);
 
     std::string path_;
     Mode mode_;
@@ -118,6 +137,7 @@ private:
     // Held for as long as the connection is open (see `open`); closed after it, since closing
     // any descriptor of the file drops SQLite's own locks on it.
     int lockFd_ = -1;
+    bool waitsForLocks_ = true;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
