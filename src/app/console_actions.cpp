@@ -26,11 +26,11 @@ PlayerActions& next(ConsoleContext& c) {
     return c.engine.input().next().actions;
 }
 
-float numberArg(const std::string& s, std::string_view usage, double limit) {
+// A number within [-limit, limit]; `range` says so in the error.
+float numberArg(const std::string& s, std::string_view usage, double limit, std::string_view range) {
     auto v = parseWhole<double>(s);
     if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
-        throw ConsoleError(std::string(usage) + ": expected a number from " +
-                           formatNumber(-limit) + " to " + formatNumber(limit) + ", got \"" +
+        throw ConsoleError(std::string(usage) + ": expected " + std::string(range) + ", got \"" +
                            echo(s) + "\"");
     return static_cast<float>(*v);
 }
@@ -76,7 +76,8 @@ CommandFamily moveCommands() {
     f.run = [](ConsoleContext& c, const Args& a) {
         if (a.size() != 2)
             throw ConsoleError("usage: move X Y");
-        ::garrison::next(c).move = {numberArg(a[0], "move", 1), numberArg(a[1], "move", 1)};
+        const char* range = "a number from -1 to 1";
+        ::garrison::next(c).move = {numberArg(a[0], "move", 1, range), numberArg(a[1], "move", 1, range)};
     };
     return f;
 }
@@ -89,7 +90,10 @@ CommandFamily lookCommands() {
     f.run = [](ConsoleContext& c, const Args& a) {
         if (a.size() != 2)
             throw ConsoleError("usage: look DX DY");
-        ::garrison::next(c).look += glm::vec2(numberArg(a[0], "look", 1e6), numberArg(a[1], "look", 1e6));
+        // a turn of many whole circles is no look, and would only lose precision
+        const char* range = "a number of pixels up to 100000 either way";
+        ::garrison::next(c).look += glm::vec2(numberArg(a[0], "look", 1e5, range),
+                                              numberArg(a[1], "look", 1e5, range));
     };
     return f;
 }
