@@ -177,6 +177,9 @@ const Sub kSubs[] = {
          RackWeapon& w = inHand(c.engine);
          if (dropped(c))
              return;
+         // game time standing still, the player neither turns nor fires, as with any control
+         if (c.engine.timeScale() <= 0)
+             return;
          p.lookAt(aimPoint(target));
          Object* hit = w.fire();
          if (hit)

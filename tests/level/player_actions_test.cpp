@@ -167,6 +167,7 @@ TEST_F(PlayerActionsTest, frozen_game_time_holds_every_action) {
     run("act heal");
     run("act next");
     level.frames(60);
+    run("kit shoot Soldier"); // aims nowhere either
     EXPECT_EQ(w.magazine, 20);
     EXPECT_EQ(at(), from);
     EXPECT_EQ(level.obj("Player").rotation(), facing);
