@@ -27,7 +27,8 @@ PlayerActions& next(ConsoleContext& c) {
 }
 
 // A number within [-limit, limit]; `range` says so in the error.
-float numberArg(const std::string& s, std::string_view usage, double limit, std::string_view range) {
+float numberArg(const std::string& s, std::string_view usage, double limit,
+                std::string_view range) {
     auto v = parseWhole<double>(s);
     if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
         throw ConsoleError(std::string(usage) + ": expected " + std::string(range) + ", got \"" +
@@ -45,8 +46,9 @@ void expectFire(const Args& a, std::string_view word) {
 CommandFamily holdCommands() {
     CommandFamily f;
     f.word = "hold";
-    f.helpLines = {helpLine("hold fire", "the fire control goes down from the next frame and stays "
-                                         "down (one round, then an automatic weapon keeps firing)")};
+    f.helpLines = {helpLine("hold fire",
+                            "the fire control goes down from the next frame and stays "
+                            "down (one round, then an automatic weapon keeps firing)")};
     f.run = [](ConsoleContext& c, const Args& a) {
         expectFire(a, "hold");
         PlayerActions& next = ::garrison::next(c);
@@ -71,13 +73,15 @@ CommandFamily releaseCommands() {
 CommandFamily moveCommands() {
     CommandFamily f;
     f.word = "move";
-    f.helpLines = {helpLine("move X Y", "walk from the next frame until changed: X right, Y forward, "
-                                        "each -1 to 1 (a length of 1 is walking speed; move 0 0 stops)")};
+    f.helpLines = {helpLine("move X Y",
+                            "walk from the next frame until changed: X right, Y forward, "
+                            "each -1 to 1 (a length of 1 is walking speed; move 0 0 stops)")};
     f.run = [](ConsoleContext& c, const Args& a) {
         if (a.size() != 2)
             throw ConsoleError("usage: move X Y");
         const char* range = "a number from -1 to 1";
-        ::garrison::next(c).move = {numberArg(a[0], "move", 1, range), numberArg(a[1], "move", 1, range)};
+        ::garrison::next(c).move = {numberArg(a[0], "move", 1, range),
+                                    numberArg(a[1], "move", 1, range)};
     };
     return f;
 }
@@ -85,15 +89,16 @@ CommandFamily moveCommands() {
 CommandFamily lookCommands() {
     CommandFamily f;
     f.word = "look";
-    f.helpLines = {helpLine("look DX DY", "turn the view in the next frame by DX, DY finger pixels "
-                                          "(DY > 0 looks up), as the player's look speed turns them")};
+    f.helpLines = {helpLine("look DX DY",
+                            "turn the view in the next frame by DX, DY finger pixels "
+                            "(DY > 0 looks up), as the player's look speed turns them")};
     f.run = [](ConsoleContext& c, const Args& a) {
         if (a.size() != 2)
             throw ConsoleError("usage: look DX DY");
         // a turn of many whole circles is no look, and would only lose precision
         const char* range = "a number of pixels up to 100000 either way";
-        ::garrison::next(c).look += glm::vec2(numberArg(a[0], "look", 1e5, range),
-                                              numberArg(a[1], "look", 1e5, range));
+        ::garrison::next(c).look +=
+            glm::vec2(numberArg(a[0], "look", 1e5, range), numberArg(a[1], "look", 1e5, range));
     };
     return f;
 }
@@ -116,10 +121,11 @@ CommandFamily actCommands() {
     CommandFamily f;
     f.word = "act";
     for (const Act& a : acts)
-        f.helpLines.push_back(helpLine(std::string("act ") + a.word, std::string(a.help) +
-                                                                         ", in the next frame"));
-    f.helpLines.push_back(helpLine("act weapon N", "take the N-th owned weapon (from 1) in hand, in "
-                                                   "the next frame"));
+        f.helpLines.push_back(
+            helpLine(std::string("act ") + a.word, std::string(a.help) + ", in the next frame"));
+    f.helpLines.push_back(helpLine("act weapon N",
+                                   "take the N-th owned weapon (from 1) in hand, in "
+                                   "the next frame"));
     f.run = [](ConsoleContext& c, const Args& a) {
         if (a.empty())
             throw ConsoleError("usage: act fire|reload|next|previous|heal|weapon N");
@@ -128,7 +134,8 @@ CommandFamily actCommands() {
                 throw ConsoleError("usage: act weapon N");
             auto n = parseWhole<int>(a[1]);
             if (!n || *n < 1)
-                throw ConsoleError("act weapon: expected a number from 1, got \"" + echo(a[1]) + "\"");
+                throw ConsoleError("act weapon: expected a number from 1, got \"" + echo(a[1]) +
+                                   "\"");
             ::garrison::next(c).takeOwned = *n;
             return;
         }

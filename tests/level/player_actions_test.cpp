@@ -91,7 +91,7 @@ TEST_F(PlayerActionsTest, move_walks_at_walking_speed_along_the_players_facing) 
     } cases[] = {
         {"move 0 1", {0, 0, speed}},
         {"move 0 -0.5", {0, 0, -speed / 2}},
-        {"move 1 0", {speed, 0, 0}}, // right of +Z is +X
+        {"move 1 0", {speed, 0, 0}},                                       // right of +Z is +X
         {"move 1 1", {speed / std::sqrt(2.0), 0, speed / std::sqrt(2.0)}}, // never faster
     };
     for (auto& c : cases) {

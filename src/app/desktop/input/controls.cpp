@@ -168,7 +168,8 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
     }
     case SDL_MOUSEMOTION:
         if (captured && ev.motion.which != SDL_TOUCH_MOUSEID)
-            mouseLook_ += glm::vec2(static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel));
+            mouseLook_ +=
+                glm::vec2(static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel));
         return false;
     case SDL_MOUSEWHEEL: {
         if (!captured || ev.wheel.y == 0)
@@ -227,7 +228,8 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
     case SDL_FINGERDOWN: {
         if (!captured)
             return false;
-        glm::vec2 at(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height));
+        glm::vec2 at(ev.tfinger.x * static_cast<float>(width),
+                     ev.tfinger.y * static_cast<float>(height));
         FingerArea area = under ? under(at) : FingerArea::nothing;
         if (area == FingerArea::nothing)
             area = ev.tfinger.x < kTouchStickPart ? FingerArea::leftPart : FingerArea::rightPart;
@@ -262,9 +264,11 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
     }
     case SDL_FINGERMOTION:
         if (stickDown_ && ev.tfinger.fingerId == stickFinger_)
-            stickAt_ = glm::vec2(ev.tfinger.x * static_cast<float>(width), ev.tfinger.y * static_cast<float>(height));
+            stickAt_ = glm::vec2(ev.tfinger.x * static_cast<float>(width),
+                                 ev.tfinger.y * static_cast<float>(height));
         else if (lookDown_ && ev.tfinger.fingerId == lookFinger_)
-            fingerLook_ += glm::vec2(ev.tfinger.dx * static_cast<float>(width), ev.tfinger.dy * static_cast<float>(height));
+            fingerLook_ += glm::vec2(ev.tfinger.dx * static_cast<float>(width),
+                                     ev.tfinger.dy * static_cast<float>(height));
         return false;
     case SDL_FINGERUP: {
         size_t fireFinger = bindingOf(finger, static_cast<int>(FingerArea::fireControl));
@@ -289,8 +293,10 @@ void Controls::steerPointer(SDL_Window* window, double seconds) {
     SDL_GetMouseState(&x, &y);
     // across the window's width in about a second at full tilt
     float speed = static_cast<float>(std::max(w, h)) * static_cast<float>(seconds);
-    int nx = std::clamp(x + static_cast<int>(std::lround(leftStick_.x * speed)), 0, std::max(0, w - 1));
-    int ny = std::clamp(y + static_cast<int>(std::lround(leftStick_.y * speed)), 0, std::max(0, h - 1));
+    int nx =
+        std::clamp(x + static_cast<int>(std::lround(leftStick_.x * speed)), 0, std::max(0, w - 1));
+    int ny =
+        std::clamp(y + static_cast<int>(std::lround(leftStick_.y * speed)), 0, std::max(0, h - 1));
     if (nx != x || ny != y)
         SDL_WarpMouseInWindow(window, nx, ny);
 }

@@ -31,12 +31,12 @@ namespace garrison {
 class ProfileStore;
 struct InputFrame;
 
-inline constexpr float kMouseLookScale = 0.5f;   // finger pixels per mouse count, at sensitivity 1
-inline constexpr float kStickLookRate = 900.0f;  // finger pixels per second at full right stick
-inline constexpr float kStickDeadZone = 0.22f;   // of a stick's travel
+inline constexpr float kMouseLookScale = 0.5f;    // finger pixels per mouse count, at sensitivity 1
+inline constexpr float kStickLookRate = 900.0f;   // finger pixels per second at full right stick
+inline constexpr float kStickDeadZone = 0.22f;    // of a stick's travel
 inline constexpr float kTouchStickRadius = 90.0f; // window points of the virtual stick's travel
-inline constexpr float kTouchStickPart = 0.4f;   // of the width from the left: the stick's part
-inline constexpr Sint16 kTriggerDown = 16384;    // of a trigger's travel (0 to 32767)
+inline constexpr float kTouchStickPart = 0.4f;    // of the width from the left: the stick's part
+inline constexpr Sint16 kTriggerDown = 16384;     // of a trigger's travel (0 to 32767)
 
 // Where a device event lands, for the table.
 enum class Device { key, mouseButton, wheel, controllerButton, controllerAxis, finger };
@@ -44,10 +44,27 @@ enum class Device { key, mouseButton, wheel, controllerButton, controllerAxis, f
 // What the table maps a device event to. Walk and look are axes (keys push the walk axis by
 // one); the rest are the player's actions, or Back and a click for the window.
 enum class Control {
-    walkForward, walkBack, walkLeft, walkRight, // held keys
-    walkX, walkY, lookX, lookY,                 // sticks
-    walkStick, lookFinger,                      // finger areas
-    fire, reload, takeOwned, nextWeapon, previousWeapon, useHealthPack,
+    // held keys, pushing the walk axis
+    walkForward,
+    walkBack,
+    walkLeft,
+    walkRight,
+    // sticks
+    walkX,
+    walkY,
+    lookX,
+    lookY,
+    // finger areas
+    walkStick,
+    lookFinger,
+    // the player's actions
+    fire,
+    reload,
+    takeOwned,
+    nextWeapon,
+    previousWeapon,
+    useHealthPack,
+    // the window's
     back,         // the device Back key
     pointerClick, // outside the level, a click where the pointer is
 };
@@ -58,7 +75,7 @@ enum class FingerArea { nothing, control, fireControl, leftPart, rightPart };
 
 struct Binding {
     Device device;
-    int code;    // SDL key code, button, wheel direction (+1 away, -1 towards), axis, FingerArea
+    int code; // SDL key code, button, wheel direction (+1 away, -1 towards), axis, FingerArea
     Control control;
     int value = 0; // takeOwned: which owned weapon, from 1
 };
@@ -102,7 +119,7 @@ private:
     glm::vec2 walk_() const;
 
     std::array<bool, kMaxBindings> down_{}; // per binding of the table: held now
-    bool captured_ = false; // as the last event saw it
+    bool captured_ = false;                 // as the last event saw it
     // presses since the last fill
     bool firePressed_ = false, reload_ = false, heal_ = false;
     int takeOwned_ = 0;   // 1-9: the n-th owned weapon, 0 none
