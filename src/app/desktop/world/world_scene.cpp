@@ -258,8 +258,16 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
             kit && kit->dead())
             w = w * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         // a game enemy stands on its collider's floor, not in its middle
-        if (gameEnemy)
-            w = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.9f, 0)) * w;
+        auto* body = gameEnemy && kinds_[kCollider]
+                         ? static_cast<Collider*>(o.get(*kinds_[kCollider]))
+                         : nullptr;
+        if (body) {
+            float floor = static_cast<float>(body->center.y) -
+                          (body->shape == Collider::Shape::sphere
+                               ? static_cast<float>(body->size.x)
+                               : 0.5f * static_cast<float>(body->size.y));
+            w = glm::translate(glm::mat4(1.0f), glm::vec3(0, floor, 0)) * w;
+        }
         tint.a = 1.0f;
         models_.emit(figure, w, still, tint, glow, frame.world, frame.posed);
         return;
