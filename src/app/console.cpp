@@ -822,7 +822,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
 
 Console::Console(Engine& engine, Output answer, ConsoleOptions options)
     : engine_(engine), out_(std::move(answer)), options_(options) {
-    for (auto make : {kitCommands, adsCommands, servicesCommands}) {
+    for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands, moveCommands, lookCommands, actCommands}) {
         CommandFamily f = make();
         std::string word = f.word;
         families_.emplace(std::move(word), std::move(f));
@@ -843,7 +843,7 @@ std::vector<std::string> Console::helpLines() {
         lines.push_back(l + std::string(help));
     };
     for (auto& c : commands_()) add(c.usage, c.help);
-    for (auto make : {kitCommands, adsCommands, servicesCommands}) {
+    for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands, moveCommands, lookCommands, actCommands}) {
         CommandFamily f = make();
         if (f.helpLines.empty()) add(f.word + " ...", "the " + f.word + " commands (none in this build yet)");
         for (auto& l : f.helpLines) lines.push_back(l);

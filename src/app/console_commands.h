@@ -1,6 +1,6 @@
 #pragma once
 // Command families that areas add to the headless console: `kit ...`, `ads ...`,
-// `services ...`. A family gets the words after its name and answers with exactly one line
+// `services ...`, the player's actions (`hold fire`, `move X Y`, `act reload`, ...). A family gets the words after its name and answers with exactly one line
 // per query; bad usage throws ConsoleError with the reason (the console adds the line number).
 #include <functional>
 #include <stdexcept>
@@ -31,5 +31,11 @@ struct CommandFamily {
 CommandFamily kitCommands();      // src/app/console_kit.cpp
 CommandFamily adsCommands();      // src/app/console_ads.cpp
 CommandFamily servicesCommands(); // src/app/console_services.cpp
+// the player's actions, src/app/console_actions.cpp
+CommandFamily holdCommands();
+CommandFamily releaseCommands();
+CommandFamily moveCommands();
+CommandFamily lookCommands();
+CommandFamily actCommands();
 
 } // namespace garrison

@@ -74,6 +74,16 @@ float amountArg(const std::string& s) {
     return static_cast<float>(*v);
 }
 
+// The player's own doings (a shot, a reload) wait for the game, as its other input does: under
+// a full-screen advert they are dropped with the engine's line. Kills and wounds are the
+// console's tools and act at once.
+bool dropped(ConsoleContext& c) {
+    if (!c.engine.suspended())
+        return false;
+    c.engine.log("the game is suspended: input dropped");
+    return true;
+}
+
 std::string boolText(bool b) {
     return b ? "true" : "false";
 }
@@ -113,7 +123,10 @@ const Sub kSubs[] = {
      }},
     {"fire", 0, "kit fire", "a fire attempt with the current weapon, along the player's facing",
      [](ConsoleContext& c, const Args&) {
-         if (Object* hit = inHand(c.engine).fire())
+         RackWeapon& w = inHand(c.engine);
+         if (dropped(c))
+             return;
+         if (Object* hit = w.fire())
              c.engine.log("hit " + hit->name());
      }},
     {"empty", 0, "kit empty", "empty the current weapon's magazine and reserve",
@@ -125,7 +138,11 @@ const Sub kSubs[] = {
     {"ammo", 0, "kit ammo", "the current weapon's reserve ammunition",
      [](ConsoleContext& c, const Args&) { c.answer(std::to_string(inHand(c.engine).ammo)); }},
     {"reload", 0, "kit reload", "reload the current weapon from its reserve",
-     [](ConsoleContext& c, const Args&) { inHand(c.engine).reload(); }},
+     [](ConsoleContext& c, const Args&) {
+         RackWeapon& w = inHand(c.engine);
+         if (!dropped(c))
+             w.reload();
+     }},
     {"switch", 1, "kit switch SLOT", "take the weapon of that slot in hand (when owned)",
      [](ConsoleContext& c, const Args& a) {
          WeaponRack& r = rack(c.engine);
@@ -156,8 +173,15 @@ const Sub kSubs[] = {
     {"shoot", 1, "kit shoot NAME", "aim at NAME and fire the current weapon once",
      [](ConsoleContext& c, const Args& a) {
          Object& target = named(c.engine, a[1]);
-         player(c.engine).lookAt(aimPoint(target));
-         Object* hit = inHand(c.engine).fire();
+         PlayerVitals& p = player(c.engine);
+         RackWeapon& w = inHand(c.engine);
+         if (dropped(c))
+             return;
+         // game time standing still, the player neither turns nor fires, as with any control
+         if (c.engine.timeScale() <= 0)
+             return;
+         p.lookAt(aimPoint(target));
+         Object* hit = w.fire();
          if (hit)
              c.engine.log("hit " + hit->name());
      }},

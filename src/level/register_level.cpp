@@ -30,11 +30,15 @@
 namespace garrison {
 
 namespace {
-// Where the character kit reaches the level: the player's death, hits on the game's own
-// enemies, the kit enemies' kills and their removed bodies.
+// Where the character kit reaches the level: the player's death, a health pack asked for, hits
+// on the game's own enemies, the kit enemies' kills and their removed bodies.
 void connectKit() {
     PlayerVitals::onDeath = [] {
         if (WaveController* w = WaveController::Instance()) w->showGameOverPopUp(4);
+    };
+    // the same rule as the heads-up display's health-pack control
+    PlayerVitals::onUseHealthPack = [](PlayerVitals&) {
+        if (WaveController* w = WaveController::Instance()) w->healPlayer();
     };
     RackWeapon::onEnemyHit = [](Object& target, float damage) {
         EnemyDamage* enemy = target.get<EnemyDamage>();

@@ -63,7 +63,10 @@ protected:
     ControlsTest() {
         world.open(kRange);
         world.frames(1); // the rack takes its first weapon
-        world.engine->addFrameHook([this](const FrameTime& t) { controls.act(*world.engine, t.delta); });
+        // the window's actions step: what the devices asked goes into the frame about to run
+        world.engine->addFrameHook([this](const FrameTime& t) {
+            controls.fill(world.engine->input().next(), world.engine->profile(), t.unscaledDelta, 720, true);
+        });
     }
     void send(const SDL_Event& e, bool captured = true) { controls.handle(e, captured, 1280, 720); }
     WeaponRack& rack() { return world.get<WeaponRack>("Rack"); }
@@ -155,20 +158,20 @@ TEST_F(ControlsTest, mouse_looks_as_the_kits_finger_with_the_profiles_sensitivit
         world.engine->profile().setInt(kInvertLookKey, c.invert);
         send(motion(10, 4));
         InputFrame next;
-        controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
-        ASSERT_EQ(next.touches.size(), 1u);
-        EXPECT_EQ(next.touches[0].phase, Touch::Phase::Moved);
-        EXPECT_FLOAT_EQ(next.touches[0].deltaPosition.x, c.delta.x);
-        EXPECT_FLOAT_EQ(next.touches[0].deltaPosition.y, c.delta.y);
+        controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, true);
+        EXPECT_TRUE(next.touches.empty()) << "the look is the player's action, not a finger";
+        EXPECT_FLOAT_EQ(next.actions.look.x, c.delta.x);
+        EXPECT_FLOAT_EQ(next.actions.look.y, c.delta.y);
         InputFrame still;
-        controls.look(still, world.engine->profile(), 1.0 / 60.0, 720);
-        EXPECT_TRUE(still.touches.empty()) << "no motion, no finger";
+        controls.fill(still, world.engine->profile(), 1.0 / 60.0, 720, true);
+        EXPECT_EQ(still.actions.look, glm::vec2(0.0f)) << "no motion, no turn";
     }
     // uncaptured, the mouse is the pointer's: no look
     send(motion(10, 4), false);
     InputFrame next;
-    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
+    controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, false);
     EXPECT_TRUE(next.touches.empty());
+    EXPECT_EQ(next.actions.look, glm::vec2(0.0f));
 }
 
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
@@ -183,10 +186,10 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     // the fire control fills the bottom right corner, another control the top left
     controls.under = [](glm::vec2 at) {
         if (at.x > 1100 && at.y > 540)
-            return Controls::Under::fireControl;
+            return FingerArea::fireControl;
         if (at.x < 200 && at.y < 100)
-            return Controls::Under::control;
-        return Controls::Under::nothing;
+            return FingerArea::control;
+        return FingerArea::nothing;
     };
     Object& player = world.obj("Player");
     glm::dvec3 start = player.position();
@@ -197,7 +200,8 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     EXPECT_TRUE(controls.touchStickHeld());
     EXPECT_NEAR(controls.touchStickOrigin().y - controls.touchStickAt().y, kTouchStickRadius, 0.5f);
     world.frames(60);
-    EXPECT_NEAR(glm::length(player.position() - start), kWalkSpeed, 0.1) << "a full stick walks at walking speed";
+    EXPECT_NEAR(glm::length(player.position() - start), world.get<PlayerVitals>("Player").walkSpeed, 0.1)
+        << "a full stick walks at walking speed";
     send(finger(SDL_FINGERUP, 1, 0.2f, 0.5f));
     EXPECT_FALSE(controls.touchStickHeld()) << "lifted, the stick is no longer drawn";
     start = player.position();
@@ -208,8 +212,8 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     send(finger(SDL_FINGERDOWN, 2, 0.05f, 0.05f));
     send(finger(SDL_FINGERMOTION, 2, 0.1f, 0.2f, 0.05f, 0.15f));
     InputFrame next;
-    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
-    EXPECT_TRUE(next.touches.empty());
+    controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, true);
+    EXPECT_EQ(next.actions.look, glm::vec2(0.0f));
     world.frames(10);
     EXPECT_EQ(player.position(), start);
     send(finger(SDL_FINGERUP, 2, 0.1f, 0.2f));
@@ -217,9 +221,8 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     // one on the right looks
     send(finger(SDL_FINGERDOWN, 3, 0.6f, 0.5f));
     send(finger(SDL_FINGERMOTION, 3, 0.61f, 0.5f, 0.01f, 0));
-    controls.look(next, world.engine->profile(), 1.0 / 60.0, 720);
-    ASSERT_EQ(next.touches.size(), 1u);
-    EXPECT_NEAR(next.touches[0].deltaPosition.x, 12.8f, 1e-3);
+    controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, true);
+    EXPECT_NEAR(next.actions.look.x, 12.8f, 1e-3);
     send(finger(SDL_FINGERUP, 3, 0.61f, 0.5f));
 
     // held on the fire control, an automatic weapon keeps firing until the finger lifts
@@ -233,6 +236,66 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     send(finger(SDL_FINGERUP, 4, 0.95f, 0.9f));
     world.frames(30);
     EXPECT_EQ(100 - loaded("w2"), fired);
+}
+
+SDL_Event trigger(Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = value;
+    return e;
+}
+
+TEST_F(ControlsTest, letting_go_of_any_fire_control_stops_an_automatic_weapon) {
+    controls.under = [](glm::vec2 at) { return at.x > 1100 ? FingerArea::fireControl : FingerArea::nothing; };
+    struct Case {
+        const char* device;
+        SDL_Event down, up;
+    } cases[] = {
+        {"left button", button(true), button(false)},
+        {"Space", key(SDLK_SPACE), key(SDLK_SPACE, false)},
+        {"right trigger", trigger(32767), trigger(0)},
+        {"finger on the fire control", finger(SDL_FINGERDOWN, 7, 0.95f, 0.9f), finger(SDL_FINGERUP, 7, 0.95f, 0.9f)},
+    };
+    send(key(SDLK_2));
+    world.frames(1);
+    ASSERT_EQ(rack().currentWeapon, 2);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        int before = loaded("w2");
+        send(c.down);
+        world.frames(30);
+        int fired = before - loaded("w2");
+        EXPECT_GE(fired, 4) << "half a second held at 10 rounds a second";
+        send(c.up);
+        world.frames(30);
+        EXPECT_EQ(before - loaded("w2"), fired) << "let go, it stops";
+    }
+    // two held at once: the one still down keeps firing, until it too comes up
+    send(key(SDLK_SPACE));
+    send(button(true));
+    world.frames(5);
+    send(key(SDLK_SPACE, false));
+    int still = loaded("w2");
+    world.frames(30);
+    EXPECT_LT(loaded("w2"), still) << "the button still holds";
+    send(button(false));
+    still = loaded("w2");
+    world.frames(30);
+    EXPECT_EQ(loaded("w2"), still);
+}
+
+TEST_F(ControlsTest, H_asks_for_a_health_pack_and_escape_is_the_back_key) {
+    int asked = 0;
+    PlayerVitals::onUseHealthPack = [&](PlayerVitals&) { ++asked; };
+    send(key(SDLK_h));
+    world.frames(3);
+    PlayerVitals::onUseHealthPack = nullptr;
+    EXPECT_EQ(asked, 1) << "one press, one pack";
+    EXPECT_TRUE(controls.handle(key(SDLK_ESCAPE), false, 1280, 720));
+    SDL_Event repeat = key(SDLK_ESCAPE);
+    repeat.key.repeat = 1;
+    EXPECT_FALSE(controls.handle(repeat, false, 1280, 720)) << "a held key's repeats are no new Back";
 }
 
 TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {

@@ -1,12 +1,13 @@
-// The desktop window's loop. Each pass: SDL events become the next frame's input, the engine
-// runs one frame with the real delta (capped at 0.1 s) and draws through its draw step (the 3D
-// view, then the interface), and the picture is shown. Clicks on the interface are taps for the
-// frame after, as the console's `press` is.
+// The desktop window's loop, read top to bottom in DesktopSession::play: SDL events, the
+// player's actions from them, one frame of the game with the real delta (capped at 0.1 s),
+// whose draw step draws the world and then the screens, the sound, and the picture shown.
+// Clicks on the interface are taps for the frame after, as the console's `press` is.
 #include "app/desktop/desktop.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,8 +32,10 @@
 #include "app/desktop/input/pointer.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "game/register_game.h"
 
@@ -93,138 +96,219 @@ CommandFamily shotCommand(const std::string& dir, const int& width, const int& h
     return f;
 }
 
-} // namespace
-
-int runDesktop(const DesktopOptions& options) {
-    const bool screenshot = !options.screenshotPath.empty();
-    Window w;
-    if (!openWindow(w, options))
-        return kDesktopNoWindow;
-    if (!setUpImGui(w)) {
-        std::fputs("garrison play: Dear ImGui cannot draw in this window\n", stderr);
-        return kDesktopNoWindow;
-    }
-
-    registerGame(Registry::global());
-    EngineConfig config;
-    config.contentDir = options.contentDir;
-    config.profilePath = options.profilePath;
-    config.settingsPath = options.settingsPath;
-    config.seed = options.seed;
-    config.headless = false; // links really open, through xdg-open
-    config.logSink = [](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
-    };
-
-    // Declared in the order they must outlive each other, so every way out tears them down
-    // alike: the mixer first (its voices follow the engine's sources), then the engine's scenes,
-    // then the view's OpenGL objects (the window and its context last of all).
-    std::unique_ptr<WorldView> world;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
-    Interface interface;
-    Fonts fonts;
-    interface.useFonts(&fonts);
-    AdOverlay adverts;
-    adverts.useFonts(&fonts);
-    try {
-        engine = std::make_unique<Engine>(std::move(config));
-        if (engine->buildList().empty())
-            throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
-        engine->openScene(0);
-        world = std::make_unique<WorldView>(options.contentDir);
-        MixerOptions sound;
-        sound.soundsDir = options.contentDir + "/sounds";
-        sound.capture = !options.audioCapturePath.empty();
-        sound.capturePath = options.audioCapturePath;
-        sound.log = [&e = *engine](std::string_view line) { e.log(line); };
-        mixer = SoundMixer::open(std::move(sound));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return kDesktopError;
-    }
-
-    Pointer pointer;
-    Controls controls;
-    bool captured = false; // the mouse is the view's: relative mode, no cursor
-    controls.under = [&interface](glm::vec2 at) {
-        const Interface::Control* c = interface.controlAt(ImVec2(at.x, at.y));
-        if (!c)
-            return Controls::Under::nothing;
-        const Object* o = c->object.get();
-        const Button* b = o ? o->get<Button>() : nullptr;
-        return b && b->onClick.matches("WeaponRack.Fire") ? Controls::Under::fireControl : Controls::Under::control;
-    };
-    // an advert covers the whole screen, as on a phone: the player cannot act behind it
-    engine->addFrameHook([&](const FrameTime& t) {
-        if (!adverts.onScreen())
-            controls.act(*engine, t.delta);
-        else
-            controls.release();
-    });
-    int drawWidth = options.width, drawHeight = options.height;
-    bool hidden = false; // minimised or hidden: the game is suspended and nothing is drawn
-    bool deviceReady = false; // the OpenGL backend made its objects (at its first frame)
-    engine->onDraw = [&] {
-        if (hidden)
-            return; // nobody would see it
-        int pointsWide = 0, pointsHigh = 0;
-        SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
-        float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth) / pointsWide : 1.0f;
-        float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) * pixelsPerPoint;
-        if (fonts.prepare(*ImGui::GetIO().Fonts, ppu)) {
-            ImGuiIO& io = ImGui::GetIO();
-            io.FontDefault = fonts.pick(false, 18);
-            // ImGui's own windows (the advert) grow with the interface, their font baked sharp
-            io.FontGlobalScale = 1.0f / pixelsPerPoint;
-            if (deviceReady) {
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                ImGui_ImplOpenGL3_CreateFontsTexture();
-            }
+// `device ...`: a device event put on SDL's own queue, read by the next frame's events step as
+// if a person had made it, so a script tries the real path from a key to the game.
+CommandFamily deviceCommand() {
+    CommandFamily f;
+    f.word = "device";
+    f.helpLines = {
+        "device key NAME down|up    a key (SDL's name: Space, W, H, Escape) goes down or up",
+        "device button left|right down|up   a mouse button goes down or up",
+        "device trigger V           the controller's right trigger at V (0 to 32767)",
+        "device finger ID down|move|up X Y   finger ID at X, Y (0 to 1 of the window, from the "
+        "top left)"};
+    f.run = [](ConsoleContext&, const std::vector<std::string>& a) {
+        auto number = [](const std::string& s, double lo, double hi) {
+            char* end = nullptr;
+            double v = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || !(v >= lo && v <= hi))
+                throw ConsoleError("device: expected a number from " + std::to_string(lo) +
+                                   " to " + std::to_string(hi) + ", got \"" + echo(s) + "\"");
+            return v;
+        };
+        auto upOrDown = [](const std::string& s) {
+            if (s != "down" && s != "up")
+                throw ConsoleError("device: expected down or up, got \"" + echo(s) + "\"");
+            return s == "down";
+        };
+        SDL_Event ev{};
+        if (a.size() == 3 && a[0] == "key") {
+            SDL_Keycode k = SDL_GetKeyFromName(a[1].c_str());
+            if (k == SDLK_UNKNOWN)
+                throw ConsoleError("device key: no key named \"" + echo(a[1]) + "\"");
+            bool down = upOrDown(a[2]);
+            ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            ev.key.keysym.sym = k;
+            ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        } else if (a.size() == 3 && a[0] == "button") {
+            if (a[1] != "left" && a[1] != "right")
+                throw ConsoleError("device button: expected left or right, got \"" + echo(a[1]) + "\"");
+            bool down = upOrDown(a[2]);
+            ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            ev.button.button = a[1] == "left" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+            ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            ev.button.clicks = 1;
+        } else if (a.size() == 2 && a[0] == "trigger") {
+            ev.type = SDL_CONTROLLERAXISMOTION;
+            ev.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            ev.caxis.value = static_cast<Sint16>(number(a[1], 0, 32767));
+        } else if (a.size() == 5 && a[0] == "finger") {
+            ev.type = a[2] == "down"   ? SDL_FINGERDOWN
+                      : a[2] == "move" ? SDL_FINGERMOTION
+                      : a[2] == "up"   ? SDL_FINGERUP
+                                       : 0;
+            if (ev.type == 0)
+                throw ConsoleError("device finger: expected down, move or up, got \"" + echo(a[2]) + "\"");
+            ev.tfinger.fingerId = static_cast<SDL_FingerID>(number(a[1], 0, 1e9));
+            ev.tfinger.x = static_cast<float>(number(a[3], 0, 1));
+            ev.tfinger.y = static_cast<float>(number(a[4], 0, 1));
+            ev.tfinger.pressure = 1;
+        } else {
+            throw ConsoleError("usage: device key NAME down|up | device button left|right "
+                               "down|up | device trigger V | device finger ID down|move|up X Y");
         }
-        ImGui_ImplOpenGL3_NewFrame();
-        deviceReady = true;
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        world->draw(*engine, drawWidth, drawHeight);
-        world->drawInterface(*engine, pointsWide, pointsHigh);
-        if (controls.touchStickHeld())
-            drawTouchStick(ImVec2(controls.touchStickOrigin().x, controls.touchStickOrigin().y),
-                           ImVec2(controls.touchStickAt().x, controls.touchStickAt().y), kTouchStickRadius);
-        interface.draw(*engine, pointsWide, pointsHigh);
-        adverts.draw(*engine, pointsWide, pointsHigh);
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (SDL_PushEvent(&ev) < 0)
+            throw ConsoleError(std::string("device: SDL's queue refused the event: ") +
+                               SDL_GetError());
     };
+    return f;
+}
 
-    if (!options.scriptPath.empty()) {
-        // The script drives the frames, one fixed delta each, as headless; the window draws each
-        // and keeps the last one in its back buffer for `shot`.
-        std::ifstream script(options.scriptPath);
+// Everything one window session holds, declared in the order it must outlive each other, so
+// every way out tears it down alike: the mixer first (its voices follow the engine's sources),
+// then the engine's scenes, then the view's OpenGL objects, the window and its context last.
+class DesktopSession {
+public:
+    explicit DesktopSession(const DesktopOptions& options)
+        : options_(options), screenshot_(!options.screenshotPath.empty()),
+          drawWidth_(options.width), drawHeight_(options.height) {}
+
+    int run() {
+        if (int status = setUp_(); status != kDesktopOk)
+            return status;
+        return options_.scriptPath.empty() ? play_() : runScript_();
+    }
+
+private:
+    // --- set-up ---------------------------------------------------------------------------
+
+    int setUp_() {
+        if (!openWindow(w_, options_))
+            return kDesktopNoWindow;
+        if (!setUpImGui(w_)) {
+            std::fputs("garrison play: Dear ImGui cannot draw in this window\n", stderr);
+            return kDesktopNoWindow;
+        }
+        registerGame(Registry::global());
+        EngineConfig config;
+        config.contentDir = options_.contentDir;
+        config.profilePath = options_.profilePath;
+        config.settingsPath = options_.settingsPath;
+        config.seed = options_.seed;
+        config.headless = false; // links really open, through xdg-open
+        config.logSink = [](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        };
+        interface_.useFonts(&fonts_);
+        adverts_.useFonts(&fonts_);
+        try {
+            engine_ = std::make_unique<Engine>(std::move(config));
+            if (engine_->buildList().empty())
+                throw std::runtime_error(options_.contentDir + "/scenes/build.json: no build list");
+            engine_->openScene(0);
+            world_ = std::make_unique<WorldView>(options_.contentDir);
+            MixerOptions sound;
+            sound.soundsDir = options_.contentDir + "/sounds";
+            sound.capture = !options_.audioCapturePath.empty();
+            sound.capturePath = options_.audioCapturePath;
+            sound.log = [&e = *engine_](std::string_view line) { e.log(line); };
+            mixer_ = SoundMixer::open(std::move(sound));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return kDesktopError;
+        }
+        controls_.under = [this](glm::vec2 at) {
+            const Interface::Control* c = interface_.controlAt(ImVec2(at.x, at.y));
+            const Object* o = c ? c->object.get() : nullptr;
+            if (!o)
+                return FingerArea::nothing;
+            const Button* b = o->get<Button>();
+            return b && WeaponRack::firesWeapon(b->onClick) ? FingerArea::fireControl
+                                                            : FingerArea::control;
+        };
+        // the frame's draw step: the world, then the screens over it
+        engine_->onDraw = [this] {
+            if (hidden_)
+                return; // nobody would see it
+            beginOverlay_();
+            drawWorld_();
+            drawScreens_();
+            endOverlay_();
+        };
+        SDL_DisplayMode mode{};
+        refresh_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+        ticksPerSecond_ = SDL_GetPerformanceFrequency();
+        last_ = SDL_GetPerformanceCounter();
+        return kDesktopOk;
+    }
+
+    // --- the frame loop -------------------------------------------------------------------
+
+    int play_() {
+        try {
+            while (true) {
+                if (suspendWhileUnseen_())
+                    continue;
+                readEvents_();
+                if (!running_)
+                    break;
+                double dt = frameDelta_();
+                feedActions_(dt);
+                runGameFrame_(dt); // its draw step draws the world and the screens
+                playSound_(dt);
+                if (screenshot_ && (++framesRun_ >= options_.frames || engine_->quitting()))
+                    return saveScreenshot_();
+                present_();
+                if (engine_->quitting())
+                    break;
+                followCapture_();
+                keepPace_();
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "garrison play: %s\n", e.what());
+            return kDesktopError;
+        }
+        return kDesktopOk;
+    }
+
+    // The script drives the frames, one fixed delta each, as headless; the window draws each and
+    // keeps the last one in its back buffer for `shot`. Each frame reads the devices as the
+    // loop's does (what `device` put on SDL's queue included) and keeps the sound in step.
+    int runScript_() {
+        std::ifstream script(options_.scriptPath);
         if (!script) {
-            std::fprintf(stderr, "%s: cannot read the script\n", options.scriptPath.c_str());
+            std::fprintf(stderr, "%s: cannot read the script\n", options_.scriptPath.c_str());
             return kDesktopError;
         }
         std::error_code ec;
-        if (!options.screenshotDir.empty())
-            std::filesystem::create_directories(options.screenshotDir, ec);
+        if (!options_.screenshotDir.empty())
+            std::filesystem::create_directories(options_.screenshotDir, ec);
         if (ec) {
             std::fprintf(stderr, "%s: cannot make the screenshot folder: %s\n",
-                         options.screenshotDir.c_str(), ec.message().c_str());
+                         options_.screenshotDir.c_str(), ec.message().c_str());
             return kDesktopError;
         }
-        // each frame starts by keeping the window alive and the sound in step with the last one
-        int pumpHook = engine->addFrameHook([&](const FrameTime& t) {
-            SDL_PumpEvents();
-            if (mixer && t.frame > 1)
-                mixer->update(*engine, listenerPose(*engine), t.unscaledDelta);
+        // the devices in suspended frames too, so what was pressed under an advert is let go
+        int deviceHook = engine_->addServiceHook([this](const FrameTime& t) {
+            readEvents_();
+            feedActions_(t.unscaledDelta);
+            followCapture_();
+        });
+        int soundHook = engine_->addFrameHook([this](const FrameTime& t) {
+            if (mixer_ && t.frame > 1)
+                mixer_->update(*engine_, listenerPose(*engine_), t.unscaledDelta);
         });
         ConsoleOptions co;
-        co.families.push_back(shotCommand(options.screenshotDir, drawWidth, drawHeight, w.window));
+        co.families.push_back(
+            shotCommand(options_.screenshotDir, drawWidth_, drawHeight_, w_.window));
+        co.families.push_back(deviceCommand());
         Console console(
-            *engine,
+            *engine_,
             [](const std::string& line) {
                 std::fwrite(line.data(), 1, line.size(), stdout);
                 std::fputc('\n', stdout);
@@ -232,187 +316,272 @@ int runDesktop(const DesktopOptions& options) {
             },
             co);
         std::ostringstream err;
-        int scripted = runConsoleScript(console, script, err, options.scriptPath);
+        int scripted = runConsoleScript(console, script, err, options_.scriptPath);
         std::fputs(err.str().c_str(), stderr);
-        engine->removeFrameHook(pumpHook);
+        engine_->removeFrameHook(deviceHook);
+        engine_->removeFrameHook(soundHook);
         return scripted == 0 ? kDesktopOk : kDesktopError;
     }
 
-    SDL_DisplayMode mode{};
-    int refresh =
-        SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool cursorShown = true;
-    int framesRun = 0;
-    int status = kDesktopOk;
+    // --- the steps ------------------------------------------------------------------------
 
-    bool focused = true;
-    // the device Back key: an advert on screen takes it (a video counts as skipped), else the game
-    auto back = [&](InputFrame& next) {
-        if (!adverts.escape(*engine))
-            next.keysDown[static_cast<size_t>(Key::Escape)] = true;
-    };
+    // Minimised or hidden, the game is suspended as under an advert: its frames stand still and
+    // its sound pauses while the outside services go on; nothing is drawn, and the loop wakes
+    // five times a second instead of at the display's rate. True while that lasts.
+    bool suspendWhileUnseen_() {
+        bool unseen = !screenshot_ && w_.unseen();
+        if (unseen != hidden_) {
+            hidden_ = unseen;
+            engine_->setSuspended(Suspension::window, hidden_);
+            controls_.release();
+            pointer_.release();
+        }
+        if (!hidden_)
+            return false;
+        SDL_WaitEventTimeout(nullptr, 200);
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            if (ev.type == SDL_QUIT)
+                running_ = false;
+        double dt = std::min(sinceLast_(), kMaxDelta * 3);
+        engine_->runFrame(dt); // a suspended frame: only the networks' clocks move
+        if (mixer_)
+            mixer_->setPaused(true);
+        return running_;
+    }
 
-    try {
-        for (bool running = true; running;) {
-            // Minimised or hidden, the game is suspended as under an advert: its frames stand
-            // still and its sound pauses while the outside services go on; nothing is drawn,
-            // and the loop wakes five times a second instead of at the display's rate.
-            bool unseen = !screenshot && w.unseen();
-            if (unseen != hidden) {
-                hidden = unseen;
-                engine->setSuspended(Suspension::window, hidden);
-                controls.release();
-                pointer.release();
-            }
-            if (hidden) {
-                SDL_WaitEventTimeout(nullptr, 200);
-                SDL_Event ev;
-                while (SDL_PollEvent(&ev))
-                    if (ev.type == SDL_QUIT)
-                        running = false;
-                Uint64 now = SDL_GetPerformanceCounter();
-                double dt = std::min(static_cast<double>(now - last) / static_cast<double>(ticksPerSecond),
-                                     kMaxDelta * 3);
-                last = now;
-                engine->runFrame(dt); // a suspended frame: only the networks' clocks move
-                if (mixer)
-                    mixer->setPaused(true);
-                continue;
-            }
-            const ImGuiIO& io = ImGui::GetIO();
-            InputFrame& next = engine->input().next();
-            bool interfaceHasPointer = io.WantCaptureMouse || interface.capturesPointer();
-            int pointsWide = 0, pointsHigh = 0;
-            SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                ImGui_ImplSDL2_ProcessEvent(&ev);
-                if (controls.handle(ev, captured, pointsWide, pointsHigh))
-                    back(next); // the controller's Start
-                switch (ev.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_CONTROLLERDEVICEADDED:
-                    SDL_GameControllerOpen(ev.cdevice.which); // closed by SDL_Quit
-                    break;
-                case SDL_WINDOWEVENT:
-                    // a button or key held while the window lost the focus never reports its
-                    // release
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        focused = false;
-                        pointer.release();
-                        controls.release();
-                    }
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                        focused = true;
-                    break;
-                case SDL_KEYDOWN: {
-                    SDL_Keycode key = ev.key.keysym.sym;
-                    if (ev.key.repeat)
-                        break;
-                    if (key == SDLK_F1)
-                        world->toggleDeveloper();
-                    if (key == SDLK_ESCAPE)
-                        back(next);
-                    if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
-                        w.toggleFullscreen();
-                    // the heads-up display's health-pack control, out of the captured mouse's
-                    // reach: H clicks it, as the console's `press` would
-                    if (key == SDLK_h && captured)
-                        next.pressedOps.emplace_back("WaveController.healPlayer");
-                    break;
-                }
-                case SDL_MOUSEBUTTONDOWN:
-                    // captured, the buttons fire (Controls); else the left one is a finger
-                    if (!captured && ev.button.button == SDL_BUTTON_LEFT && !interfaceHasPointer)
-                        pointer.press({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
-                                      world->pick(ev.button.x, ev.button.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT)
-                        pointer.release();
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (!captured)
-                        pointer.motion({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
-                                       {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
-                    break;
-                case SDL_MOUSEWHEEL:
-                    if (!captured && !interfaceHasPointer)
-                        pointer.wheel(static_cast<float>(ev.wheel.y));
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (!running)
+    // SDL's events: the player's devices through the controls' table, the window's own keys,
+    // the pointer for the screens.
+    void readEvents_() {
+        const ImGuiIO& io = ImGui::GetIO();
+        InputFrame& next = engine_->input().next();
+        bool interfaceHasPointer = io.WantCaptureMouse || interface_.capturesPointer();
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            if (controls_.handle(ev, captured_, pointsWide, pointsHigh))
+                back_(next); // Escape, the controller's Start
+            switch (ev.type) {
+            case SDL_QUIT:
+                running_ = false;
                 break;
-            SDL_GL_GetDrawableSize(w.window, &drawWidth, &drawHeight);
-            pointer.fill(next, drawHeight);
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = screenshot ? 1.0 / 60.0
-                                   : std::min(static_cast<double>(now - last) /
-                                                  static_cast<double>(ticksPerSecond),
-                                              kMaxDelta);
-            last = now;
-            controls.look(next, engine->profile(), dt, drawHeight);
-            controls.steerPointer(w.window, dt);
-            bool suspendedFrame = engine->suspended();
-            engine->runFrame(dt);
-            if (suspendedFrame) // a key pressed under an advert never reaches the game
-                controls.release();
-            ++framesRun;
-            if (mixer) {
-                // the game's sound holds under an advert and in a minimised window
-                mixer->setPaused(engine->suspended());
-                mixer->update(*engine, listenerPose(*engine), dt);
-            }
-
-            // a game that quits early still leaves the picture of its last frame
-            if (screenshot && (framesRun >= options.frames || engine->quitting())) {
-                if (!savePng(options.screenshotPath, drawWidth, drawHeight)) {
-                    std::fprintf(stderr, "%s: cannot write the screenshot\n",
-                                 options.screenshotPath.c_str());
-                    status = kDesktopError;
+            case SDL_CONTROLLERDEVICEADDED:
+                SDL_GameControllerOpen(ev.cdevice.which); // closed by SDL_Quit
+                break;
+            case SDL_WINDOWEVENT:
+                // a button or key held while the window lost the focus never reports its release
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    focused_ = false;
+                    pointer_.release();
+                    controls_.release();
                 }
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    focused_ = true;
+                break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode key = ev.key.keysym.sym;
+                if (ev.key.repeat)
+                    break;
+                if (key == SDLK_F1)
+                    world_->toggleDeveloper();
+                if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
+                    w_.toggleFullscreen();
                 break;
             }
-            SDL_GL_SwapWindow(w.window);
-            if (engine->quitting())
+            case SDL_MOUSEBUTTONDOWN:
+                // captured, the buttons fire (Controls); else the left one is a finger
+                if (!captured_ && ev.button.button == SDL_BUTTON_LEFT && !interfaceHasPointer)
+                    pointer_.press({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
+                                   world_->pick(ev.button.x, ev.button.y));
                 break;
-            // The level being played has the mouse; a popup, the pause, an advert or another
-            // window gives it back, and the game's own cursor wish holds again.
-            bool capture = world->throughPlayer() && !interface.modalShown() && !adverts.onScreen() && focused;
-            if (capture != captured) {
-                captured = capture;
-                SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
-                if (!captured) {
-                    controls.release();
-                    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
-                }
-            }
-            if (engine->cursorVisible() != cursorShown) {
-                cursorShown = engine->cursorVisible();
-                if (!captured)
-                    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
-            }
-            if (!screenshot) {
-                // without a working swap interval, keep to the display's rate anyway
-                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                               static_cast<double>(ticksPerSecond);
-                double frame = 1.0 / refresh;
-                if (spent < frame)
-                    SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    pointer_.release();
+                break;
+            case SDL_MOUSEMOTION:
+                if (!captured_)
+                    pointer_.motion({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
+                                    {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
+                break;
+            case SDL_MOUSEWHEEL:
+                if (!captured_ && !interfaceHasPointer)
+                    pointer_.wheel(static_cast<float>(ev.wheel.y));
+                break;
+            default:
+                break;
             }
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "garrison play: %s\n", e.what());
-        status = kDesktopError;
     }
-    return status;
+
+    // The device Back key: an advert on screen takes it (a video counts as skipped), else the
+    // game gets Escape.
+    void back_(InputFrame& next) {
+        if (!adverts_.escape(*engine_))
+            next.keysDown[static_cast<size_t>(Key::Escape)] = true;
+    }
+
+    double sinceLast_() {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double s = static_cast<double>(now - last_) / static_cast<double>(ticksPerSecond_);
+        last_ = now;
+        frameStart_ = now;
+        return s;
+    }
+
+    double frameDelta_() {
+        SDL_GL_GetDrawableSize(w_.window, &drawWidth_, &drawHeight_);
+        double dt = sinceLast_();
+        return screenshot_ ? 1.0 / 60.0 : std::min(dt, kMaxDelta);
+    }
+
+    // The player's actions for the next frame, and the pointer for the screens. An advert
+    // covers the whole screen, as on a phone: the player cannot act behind it.
+    void feedActions_(double seconds) {
+        InputFrame& next = engine_->input().next();
+        pointer_.fill(next, drawHeight_);
+        if (adverts_.onScreen() || engine_->suspended())
+            controls_.release();
+        controls_.fill(next, engine_->profile(), seconds, drawHeight_, captured_);
+        controls_.steerPointer(w_.window, seconds);
+    }
+
+    void runGameFrame_(double dt) {
+        bool suspendedFrame = engine_->suspended();
+        engine_->runFrame(dt);
+        if (suspendedFrame) // a key pressed under an advert never reaches the game
+            controls_.release();
+    }
+
+    void beginOverlay_() {
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
+        float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth_) / pointsWide : 1.0f;
+        float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) *
+                    pixelsPerPoint;
+        if (fonts_.prepare(*ImGui::GetIO().Fonts, ppu)) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.FontDefault = fonts_.pick(false, 18);
+            // ImGui's own windows (the advert) grow with the interface, their font baked sharp
+            io.FontGlobalScale = 1.0f / pixelsPerPoint;
+            if (deviceReady_) {
+                ImGui_ImplOpenGL3_DestroyFontsTexture();
+                ImGui_ImplOpenGL3_CreateFontsTexture();
+            }
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        deviceReady_ = true;
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+    }
+
+    void drawWorld_() {
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
+        world_->draw(*engine_, drawWidth_, drawHeight_);
+        world_->drawInterface(*engine_, pointsWide, pointsHigh);
+    }
+
+    // The game's screens over the world: the touch stick, the interface, the advert.
+    void drawScreens_() {
+        int pointsWide = 0, pointsHigh = 0;
+        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
+        if (controls_.touchStickHeld())
+            drawTouchStick(ImVec2(controls_.touchStickOrigin().x, controls_.touchStickOrigin().y),
+                           ImVec2(controls_.touchStickAt().x, controls_.touchStickAt().y),
+                           kTouchStickRadius);
+        interface_.draw(*engine_, pointsWide, pointsHigh);
+        adverts_.draw(*engine_, pointsWide, pointsHigh);
+    }
+
+    void endOverlay_() {
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    // The game's sound holds under an advert and in a minimised window.
+    void playSound_(double dt) {
+        if (!mixer_)
+            return;
+        mixer_->setPaused(engine_->suspended());
+        mixer_->update(*engine_, listenerPose(*engine_), dt);
+    }
+
+    // A game that quits early still leaves the picture of its last frame.
+    int saveScreenshot_() {
+        if (!savePng(options_.screenshotPath, drawWidth_, drawHeight_)) {
+            std::fprintf(stderr, "%s: cannot write the screenshot\n",
+                         options_.screenshotPath.c_str());
+            return kDesktopError;
+        }
+        return kDesktopOk;
+    }
+
+    void present_() { SDL_GL_SwapWindow(w_.window); }
+
+    // The level being played has the mouse; a popup, the pause, an advert or another window
+    // gives it back, and the game's own cursor wish holds again.
+    void followCapture_() {
+        bool capture = world_->throughPlayer() && !interface_.modalShown() &&
+                       !adverts_.onScreen() && focused_;
+        if (capture != captured_) {
+            captured_ = capture;
+            SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
+            if (!captured_) {
+                controls_.release();
+                SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+            }
+        }
+        if (engine_->cursorVisible() != cursorShown_) {
+            cursorShown_ = engine_->cursorVisible();
+            if (!captured_)
+                SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+        }
+    }
+
+    // Without a working swap interval, keep to the display's rate anyway.
+    void keepPace_() {
+        if (screenshot_)
+            return;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
+                       static_cast<double>(ticksPerSecond_);
+        double frame = 1.0 / refresh_;
+        if (spent < frame)
+            SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+    }
+
+    const DesktopOptions& options_;
+    const bool screenshot_;
+    Window w_;
+    std::unique_ptr<WorldView> world_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SoundMixer> mixer_; // null: no sound device, the game plays silent
+    Interface interface_;
+    Fonts fonts_;
+    AdOverlay adverts_;
+    Pointer pointer_;
+    Controls controls_;
+
+    int drawWidth_, drawHeight_;
+    bool running_ = true;
+    bool captured_ = false;    // the mouse is the view's: relative mode, no cursor
+    bool hidden_ = false;      // minimised or hidden: the game is suspended, nothing is drawn
+    bool deviceReady_ = false; // the OpenGL backend made its objects (at its first frame)
+    bool focused_ = true;
+    bool cursorShown_ = true;
+    int framesRun_ = 0;
+    int refresh_ = 60;
+    Uint64 ticksPerSecond_ = 1;
+    Uint64 last_ = 0;       // the counter when the last frame's delta was taken
+    Uint64 frameStart_ = 0; // the same, for the pace
+};
+
+} // namespace
+
+int runDesktop(const DesktopOptions& options) {
+    DesktopSession session(options);
+    return session.run();
 }
 
 } // namespace garrison

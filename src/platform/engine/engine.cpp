@@ -494,15 +494,16 @@ void Engine::setSuspended(Suspension why, bool on) {
 // A frame of a suspended game: the outside services go on, their results are delivered, and
 // the window still draws (the standing picture under the advert), but nothing of the game runs.
 // Input fed for this frame is dropped, as a touch on a phone's advert never reaches the game
-// under it.
+// under it; the player's held actions are let go as well, so nothing keeps firing or walking
+// when the game comes back.
 void Engine::runSuspendedFrame_() {
     runHooks_(true);
     runPosted_();
     const InputFrame& fed = input_.next();
     bool escape = std::any_of(fed.keysDown.begin(), fed.keysDown.end(), [](bool k) { return k; });
-    if (escape || !fed.taps.empty() || !fed.pressedOps.empty())
+    if (escape || !fed.taps.empty() || !fed.pressedOps.empty() || fed.actions.anyAsked())
         log("the game is suspended: input dropped");
-    input_.beginFrame();
+    input_.dropNext();
     if (onDraw) onDraw();
 }
 

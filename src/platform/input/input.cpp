@@ -10,6 +10,9 @@ float Input::axis(std::string_view name) const {
 
 void Input::beginFrame() {
     std::swap(now_, next_);
+    next_.actions = PlayerActions{};
+    next_.actions.move = now_.actions.move;
+    next_.actions.fireHeld = now_.actions.fireHeld;
     next_.keysDown = {};
     next_.touches.clear();
     next_.mouseX = 0;
@@ -17,6 +20,11 @@ void Input::beginFrame() {
     next_.dragged.reset();
     next_.taps.clear();
     next_.pressedOps.clear();
+}
+
+void Input::dropNext() {
+    beginFrame();
+    next_.actions = PlayerActions{};
 }
 
 } // namespace garrison

@@ -1,7 +1,9 @@
 #pragma once
 // Input as the game reads it in a frame: keys that went down, touches, axes, the object under a
-// held pointer and clicks. Whatever feeds input (the desktop window, the console) fills `next`;
-// the frame moves it into the current state at its input step and clears it for the frame after.
+// held pointer, clicks and the player's actions. Whatever feeds input (the desktop window, the
+// console) fills `next`; the frame moves it into the current state at its input step and clears
+// it for the frame after, except what is held (the move axis, the fire control), which stays
+// until a feeder changes it.
 #include <array>
 #include <string>
 #include <string_view>
@@ -22,6 +24,27 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f}; // pixels since the previous frame, y up the screen
 };
 
+// What the player asks of the character kit in a frame, whatever device asked it: a front end
+// maps its keys, buttons, sticks and fingers to these, and the kit applies them at game time.
+struct PlayerActions {
+    // Held: stays from frame to frame until a feeder changes it.
+    glm::vec2 move{0.0f};  // walk: x right, y forward; a length of 1 is walking speed
+    bool fireHeld = false; // the fire control is down (an automatic weapon keeps firing)
+    // This frame only.
+    glm::vec2 look{0.0f};     // view turn in finger pixels: x right, y up
+    bool firePressed = false; // the fire control went down: one round, even when let go at once
+    bool reload = false;
+    int takeOwned = 0;   // 1, 2, ...: take the n-th owned weapon in hand; 0 none
+    int weaponSteps = 0; // + that many next weapons, - previous ones
+    bool useHealthPack = false;
+
+    // Anything asked besides holding (what a suspended game drops with a log line).
+    bool anyAsked() const {
+        return fireHeld || move != glm::vec2(0.0f) || look != glm::vec2(0.0f) || firePressed ||
+               reload || takeOwned != 0 || weaponSteps != 0 || useHealthPack;
+    }
+};
+
 struct InputFrame {
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown{};
     std::vector<Touch> touches;
@@ -30,6 +53,7 @@ struct InputFrame {
     ObjectRef dragged;     // the pointer is held over this object
     std::vector<ObjectRef> taps;          // objects clicked
     std::vector<std::string> pressedOps;  // operations clicked through their controls
+    PlayerActions actions;
 };
 
 class Input {
@@ -41,7 +65,10 @@ public:
     float axis(std::string_view name) const;
     const InputFrame& now() const { return now_; }
     InputFrame& next() { return next_; }
-    void beginFrame(); // next becomes now
+    void beginFrame(); // next becomes now; what is held stays in next
+    // Forgets everything fed for the next frame, held actions too (the game is suspended: a
+    // touch on an advert never reaches the game under it, and nothing stays held behind it).
+    void dropNext();
 
 private:
     InputFrame now_;

@@ -9,10 +9,12 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/ui.h"
 
 namespace garrison {
 
 std::function<void()> PlayerVitals::onDeath;
+std::function<void(PlayerVitals&)> PlayerVitals::onUseHealthPack;
 std::function<bool(Object&, float)> RackWeapon::onEnemyHit;
 std::function<void(KitEnemy&)> KitEnemy::onKill;
 std::function<void(KitEnemy&)> KitEnemy::onBodyRemoved;
@@ -20,6 +22,8 @@ std::function<void(KitEnemy&)> KitEnemy::onBodyRemoved;
 namespace {
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr const char* kFireOp = "Fire"; // the rack's fire control, as scenes bind it
+constexpr int kMaxRoundsAFrame = 4;     // a slow frame fires what it held back, never a burst
 
 glm::dvec3 forwardOf(const Object& o) {
     return o.rotation() * glm::dvec3(0.0, 0.0, 1.0);
@@ -61,7 +65,9 @@ bool frozen() {
 void PlayerVitals::describe(Describer<PlayerVitals>& d) {
     d.field("hitPoints", &PlayerVitals::hitPoints)
         .field("healthPopup", &PlayerVitals::healthPopup)
+        .field("lowHealthBelow", &PlayerVitals::lowHealthBelow)
         .field("lookSpeed", &PlayerVitals::lookSpeed)
+        .field("walkSpeed", &PlayerVitals::walkSpeed)
         .field("hurtSound", &PlayerVitals::hurtSound)
         .hidden("dead", &PlayerVitals::dead_)
         .hidden("godMode", &PlayerVitals::god_)
@@ -75,21 +81,44 @@ void PlayerVitals::start() {
 void PlayerVitals::update() {
     if (dead_)
         return;
-    Input& in = world().input();
-    if (!frozen() && in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved) {
-        // one finger turns the view: right turns right, up looks up
-        glm::dvec3 e = eulerFromRotation(object().rotation());
-        glm::vec2 move = in.touch(0).deltaPosition;
-        double pitch = std::clamp(e.x - move.y * lookSpeed, -80.0, 80.0);
-        object().setRotation(rotationFromEuler({pitch, e.y + move.x * lookSpeed, 0.0}));
+    const Input& in = world().input();
+    const PlayerActions& asked = in.now().actions;
+    if (!frozen()) {
+        // the look action and one moving finger turn the view: right turns right, up looks up
+        glm::vec2 turn = asked.look;
+        if (in.touchCount() == 1 && in.touch(0).phase == Touch::Phase::Moved)
+            turn += in.touch(0).deltaPosition;
+        if (turn != glm::vec2(0.0f)) {
+            glm::dvec3 e = eulerFromRotation(object().rotation());
+            double pitch = std::clamp(e.x - turn.y * lookSpeed, -80.0, 80.0);
+            object().setRotation(rotationFromEuler({pitch, e.y + turn.x * lookSpeed, 0.0}));
+        }
+        walk_(asked.move);
+        if (asked.useHealthPack && onUseHealthPack)
+            onUseHealthPack(*this);
     }
     // hit points may also fall outside damage(): a refill, a scene value, the console
     if (hitPoints < 1) {
         die_();
         return;
     }
-    if (hitPoints < 20)
+    if (lowHealth())
         healthPopup = true;
+}
+
+void PlayerVitals::walk_(glm::vec2 axis) {
+    // never faster than walking, however many inputs push
+    if (float n = glm::length(axis); n > 1.0f)
+        axis /= n;
+    glm::dvec3 forward = forwardOf(object());
+    forward.y = 0;
+    double delta = world().time().delta;
+    if (axis == glm::vec2(0.0f) || glm::length(forward) < 1e-6 || delta <= 0)
+        return;
+    forward = glm::normalize(forward);
+    glm::dvec3 right(forward.z, 0, -forward.x); // +Z turns towards +X: right of forward
+    glm::dvec3 step = forward * static_cast<double>(axis.y) + right * static_cast<double>(axis.x);
+    object().setPosition(object().position() + step * (static_cast<double>(walkSpeed) * delta));
 }
 
 void PlayerVitals::damage(float amount) {
@@ -130,7 +159,7 @@ void WeaponRack::describe(Describer<WeaponRack>& d) {
         .field("emptySound", &WeaponRack::emptySound)
         .field("reloadSound", &WeaponRack::reloadSound)
         .op("switchTo", &WeaponRack::switchTo)
-        .op("Fire", &WeaponRack::Fire)
+        .op(kFireOp, &WeaponRack::Fire)
         .op("Reload", &WeaponRack::Reload)
         .op("takeOwned", &WeaponRack::takeOwned)
         .op("NextWeapon", &WeaponRack::NextWeapon)
@@ -158,8 +187,55 @@ void WeaponRack::step_(int direction) {
 }
 
 void WeaponRack::Fire() {
-    if (RackWeapon* w = current())
-        w->fire();
+    RackWeapon* w = current();
+    if (!w || frozen())
+        return;
+    w->fire();
+    cooldown_ = w->roundsPerSecond > 0 ? 1.0 / w->roundsPerSecond : 0.125;
+    fireHeld_ = true; // a hold that follows goes on from this round
+}
+
+bool WeaponRack::firesWeapon(const OpBinding& click) {
+    const TypeInfo* rack = typeInfoOf<WeaponRack>();
+    return rack && !click.empty() && click.typeName == rack->name && click.opName == kFireOp;
+}
+
+void WeaponRack::update() {
+    const PlayerActions& asked = world().input().now().actions;
+    if (frozen())
+        return;
+    if (auto* player = shooterOf(object())->get<PlayerVitals>(); player && player->dead())
+        return;
+    if (asked.takeOwned > 0)
+        takeOwned(asked.takeOwned);
+    for (int steps = asked.weaponSteps; steps > 0; --steps)
+        NextWeapon();
+    for (int steps = asked.weaponSteps; steps < 0; ++steps)
+        PreviousWeapon();
+    RackWeapon* weapon = current();
+    if (!weapon)
+        return;
+    if (asked.reload)
+        weapon->reload();
+    double interval = weapon->roundsPerSecond > 0 ? 1.0 / weapon->roundsPerSecond : 0.125;
+    bool heldBefore = fireHeld_;
+    fireHeld_ = asked.fireHeld;
+    if (asked.firePressed) {
+        Fire();
+        return;
+    }
+    if (!asked.fireHeld || !weapon->automatic)
+        return;
+    // a hold that starts without a press (a finger resting on the fire control, whose own
+    // click fires when it lifts) waits one interval, so a quick tap is one round, not two
+    if (!heldBefore)
+        cooldown_ = interval;
+    cooldown_ -= world().time().delta;
+    for (int shots = 0; cooldown_ <= 1e-9 && shots < kMaxRoundsAFrame; ++shots) {
+        weapon->fire();
+        cooldown_ += interval;
+    }
+    cooldown_ = std::max(cooldown_, 0.0);
 }
 
 void WeaponRack::Reload() {

@@ -18,21 +18,29 @@
 namespace garrison {
 
 class RackWeapon;
+struct OpBinding;
 
-// The player. Looks around with a moving finger; dies once, when its hit points fall below 1.
+// The player. Walks and looks round as the frame's player actions ask (a moving finger looks
+// too), at game time; dies once, when its hit points fall below 1.
 class PlayerVitals : public Component {
 public:
     float hitPoints = 100;
-    bool healthPopup = false; // raised every frame while hitPoints < 20 (until death)
-    float lookSpeed = 0.2f;   // degrees per pixel of finger movement
+    bool healthPopup = false;  // raised every frame while hitPoints < lowHealthBelow (until death)
+    float lowHealthBelow = 20; // hit points under which the player is badly hurt
+    float lookSpeed = 0.2f;    // degrees per pixel of finger movement
+    float walkSpeed = 4;       // metres per second of game time at a full move axis
     Ref<AudioSource> hurtSound;
 
     // Called once, when the player dies. The level sets it to report the failure.
     static std::function<void()> onDeath;
+    // The player's action "use a health pack": the level sets it to spend one of its packs.
+    static std::function<void(PlayerVitals&)> onUseHealthPack;
 
     // Damage from enemies and the console; ignored in god mode and once dead.
     void damage(float amount);
     bool dead() const { return dead_; }
+    // Badly hurt and still alive: what raises the health popup, and what a view shows.
+    bool lowHealth() const { return !dead_ && hitPoints < lowHealthBelow; }
     bool godMode() const { return god_; }
     void setGodMode(bool on) { god_ = on; }
     // Turns the player to face a point (yaw and pitch; no roll).
@@ -44,11 +52,15 @@ public:
 
 private:
     void die_();
+    void walk_(glm::vec2 axis);
     bool dead_ = false;
     bool god_ = false;
 };
 
-// The weapon manager: a list of weapon slots, the slot taken first and the slot in hand.
+// The weapon manager: a list of weapon slots, the slot taken first and the slot in hand. Each
+// frame it applies the player's weapon actions: weapon changes, then reload, then fire (a press
+// fires one round; held, an automatic weapon goes on at its roundsPerSecond of game time, at
+// most four rounds a frame), nothing while game time stands still or its player is dead.
 class WeaponRack : public Component {
 public:
     std::vector<ObjectRef> weapons; // slot 0 first; each object carries a RackWeapon
@@ -65,9 +77,12 @@ public:
     RackWeapon* slot(int index) const;
     // Takes the weapon of `index` in hand when it is owned; false (and nothing changes) otherwise.
     bool switchTo(int index);
-    // The on-screen fire and reload controls act on the weapon in hand.
+    // The on-screen fire and reload controls act on the weapon in hand. Fire is one press of
+    // the fire control: held afterwards, an automatic weapon's next round is one interval on.
     void Fire();
     void Reload();
+    // Whether a control's click is the fire control's, so a front end can let it be held.
+    static bool firesWeapon(const OpBinding& click);
     // The owned weapons in slot order, as number keys, the wheel and the switch control reach
     // them: takes the n-th owned weapon (from 1) in hand; false when fewer are owned.
     bool takeOwned(int n);
@@ -76,11 +91,14 @@ public:
     void PreviousWeapon() { step_(-1); }
 
     void start() override;
+    void update() override;
     static void describe(Describer<WeaponRack>& d);
 
 private:
     void equip_(int index);
     void step_(int direction);
+    double cooldown_ = 0;   // game seconds until a held automatic weapon's next round
+    bool fireHeld_ = false; // the fire control was held in the last frame it was looked at
 };
 
 // One weapon of the rack. Shots go from the player's eye along its facing.
@@ -142,6 +160,8 @@ public:
 
     void takeDamage(float amount);
     bool dead() const { return hitPoints <= 0; }
+    // Within reach of the player and swinging at it (since the last frame it moved).
+    bool attacking() const { return attacking_ && !dead(); }
     // Where shots aim: the centre of its body.
     glm::dvec3 aimPoint() const { return object().position() + glm::dvec3(0.0, hitHeight, 0.0); }
 

@@ -1,18 +1,25 @@
 #pragma once
 // A PC shooter's controls for the kit's player, from the keyboard, the mouse, a game controller
-// (SDL's game-controller interface) and touch (SDL's finger events):
+// (SDL's game-controller interface) and touch (SDL's finger events). The window only maps
+// device events to the player's actions of the runtime's input frame, through one table
+// (kBindings in controls.cpp, shown in docs/desktop.md); the kit applies them at game time:
 //
 //   walk     W A S D or the arrows, the left stick, a virtual stick on the screen's left part
 //   look     the mouse while it is captured, the right stick, a finger on the screen's right part
-//   fire     the left button, Space, the right trigger; held, an automatic weapon keeps firing
+//   fire     the left button, Space, the right trigger, a finger on the fire control; held, an
+//            automatic weapon keeps firing
 //   reload   R, the controller's X
-//   weapons  1-9 take the n-th owned weapon; the wheel and the shoulder buttons step through
-//            them all, in slot order
+//   weapons  1-9 take the n-th owned weapon; the wheel and the shoulder buttons (and Y) step
+//            through them all, in slot order
+//   heal     H, the health-pack control's key
 //   Back     Escape, the controller's Start (the window sends both to the game as Escape)
 //
-// Events are collected as they come; `look` adds the view's turn to the next frame's input as
-// the one moving finger the kit looks with, and `act` (a frame hook, after the clocks) walks,
-// fires, reloads and changes weapons with this frame's game delta, so a frozen level stays put.
+// Events are collected as they come; `fill` adds them to the next frame's actions: what was
+// pressed since the last fill, the view's turn, and the held state (walk axis, fire) when it
+// changed, so the console's own held actions in a scripted window are not undone by a device
+// nobody touches.
+#include <array>
+#include <cstddef>
 #include <functional>
 
 #include <SDL.h>
@@ -21,32 +28,75 @@
 
 namespace garrison {
 
-class Engine;
 class ProfileStore;
 struct InputFrame;
 
-inline constexpr float kWalkSpeed = 4.0f;        // metres per second of game time
-inline constexpr float kMouseLookScale = 0.5f;   // finger pixels per mouse count, at sensitivity 1
-inline constexpr float kStickLookRate = 900.0f;  // finger pixels per second at full right stick
-inline constexpr float kStickDeadZone = 0.22f;   // of a stick's travel
-inline constexpr float kTouchStickRadius = 90.0f; // window pixels of the virtual stick's travel
+inline constexpr float kMouseLookScale = 0.5f;    // finger pixels per mouse count, at sensitivity 1
+inline constexpr float kStickLookRate = 900.0f;   // finger pixels per second at full right stick
+inline constexpr float kStickDeadZone = 0.22f;    // of a stick's travel
+inline constexpr float kTouchStickRadius = 90.0f; // window points of the virtual stick's travel
+inline constexpr float kTouchStickPart = 0.4f;    // of the width from the left: the stick's part
+inline constexpr Sint16 kTriggerDown = 16384;     // of a trigger's travel (0 to 32767)
+
+// Where a device event lands, for the table.
+enum class Device { key, mouseButton, wheel, controllerButton, controllerAxis, finger };
+
+// What the table maps a device event to. Walk and look are axes (keys push the walk axis by
+// one); the rest are the player's actions, or Back and a click for the window.
+enum class Control {
+    // held keys, pushing the walk axis
+    walkForward,
+    walkBack,
+    walkLeft,
+    walkRight,
+    // sticks
+    walkX,
+    walkY,
+    lookX,
+    lookY,
+    // finger areas
+    walkStick,
+    lookFinger,
+    // the player's actions
+    fire,
+    reload,
+    takeOwned,
+    nextWeapon,
+    previousWeapon,
+    useHealthPack,
+    // the window's
+    back,         // the device Back key
+    pointerClick, // outside the level, a click where the pointer is
+};
+
+// The parts of the screen a finger can land on (Device::finger codes): the interface decides
+// what is under it.
+enum class FingerArea { nothing, control, fireControl, leftPart, rightPart };
+
+struct Binding {
+    Device device;
+    int code; // SDL key code, button, wheel direction (+1 away, -1 towards), axis, FingerArea
+    Control control;
+    int value = 0; // takeOwned: which owned weapon, from 1
+};
 
 class Controls {
 public:
-    // What a finger lands on, at a point in window points: the interface decides.
-    enum class Under { nothing, control, fireControl };
-    std::function<Under(glm::vec2 at)> under;
+    // What a finger lands on, at a point in window points: nothing, a control or the fire
+    // control (the interface decides; the stick's and the look's parts are the table's).
+    std::function<FingerArea(glm::vec2 at)> under;
 
     // `captured`: the mouse is the view's (the level is being played, no popup). `width` and
     // `height`: the window in points, for the touch areas. A finger on an on-screen control is
-    // the control's (a click); one held on the fire control keeps an automatic weapon firing. True when the event was a Back press
-    // (Escape or Start) that the window should give the game.
+    // the control's (a click); one held on the fire control holds fire. True when the event was
+    // a Back press (Escape or Start) that the window should give the game.
     bool handle(const SDL_Event& ev, bool captured, int width, int height);
-    // Adds the view's turn since the last call to `next`; `seconds` of real time passed (the
-    // right stick turns at a rate).
-    void look(InputFrame& next, const ProfileStore& profile, double seconds, int height);
-    // Walks, fires, reloads and changes weapons: the frame hook, with this frame's game delta.
-    void act(Engine& engine, double gameDelta);
+    // Adds what the devices asked since the last call to `next`; `seconds` of real time passed
+    // (the right stick turns at a rate). Outside the level the right stick drags the view as
+    // a finger would (the garage's turntable).
+    // `captured` as for handle.
+    void fill(InputFrame& next, const ProfileStore& profile, double seconds, int height,
+              bool captured);
     // Outside the level a controller works the interface as a mouse: the left stick moves the
     // pointer (by warping the window's cursor) and A clicks where it points.
     void steerPointer(SDL_Window* window, double seconds);
@@ -58,24 +108,29 @@ public:
     bool touchStickHeld() const { return stickDown_; }
     glm::vec2 touchStickOrigin() const { return stickOrigin_; }
     glm::vec2 touchStickAt() const { return stickAt_; }
-    // Whether the fire control is held, for tests.
-    bool fireHeld() const { return fireKey_ || fireButton_ || fireTrigger_ || fireFinger_; }
+    // Whether any fire control is held.
+    bool fireHeld() const;
 
 private:
+    static constexpr size_t kMaxBindings = 64;
+    void press_(const Binding& b);
+    void hold_(size_t binding, bool down);
+    bool held_(Control c) const;
     glm::vec2 walk_() const;
 
-    bool forward_ = false, back_ = false, left_ = false, right_ = false;
-    bool fireKey_ = false, fireButton_ = false, fireTrigger_ = false, fireFinger_ = false;
-    bool captured_ = false; // as the last event saw it
-    bool firePressed_ = false; // a press since the last act: fires once even when released
-    bool reload_ = false;
+    std::array<bool, kMaxBindings> down_{}; // per binding of the table: held now
+    bool captured_ = false;                 // as the last event saw it
+    // presses since the last fill
+    bool firePressed_ = false, reload_ = false, heal_ = false;
     int takeOwned_ = 0;   // 1-9: the n-th owned weapon, 0 none
     int weaponSteps_ = 0; // + next, - previous
-    double cooldown_ = 0; // game seconds until an automatic weapon's next round
-    glm::vec2 mouseLook_{0.0f}; // mouse counts (x right, y down)
+    // the held state as last given to the game
+    glm::vec2 sentWalk_{0.0f};
+    bool sentFire_ = false;
+    glm::vec2 mouseLook_{0.0f};  // mouse counts (x right, y down)
     glm::vec2 fingerLook_{0.0f}; // finger pixels (x right, y down)
     glm::vec2 leftStick_{0.0f}, rightStick_{0.0f};
-    // touch: the finger on the virtual stick, and the finger looking
+    // touch: the finger on the virtual stick, the finger looking, the finger on the fire control
     SDL_FingerID stickFinger_ = -1, lookFinger_ = -1, fireFingerId_ = -1;
     bool stickDown_ = false, lookDown_ = false;
     glm::vec2 stickOrigin_{0.0f}, stickAt_{0.0f};

@@ -97,16 +97,8 @@ DebugBoxes::~DebugBoxes() {
     glDeleteBuffers(1, &gridVbo_);
 }
 
-void DebugBoxes::findKinds_(Engine& engine) {
-    // Game types are found by the names their scene files use, so the window needs no game
-    // header; a type that is not registered is simply never drawn.
-    Registry& r = engine.registry();
-    kinds_[kCollider] = r.find("Collider");
-    kinds_[kKitEnemy] = r.find("KitEnemy");
-    kinds_[kPlayer] = r.find("PlayerVitals");
-    kinds_[kOrbitView] = r.find("NEWMNU");
-    kinds_[kGunModel] = r.find("GunRotationMenu");
-    kinds_[kGameEnemy] = r.find("EnemyDamage");
+void DebugBoxes::findKinds_(Engine&) {
+    kinds_ = ViewTypes::find();
     kindsFound_ = true;
 }
 

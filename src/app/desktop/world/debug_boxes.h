@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "app/desktop/world/gl_program.h"
+#include "app/desktop/world/view_types.h"
 #include "platform/core/ref.h"
 
 namespace garrison {
@@ -39,7 +40,7 @@ private:
         glm::mat4 model;  // the unit cube [-0.5, 0.5]^3 placed in the world
         glm::vec4 colour; // alpha < 1 draws it see-through (triggers)
     };
-    enum Kind { kCollider, kKitEnemy, kPlayer, kOrbitView, kGunModel, kGameEnemy, kKinds };
+    using enum ViewTypes::Kind;
 
     void findKinds_(Engine& engine);
     void collect_(Engine& engine);
@@ -53,7 +54,7 @@ private:
     int gridVertices_ = 0;
     int uViewProj_ = -1, uModel_ = -1, uColour_ = -1, uLit_ = -1, uEye_ = -1, uSky_ = -1;
 
-    const TypeInfo* kinds_[kKinds] = {};
+    ViewTypes kinds_;
     bool kindsFound_ = false;
     std::vector<Box> boxes_; // reused every frame
     glm::mat4 viewProj_{1.0f};

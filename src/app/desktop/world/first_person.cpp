@@ -37,8 +37,8 @@ glm::vec3 scatter(uint32_t n) {
 
 } // namespace
 
-void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& models,
-                          RenderFrame& frame) {
+void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& viewer,
+                          ModelLibrary& models, RenderFrame& frame) {
     const double now = engine.time().time;
     const double dt = std::max(0.0, now - lastTime_);
     lastTime_ = now;
@@ -46,7 +46,7 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
     marks_.crosshair = true;
 
     auto* player = viewer.get<PlayerVitals>();
-    const TypeInfo* rackType = typeInfoOf<WeaponRack>();
+    const TypeInfo* rackType = types[ViewTypes::kRack];
     auto* rack = rackType ? static_cast<WeaponRack*>(engine.findOne(*rackType, true)) : nullptr;
     RackWeapon* weapon = rack ? rack->current() : nullptr;
 
@@ -60,7 +60,8 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
     lastPosition_ = at;
     walkPhase_ += step * 2.2;
     double speed = dt > 0 ? step / dt : 0;
-    walkAmount_ += (std::min(speed / 4.0, 1.0) - walkAmount_) * std::min(1.0, dt * 10.0);
+    double walking = player && player->walkSpeed > 0 ? player->walkSpeed : 4.0;
+    walkAmount_ += (std::min(speed / walking, 1.0) - walkAmount_) * std::min(1.0, dt * 10.0);
 
     if (weapon) {
         int slot = rack->currentWeapon;
@@ -83,18 +84,18 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
     if (player) {
         if (lastHitPoints_ >= 0 && player->hitPoints < lastHitPoints_) {
             hurtAt_ = now;
-            // the wound came from the nearest living enemy within its reach
+            // the wound came from the nearest enemy swinging at the player
             hurtFrom_ = false;
             double best = 1e18;
-            if (const TypeInfo* enemyType = typeInfoOf<KitEnemy>()) {
+            if (const TypeInfo* enemyType = types[ViewTypes::kKitEnemy]) {
                 for (Component* c : engine.all(*enemyType)) {
                     auto* e = static_cast<KitEnemy*>(c);
-                    if (!e->object().shown() || e->dead())
+                    if (!e->object().shown() || !e->attacking())
                         continue;
                     glm::dvec3 to = e->object().position() - at;
                     to.y = 0;
                     double d = glm::length(to);
-                    if (d <= e->attackRange + 1.0 && d < best && d > 1e-6) {
+                    if (d < best && d > 1e-6) {
                         best = d;
                         glm::dvec3 f = viewer.rotation() * glm::dvec3(0, 0, 1);
                         f.y = 0;
@@ -107,9 +108,10 @@ void FirstPerson::collect(Engine& engine, const Object& viewer, ModelLibrary& mo
             }
         }
         lastHitPoints_ = player->hitPoints;
-        marks_.lowHealth = player->hitPoints < 20 && !player->dead()
-                               ? std::clamp(1.0f - player->hitPoints / 20.0f, 0.3f, 1.0f)
-                               : 0.0f;
+        marks_.lowHealth =
+            player->lowHealth()
+                ? std::clamp(1.0f - player->hitPoints / player->lowHealthBelow, 0.3f, 1.0f)
+                : 0.0f;
     }
     if (firedAt_ == now && enemyHitThisFrame_)
         hitAt_ = now;

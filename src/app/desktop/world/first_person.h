@@ -12,6 +12,7 @@
 
 #include "app/desktop/world/model_library.h"
 #include "app/desktop/world/render_frame.h"
+#include "app/desktop/world/view_types.h"
 #include "platform/core/ref.h"
 
 struct ImDrawList;
@@ -43,7 +44,8 @@ public:
     void held(const ModelAsset* model, const glm::mat4& local) { held_.push_back({model, local}); }
 
     // Draws the weapon in hand and its effects into `frame`. `viewer` is the player's object.
-    void collect(Engine& engine, const Object& viewer, ModelLibrary& models, RenderFrame& frame);
+    void collect(Engine& engine, const ViewTypes& types, const Object& viewer, ModelLibrary& models,
+                 RenderFrame& frame);
     const HudMarks& marks() const { return marks_; }
 
     // Draws the marks over the picture with Dear ImGui.

@@ -1,11 +1,11 @@
 #include "app/desktop/world/world_scene.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "level/enemy_damage.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
@@ -36,17 +36,6 @@ bool under(const Object& o, const Object* ancestor) {
         if (p == ancestor)
             return true;
     return false;
-}
-
-// A number field of a game component, read by its scene name through the registry.
-bool numberField(const Component& c, std::string_view name, std::string& scratch, float& out) {
-    const FieldInfo* f = c.type().field(name);
-    if (!f || !f->text)
-        return false;
-    scratch = f->text(&c);
-    const char* b = scratch.data();
-    auto r = std::from_chars(b, b + scratch.size(), out);
-    return r.ec == std::errc();
 }
 
 // the palette's colours, given as sRGB and used in linear light
@@ -109,20 +98,8 @@ WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
 }
 
 void WorldScene::findKinds_(Engine& engine) {
-    // Types are found by the names scene files use, so a C++ rename elsewhere breaks nothing
-    // here; a type that is not registered is simply never drawn.
-    Registry& r = engine.registry();
-    kinds_[kModel] = r.find("Model");
-    kinds_[kPlayer] = r.find("PlayerVitals");
-    kinds_[kOrbitView] = r.find("NEWMNU");
-    kinds_[kKitEnemy] = r.find("KitEnemy");
-    kinds_[kGameEnemy] = r.find("EnemyDamage");
-    kinds_[kGunModel] = r.find("GunRotationMenu");
-    kinds_[kCollider] = r.find("Collider");
-    kinds_[kLight] = r.find("Light");
-    kinds_[kParticles] = r.find("ParticleSystem");
-    kinds_[kExplosion] = r.find("expolsion");
-    registryKey_ = &r;
+    kinds_ = ViewTypes::find();
+    registryKey_ = &engine.registry();
 }
 
 const std::string& WorldScene::modelFile_(Component& model) {
@@ -210,17 +187,18 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
     Track& t = track_(o, now);
     t.frame = engine.time().frame;
     float hp = 100;
-    float reach = 2;
     bool dead = false;
+    bool attacking = false; // the game's own enemy never swings at the player
     if (auto* kit =
             kinds_[kKitEnemy] ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr) {
         hp = kit->hitPoints;
-        reach = kit->attackRange;
         dead = kit->dead();
-    } else if (Component* game = kinds_[kGameEnemy] ? o.get(*kinds_[kGameEnemy]) : nullptr) {
-        numberField(*game, "hitpoints", fieldText_, hp);
-        dead = hp <= 0;
-        reach = 2.5f;
+        attacking = kit->attacking();
+    } else if (auto* game = kinds_[kGameEnemy]
+                                ? static_cast<EnemyDamage*>(o.get(*kinds_[kGameEnemy]))
+                                : nullptr) {
+        hp = game->hitpoints;
+        dead = game->dead() || hp <= 0;
     }
     if (t.lastHitPoints >= 0 && hp < t.lastHitPoints) {
         t.hitAt = now;
@@ -234,12 +212,6 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
         t.moveAt = now;
     t.lastPosition = p;
 
-    bool nearPlayer = false;
-    if (throughPlayer_ && viewer_) {
-        glm::dvec3 to = viewer_->position() - p;
-        to.y = 0;
-        nearPlayer = glm::length(to) <= reach + 0.3;
-    }
     // Looping animations start at one of four phases, so a squad does not march in lockstep,
     // and run in steps of 1/30 s: copies in the same step share one pose (ModelLibrary::emit).
     const auto phase = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&o) >> 6) % 4;
@@ -261,7 +233,7 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
         glow = 0.6f * static_cast<float>(1.0 - (now - t.hitAt) / 0.35);
         return;
     }
-    if (nearPlayer && pick("attack", now - t.seen, true))
+    if (attacking && pick("attack", now - t.seen, true))
         return;
     if (now - t.moveAt < 0.2 && pick("walk", now - t.seen, true))
         return;
@@ -286,8 +258,16 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
             kit && kit->dead())
             w = w * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         // a game enemy stands on its collider's floor, not in its middle
-        if (gameEnemy)
-            w = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.9f, 0)) * w;
+        auto* body = gameEnemy && kinds_[kCollider]
+                         ? static_cast<Collider*>(o.get(*kinds_[kCollider]))
+                         : nullptr;
+        if (body) {
+            float floor = static_cast<float>(body->center.y) -
+                          (body->shape == Collider::Shape::sphere
+                               ? static_cast<float>(body->size.x)
+                               : 0.5f * static_cast<float>(body->size.y));
+            w = glm::translate(glm::mat4(1.0f), glm::vec3(0, floor, 0)) * w;
+        }
         tint.a = 1.0f;
         models_.emit(figure, w, still, tint, glow, frame.world, frame.posed);
         return;
@@ -541,7 +521,7 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
         models_.emit(*ground_, glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f, frame.world,
                      frame.posed);
     if (throughPlayer_ && viewer_)
-        firstPerson_.collect(engine, *viewer_, models_, frame);
+        firstPerson_.collect(engine, kinds_, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few
     glm::vec3 eye = camera_.eye;
     std::sort(frame.lights.begin(), frame.lights.end(),

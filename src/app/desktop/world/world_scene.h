@@ -12,6 +12,7 @@
 #include "app/desktop/world/first_person.h"
 #include "app/desktop/world/model_library.h"
 #include "app/desktop/world/render_frame.h"
+#include "app/desktop/world/view_types.h"
 #include "platform/core/ref.h"
 
 namespace garrison {
@@ -34,19 +35,8 @@ public:
     FirstPerson& firstPerson() { return firstPerson_; }
 
 private:
-    enum Kind {
-        kModel,
-        kPlayer,
-        kOrbitView,
-        kKitEnemy,
-        kGameEnemy,
-        kGunModel,
-        kCollider,
-        kLight,
-        kParticles,
-        kExplosion,
-        kKinds
-    };
+    using Kind = ViewTypes::Kind;
+    using enum ViewTypes::Kind;
     // What the window remembers of one object between frames, to animate it.
     struct Track {
         ObjectRef object;
@@ -78,7 +68,7 @@ private:
     const ModelAsset* gun_ = nullptr;
     const ModelAsset* ground_ = nullptr;
     FirstPerson firstPerson_;
-    const TypeInfo* kinds_[kKinds] = {};
+    ViewTypes kinds_;
     const void* registryKey_ = nullptr;
     std::unordered_map<const Object*, Track> tracks_;
     std::unordered_map<const Object*, double> systemsStarted_;
