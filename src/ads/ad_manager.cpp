@@ -88,8 +88,7 @@ void AdManager::takeSettings(const nlohmann::json& all, const std::string& file,
         if (!ads.contains(key)) return;
         const auto& v = ads[key];
         if (!v.is_string())
-            throw std::runtime_error(file + ": /ads/" + key + ": expected a string, got " +
-                                     (key == std::string("chartboostSignature") ? "another value" : describeJson(v)));
+            throw std::runtime_error(file + ": /ads/" + key + ": expected a string, got " + describeSettingValue(v));
         if (into) *into = v.get<std::string>();
     };
     take("admobBannerID", into ? &into->aSAdmobBannerID : nullptr);

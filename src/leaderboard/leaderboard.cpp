@@ -6,7 +6,6 @@
 
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
-#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
 
@@ -21,13 +20,15 @@ std::string Leaderboard::fromSettings(const nlohmann::json& settings, const std:
     const auto& lb = *section;
     const auto& v = lb["LEADERBOARDS_SCORE"];
     if (!v.is_string())
-        throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected a string, got " + describeJson(v));
+        throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected a string, got " +
+                                 describeSettingValue(v));
     std::string id = v.get<std::string>();
-    bool ok = id.size() == 18;
-    for (char c : id) ok = ok && std::isalnum(static_cast<unsigned char>(c));
-    if (!ok)
-        throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
-                                 echo(id) + "\"");
+    bool letters = true;
+    for (char c : id) letters = letters && std::isalnum(static_cast<unsigned char>(c));
+    // The value itself is never repeated: an operator may have pasted a secret here.
+    if (id.size() != 18 || !letters)
+        throw std::runtime_error(file + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got " +
+                                 describeSettingValue(v) + (letters ? "" : ", not all letters and digits"));
     return id;
 }
 

@@ -254,7 +254,8 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
          "/simulatedServices/loadLatency: must be at least 0, got -0.5"},
         {R"({"simulatedServices": {"videoLength": 0}})", "/simulatedServices/videoLength: must be above 0, got 0"},
         {R"({"leaderboard": {"LEADERBOARDS_SCORE": "x\ny"}})",
-         "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"x\\ny\""},
+         "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of 3 characters, not all "
+         "letters and digits"},
     };
     for (const Case& c : cases) {
         write(settings, c.text);
@@ -265,12 +266,59 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
-    // a 100 MB identifier is echoed in 80 characters
+    // a 100 MB identifier is refused in one short line
     write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + std::string(100'000'000, 'a') + "\"}}");
     Result r = run(kRun, "frames 1\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, settings + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
-                         std::string(77, 'a') + "...\"\n");
+    EXPECT_EQ(r.err, settings + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of "
+                                "100000000 characters\n");
+}
+
+// An operator pastes the app signature into another setting: the refusal names the file, the
+// place and what is wrong, and never repeats the value, wherever it landed.
+TEST_F(BrokenContent, a_secret_in_the_wrong_setting_is_refused_without_repeating_it) {
+    const std::string settings = (content / "settings.json").string();
+    const std::string secret = "Zq7SsecretSignature0123456789abcdefghijk"; // 40 characters
+    const std::string quoted = "\"" + secret + "\"";
+    struct Case {
+        std::string text;
+        std::string line; // after "FILE: "
+    };
+    const Case cases[] = {
+        {"{\"leaderboard\": {\"LEADERBOARDS_SCORE\": " + quoted + "}}",
+         "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of 40 characters"},
+        // the right length, but not the right characters
+        {"{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"Zq7S-secret+sig/99\"}}",
+         "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of 18 characters, not all "
+         "letters and digits"},
+        {"{\"leaderboard\": " + quoted + "}", "/leaderboard: expected an object, got a string of 40 characters"},
+        {"{\"ads\": " + quoted + "}", "/ads: expected an object, got a string of 40 characters"},
+        {"{\"ads\": {\"chartboostSignature\": [" + quoted + "]}}",
+         "/ads/chartboostSignature: expected a string, got a list"},
+        {"{\"ads\": {\"orvanAdsID\": 73519946021}}", "/ads/orvanAdsID: expected a string, got an integer"},
+        {"{\"simulatedServices\": {\"loadLatency\": " + quoted + "}}",
+         "/simulatedServices/loadLatency: expected a number, got a string of 40 characters"},
+        {"{\"simulatedServices\": {\"screenWidth\": " + quoted + "}}",
+         "/simulatedServices/screenWidth: expected an integer, got a string of 40 characters"},
+        {"{\"simulatedServices\": {\"signInSucceeds\": " + quoted + "}}",
+         "/simulatedServices/signInSucceeds: expected a boolean, got a string of 40 characters"},
+        {"{\"simulatedServices\": {\"fill\": " + quoted + "}}",
+         "/simulatedServices/fill: expected an object of kinds, got a string of 40 characters"},
+        {"{\"simulatedServices\": {\"fill\": {\"orvan-video\": " + quoted + "}}}",
+         "/simulatedServices/fill/orvan-video: expected a boolean, got a string of 40 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(settings, c.text);
+        for (const std::string& args : {std::string("check"), kRun}) {
+            Result r = run(args, "frames 1\n");
+            EXPECT_EQ(r.status, 1) << args;
+            EXPECT_EQ(r.err, settings + ": " + c.line + "\n") << args;
+            const std::string outputs = r.out + r.err + slurp(dir / "log.txt");
+            for (const char* part : {"Zq7S", "73519946021"})
+                EXPECT_EQ(outputs.find(part), std::string::npos) << args << ": " << outputs;
+        }
+    }
 }
 
 TEST_F(BrokenContent, frame_delta_and_seed_out_of_range_exit_2_with_one_short_line) {

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -182,6 +184,115 @@ TEST_F(ProfileShowTest, shows_a_profile_in_a_read_only_folder) {
     EXPECT_EQ(report, "0\nNoAds \"true\"\ncoins 1500\n");
     EXPECT_FALSE(exists(at + "-shm"));
     EXPECT_FALSE(exists(at + "-wal"));
+}
+
+// Stores in a game that is then killed: they live in its -wal, beside its -shm.
+void storeAndKill(const std::string& at) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto store = ProfileStore::open(at, nullptr);
+        store->setInt("coins", 77);
+        store->setString("RewardType", "AmmoReward");
+        const char done = 1;
+        if (::write(fds[1], &done, 1) != 1)
+            ::_exit(3);
+        ::pause();
+        ::_exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(fds[0], &done, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+// Each file of a folder with its mode, and its bytes unless it is a -shm (which a reader may
+// update in place).
+std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        std::string& about = state[name];
+        about = std::to_string(st.st_mode & 07777);
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, "-shm") != 0)
+            about += " " + ProfileFolder::read(entry.path().string());
+    }
+    return state;
+}
+
+// Showing reads only: whatever state the profile is in, the folder holds the same files with the
+// same modes and bytes afterwards (no -wal, no -shm made beside it, no copy left behind), and a
+// game that opens the profile later stores as before.
+TEST_F(ProfileShowTest, showing_makes_no_file_and_a_later_game_stores) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& at);
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a closed profile",
+         [](const std::string& at) {
+             auto store = ProfileStore::open(at, nullptr);
+             store->setInt("coins", 77);
+             store->setString("RewardType", "AmmoReward");
+         },
+         0600},
+        {"a closed profile made read-only",
+         [](const std::string& at) {
+             auto store = ProfileStore::open(at, nullptr);
+             store->setInt("coins", 77);
+             store->setString("RewardType", "AmmoReward");
+         },
+         0400},
+        {"a killed game's profile, its stores in the -wal", storeAndKill, 0600},
+        {"a killed game's profile whose -shm was deleted by hand",
+         [](const std::string& at) {
+             storeAndKill(at);
+             ::unlink((at + "-shm").c_str());
+         },
+         0600},
+    };
+    const std::string scratch = (dir / "tmp").string();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string savedTmp = tmp ? tmp : "";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = dir / std::to_string(n++);
+        std::filesystem::create_directories(folder);
+        const std::string at = (folder / "profile.db").string();
+        c.make(at);
+        ::chmod(at.c_str(), c.mode);
+        const auto before = folderState(folder);
+
+        std::filesystem::create_directories(scratch);
+        ::setenv("TMPDIR", scratch.c_str(), 1);
+        std::ostringstream out, err;
+        const int status = showProfile(at, out, err);
+        if (tmp)
+            ::setenv("TMPDIR", savedTmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        EXPECT_EQ(status, 0) << err.str();
+        EXPECT_EQ(out.str(), "RewardType \"AmmoReward\"\ncoins 77\n");
+        EXPECT_EQ(folderState(folder), before);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch));
+
+        ::chmod(at.c_str(), 0600);
+        {
+            auto store = ProfileStore::open(at, nullptr);
+            EXPECT_EQ(store->getInt("coins"), 77);
+            store->setInt("coins", 78);
+        }
+        EXPECT_EQ(ProfileStore::open(at, nullptr)->getInt("coins"), 78);
+    }
 }
 
 // A row the game reads as absent is not listed as if it held a value; it is named on err.

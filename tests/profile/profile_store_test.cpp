@@ -3,10 +3,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -326,6 +331,13 @@ const Damage kDamages[] = {
              bytes[i] = static_cast<char>(i * 31 + 7);
          ProfileFolder::write(path, bytes);
      }},
+    {"our_table_without_its_primary_key",
+     // the right columns, but every store would be refused
+     [](const std::string& path) {
+         makeDatabase(path, "PRAGMA application_id=1195463250;"
+                            "CREATE TABLE profile (key TEXT NOT NULL, value NOT NULL);"
+                            "INSERT INTO profile VALUES ('coins', 500);");
+     }},
     {"our_profile_without_its_table",
      // passes the first checks, in the rollback journal: moving it aside must not have settled
      // the journal first
@@ -393,6 +405,178 @@ TEST_F(ProfileStoreTest, a_stranger_with_a_live_wal_is_moved_aside_as_found) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(read(path + ".damaged"), file);
     EXPECT_EQ(read(path + ".damaged-wal"), wal);
+}
+
+mode_t modeOf(const std::string& at) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(at.c_str(), &st), 0) << at;
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Files that are not the game's, at the profile's path or at the end of a link from it. Each is
+// set aside as a damaged profile is, but keeps its mode and its contents, and nothing is made
+// beside it.
+struct Stranger {
+    const char* name;
+    bool link; // the profile's path is a link to the file
+    void (*make)(const std::string& at);
+};
+
+void PrintTo(const Stranger& stranger, std::ostream* out) {
+    *out << stranger.name;
+}
+
+const Stranger kStrangers[] = {
+    {"a_text_file", false, [](const std::string& at) { ProfileFolder::write(at, "my notes\n"); }},
+    {"a_link_to_a_text_file", true,
+     [](const std::string& at) { ProfileFolder::write(at, "my notes\n"); }},
+    {"a_link_to_another_database", true,
+     [](const std::string& at) {
+         makeDatabase(at, "CREATE TABLE scores (name TEXT, points INT);");
+     }},
+    {"a_link_to_another_closed_wal_database", true,
+     [](const std::string& at) {
+         makeDatabase(at, "PRAGMA journal_mode=WAL; CREATE TABLE scores (name TEXT, points INT);"
+                          "INSERT INTO scores VALUES ('a', 1);");
+     }},
+};
+
+class StrangerTest : public ProfileFolder, public ::testing::WithParamInterface<Stranger> {};
+
+TEST_P(StrangerTest, a_file_not_ours_keeps_its_mode_and_contents) {
+    const Stranger& stranger = GetParam();
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    const std::string target = stranger.link ? (elsewhere / "notes").string() : path;
+    stranger.make(target);
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    if (stranger.link)
+        std::filesystem::create_symlink(target, path);
+    const std::string bytes = read(target);
+    const std::vector<std::string> beside = namesIn(elsewhere);
+
+    {
+        Store store = open();
+        EXPECT_TRUE(store->entries().empty());
+        store->setInt("coins", 3);
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(path + ".damaged"), std::string::npos) << log[0];
+    const std::string kept = stranger.link ? target : path + ".damaged";
+    EXPECT_EQ(read(kept), bytes);
+    EXPECT_EQ(modeOf(kept), 0644u);
+    if (stranger.link) {
+        // the link is what was set aside; the file it leads to is as it was, alone in its folder
+        EXPECT_EQ(std::filesystem::read_symlink(path + ".damaged"), target);
+        EXPECT_NE(
+            log[0].find("moved the link to " + path + ".damaged, left " + target + " as it is"),
+            std::string::npos)
+            << log[0];
+        EXPECT_EQ(namesIn(elsewhere), beside);
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(modeOf(path), 0600u);
+    log.clear();
+    EXPECT_EQ(open()->getInt("coins"), 3);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Strangers, StrangerTest, ::testing::ValuesIn(kStrangers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A player may keep the profile elsewhere and link to it: the link is followed.
+TEST_F(ProfileStoreTest, a_link_to_a_profile_is_followed) {
+    const std::string target = (dir / "kept-elsewhere.db").string();
+    {
+        Store store = open(target);
+        store->setInt("coins", 5);
+    }
+    ::chmod(target.c_str(), 0644); // made before files were kept private
+    std::filesystem::create_symlink(target, path);
+    {
+        Store store = open();
+        EXPECT_EQ(store->getInt("coins"), 5);
+        store->setInt("coins", 6);
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(open(target)->getInt("coins"), 6);
+}
+
+// A path naming something that is not a file at all is refused at once, by the game and by
+// `profile show` alike, naming the path and what it is; nothing is opened, moved or changed.
+TEST_F(ProfileStoreTest, a_path_that_is_no_file_is_refused_untouched) {
+    struct Odd {
+        const char* what;
+        const char* kind;                  // as the refusal names it
+        std::function<std::string()> make; // makes it at `path`, returns what the path leads to
+    };
+    const std::string fifo = (dir / "pipe").string();
+    const std::string folder = (dir / "folder").string();
+    const Odd odds[] = {
+        {"a FIFO", "a named pipe (FIFO)",
+         [&] {
+             EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+             return path;
+         }},
+        {"a link to a FIFO", "a named pipe (FIFO)",
+         [&] {
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+             std::filesystem::create_symlink(fifo, path);
+             return fifo;
+         }},
+        {"a socket", "a socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+             ::chmod(path.c_str(), 0644);
+             return path;
+         }},
+        {"a link to a folder", "a folder",
+         [&] {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0755);
+             std::filesystem::create_symlink(folder, path);
+             return folder;
+         }},
+    };
+    for (const Odd& odd : odds) {
+        SCOPED_TRACE(odd.what);
+        const std::string end = odd.make();
+        const mode_t mode = modeOf(end);
+        const std::vector<std::string> before = namesIn(dir);
+        ::alarm(20); // opening a FIFO blocks until a writer comes: a hang ends the test
+        for (const bool readOnly : {false, true}) {
+            try {
+                readOnly ? ProfileStore::openReadOnly(path) : open();
+                ADD_FAILURE() << "opened " << odd.what << (readOnly ? " to read" : "");
+            } catch (const ProfileError& error) {
+                const std::string message = error.what();
+                EXPECT_NE(message.find(path), std::string::npos) << message;
+                EXPECT_NE(message.find(odd.kind), std::string::npos) << message;
+            }
+        }
+        ::alarm(0);
+        EXPECT_EQ(modeOf(end), mode);
+        EXPECT_EQ(namesIn(dir), before);
+        EXPECT_TRUE(log.empty());
+        std::error_code ignored;
+        for (const std::string& made : {path, fifo, folder})
+            std::filesystem::remove(made, ignored);
+    }
 }
 
 // Values the game never stores, planted by hand: each costs its own key only.

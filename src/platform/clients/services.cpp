@@ -31,7 +31,7 @@ thread_local const std::string* gFile = nullptr;
 double number(const nlohmann::json& o, const char* key, double fallback, double min, bool above = false) {
     if (!o.contains(key)) return fallback;
     const auto& v = o[key];
-    if (!v.is_number()) bad(std::string("/") + key, "expected a number, got " + describeJson(v));
+    if (!v.is_number()) bad(std::string("/") + key, "expected a number, got " + describeSettingValue(v));
     double d = v.get<double>();
     if (!std::isfinite(d) || (above ? !(d > min) : !(d >= min)))
         bad(std::string("/") + key,
@@ -42,14 +42,14 @@ double number(const nlohmann::json& o, const char* key, double fallback, double 
 bool flag(const nlohmann::json& o, const char* key, bool fallback) {
     if (!o.contains(key)) return fallback;
     const auto& v = o[key];
-    if (!v.is_boolean()) bad(std::string("/") + key, "expected a boolean, got " + describeJson(v));
+    if (!v.is_boolean()) bad(std::string("/") + key, "expected a boolean, got " + describeSettingValue(v));
     return v.get<bool>();
 }
 
 int integer(const nlohmann::json& o, const char* key, int fallback, int min) {
     if (!o.contains(key)) return fallback;
     const auto& v = o[key];
-    if (!v.is_number_integer()) bad(std::string("/") + key, "expected an integer, got " + describeJson(v));
+    if (!v.is_number_integer()) bad(std::string("/") + key, "expected an integer, got " + describeSettingValue(v));
     auto i = v.get<int64_t>();
     if (i < min || i > 1'000'000'000) bad(std::string("/") + key, "out of range: " + std::to_string(i));
     return static_cast<int>(i);
@@ -91,12 +91,12 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
     s.screenHeight = integer(o, "screenHeight", s.screenHeight, 1);
     if (o.contains("fill")) {
         const auto& f = o["fill"];
-        if (!f.is_object()) bad("/fill", "expected an object of kinds, got " + describeJson(f));
+        if (!f.is_object()) bad("/fill", "expected an object of kinds, got " + describeSettingValue(f));
         for (auto& [key, value] : f.items()) {
             auto kind = adKindFromName(key);
             if (!kind) bad("/fill/" + echo(key), "unknown advert kind (expected admob-interstitial, chartboost-interstitial, "
                                            "chartboost-rewarded, orvan-video or orvan-rewarded)");
-            if (!value.is_boolean()) bad("/fill/" + key, "expected a boolean, got " + describeJson(value));
+            if (!value.is_boolean()) bad("/fill/" + echo(key), "expected a boolean, got " + describeSettingValue(value));
             s.fill[static_cast<int>(*kind)] = value.get<bool>();
         }
     }

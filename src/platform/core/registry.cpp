@@ -34,6 +34,26 @@ std::string describeJson(const Json& j) {
     }
 }
 
+std::string describeSettingValue(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "a record";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a decimal number";
+    case Json::value_t::string: {
+        // characters, not bytes: a parsed string is UTF-8, whose continuation bytes are 10xxxxxx
+        size_t chars = 0;
+        for (char c : j.get_ref<const std::string&>()) chars += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+        return chars == 0 ? std::string("an empty string")
+                          : "a string of " + std::to_string(chars) + (chars == 1 ? " character" : " characters");
+    }
+    default: return "a value";
+    }
+}
+
 Object* resolveObject(const Json& j, const Resolver& r) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) throw ValueError("", "expected an object name, got " + describeJson(j));
@@ -118,7 +138,7 @@ const Json* settingsRecord(const Json& settings, const std::string& file, std::s
     const auto it = settings.find(name);
     if (it == settings.end()) return nullptr;
     const std::string at = file + ": /" + std::string(name);
-    if (!it->is_object()) throw std::runtime_error(at + ": expected an object, got " + describeJson(*it));
+    if (!it->is_object()) throw std::runtime_error(at + ": expected an object, got " + describeSettingValue(*it));
     for (auto& [key, value] : it->items()) {
         (void)value;
         if (std::find(known.begin(), known.end(), key) == known.end())

@@ -62,6 +62,9 @@ using Remap = std::map<const Object*, Object*>;
 std::string formatNumber(double value);
 std::string formatNumber(float value);
 std::string describeJson(const Json& value); // for error messages: `"abc"`, `12`, `a list`...
+// A deployment setting's value for an error message, by its kind and length only ("a string of
+// 40 characters", "an integer", "a list"): a value pasted into the wrong setting may be a secret.
+std::string describeSettingValue(const Json& value);
 
 template <class E>
 struct EnumNames; // specialise with GARRISON_ENUM

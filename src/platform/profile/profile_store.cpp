@@ -202,6 +202,41 @@ void makeFolders(const fs::path& folder, const std::string& path) {
                            ": " + (error ? error.message() : "a file is in the way"));
 }
 
+// What a file that is not a regular file is, for the message that refuses it.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe (FIFO)";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    return "not a regular file";
+}
+
+// A profile is a regular file, or a link to one. Anything else is refused before it is opened
+// (opening a FIFO blocks until a writer comes) and before its mode is touched: it is not ours.
+// A link with nothing at its end is followed as SQLite would, and the file made there.
+void refuseOddFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+            return;
+        std::error_code error;
+        const std::string target = fs::read_symlink(path, error).string();
+        throw ProfileError("profile " + path + " is a link to " + target + ", " +
+                           kindOf(st.st_mode) + ", not a profile file; both are left as they are");
+    }
+    if (!S_ISREG(st.st_mode))
+        throw ProfileError("profile " + path + " is " + kindOf(st.st_mode) +
+                           ", not a profile file; it is left as it is");
+}
+
 // One game owns its profile while it runs: reads are served from memory, so a second writer
 // would never be seen and its stores would be overwritten. The claim is an flock(2) on the file
 // itself, which leaves SQLite's own (fcntl) locks to SQLite, so readers such as
@@ -209,9 +244,17 @@ void makeFolders(const fs::path& folder, const std::string& path) {
 // A process opens its profile once: closing a second descriptor of the file (a refused claim)
 // would drop the fcntl locks SQLite holds on it for the first.
 int claimFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // O_NONBLOCK: should the file have been swapped for a FIFO since it was looked at, the open
+    // returns at once and the check below refuses it.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd < 0)
         throw ProfileError("profile " + path + ": cannot open it: " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw ProfileError("profile " + path + " is " + kindOf(st.st_mode) +
+                           ", not a profile file; it is left as it is");
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
@@ -219,16 +262,37 @@ int claimFile(const std::string& path) {
             throw ProfileError("profile " + path + " is in use by another running game");
         throw ProfileError("profile " + path + ": cannot lock it: " + std::strerror(error));
     }
-    // A profile made before files were kept private. Before SQLite opens it, since its -wal and
-    // -shm take the file's permissions.
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
-        ::fchmod(fd, 0600);
     return fd;
 }
 
-// A URI naming `path` as an immutable file: SQLite then needs neither locks nor -shm, which a
-// reader in a folder it cannot write could not make.
+// Where SQLite keeps the -wal and -shm of `path`: beside the file a link leads to.
+std::string companionBase(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string base = real;
+    std::free(real);
+    return base;
+}
+
+// A profile made before files were kept private, or -wal/-shm files made from it, are made
+// 0600. Only once the file is known to be a profile (or a fresh one): a stranger's file keeps
+// its mode.
+void keepPrivate(int fd, const std::string& path) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    const std::string base = companionBase(path);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = base + suffix;
+        if (::lstat(companion.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(companion.c_str(), 0600);
+    }
+}
+
+// A URI naming `path` as an immutable file: SQLite then needs neither locks nor -shm, and makes
+// no file beside it.
 std::string immutableUri(const std::string& path) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string uri = "file:";
@@ -244,6 +308,50 @@ std::string immutableUri(const std::string& path) {
     }
     return uri + "?immutable=1";
 }
+
+// How to read a profile without making or changing any file beside it.
+enum class ReadPlan {
+    // No -wal and no -journal: the file alone holds the whole profile and no game is writing it
+    // (a running game keeps its -wal), so it is read as an immutable file, with no locks and no
+    // -shm.
+    Immutable,
+    // A -wal with its -shm (a running game, or one that was killed): SQLite reads through them
+    // and makes nothing new. A -journal is read the same way.
+    Shared,
+    // A -wal without its -shm (deleted by hand after a crash): reading it in place would make a
+    // -shm, so a private copy of the two files is read instead.
+    Copy,
+};
+
+ReadPlan readPlan(const std::string& path) {
+    const std::string base = companionBase(path);
+    if (exists(base + "-wal"))
+        return exists(base + "-shm") ? ReadPlan::Shared : ReadPlan::Copy;
+    return exists(base + "-journal") ? ReadPlan::Shared : ReadPlan::Immutable;
+}
+
+// A private folder for the copy of ReadPlan::Copy, removed with everything in it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& path) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/garrison-show-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw ProfileError("profile " + path +
+                               ": cannot make a folder to read a copy in: " + std::strerror(errno));
+        folder_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+};
 
 std::string oddValueNote(const std::string& path, const std::string& key, const std::string& held) {
     return "profile " + path + ": key " + storedTextForLog(key) + " holds " + held +
@@ -281,20 +389,26 @@ std::unique_ptr<ProfileStore> ProfileStore::open(const std::string& path, const 
         if (!folder.empty())
             makeFolders(folder, path);
     }
-    std::error_code ignored;
-    if (fs::is_directory(path, ignored))
-        throw ProfileError("profile " + path + " is a folder, not a profile file");
+    if (path != ":memory:")
+        refuseOddFile(path);
     try {
-        return tryOpen(path, Mode::ReadWrite, false, log);
+        return tryOpen(path, Mode::ReadWrite, Source{path, false}, log);
     } catch (const DamagedProfile& damage) {
         // The failed store is gone by now: its connection and its claim on the file closed.
+        std::error_code error;
+        const std::string linked =
+            fs::is_symlink(path, error) ? fs::read_symlink(path, error).string() : "";
         const std::string target = moveAside(path);
-        if (log)
+        if (log && linked.empty())
             log("profile " + path + " cannot be read (" + damage.reason + "); moved it to " +
                 target + " and started a fresh profile");
+        else if (log)
+            log("profile " + path + " is a link to " + linked + ", which cannot be read (" +
+                damage.reason + "); moved the link to " + target + ", left " + linked +
+                " as it is and started a fresh profile");
     }
     try {
-        return tryOpen(path, Mode::ReadWrite, false, log);
+        return tryOpen(path, Mode::ReadWrite, Source{path, false}, log);
     } catch (const DamagedProfile& damage) {
         throw ProfileError("profile " + path +
                            ": a fresh profile cannot be made: " + damage.reason);
@@ -302,39 +416,78 @@ std::unique_ptr<ProfileStore> ProfileStore::open(const std::string& path, const 
 }
 
 std::unique_ptr<ProfileStore> ProfileStore::openReadOnly(const std::string& path, const Log& log) {
-    if (path != ":memory:" && !exists(path))
+    if (path == ":memory:")
+        return tryOpen(path, Mode::ReadOnly, Source{path, false}, log);
+    if (!exists(path))
         throw ProfileError("no profile at " + path);
-    // A WAL reader needs a -shm file it can create, which a read-only folder refuses. With no
-    // -wal or -journal beside it the file alone holds the whole profile and no writer is at
-    // work (a game keeps its -wal while it runs), so it can be read as an immutable file.
-    bool immutable = false;
-    if (path != ":memory:") {
-        fs::path folder = fs::path(path).parent_path();
-        if (folder.empty())
-            folder = ".";
-        immutable = ::access(folder.c_str(), W_OK) != 0 && !exists(path + "-wal") &&
-                    !exists(path + "-journal");
-    }
+    refuseOddFile(path);
     try {
-        return tryOpen(path, Mode::ReadOnly, immutable, log);
+        switch (readPlan(path)) {
+        case ReadPlan::Immutable:
+            return tryOpen(path, Mode::ReadOnly, Source{immutableUri(path), true}, log);
+        case ReadPlan::Shared:
+            return tryOpen(path, Mode::ReadOnly, Source{path, false}, log);
+        case ReadPlan::Copy:
+            break;
+        }
+        // Nothing reads the file once it is loaded, so the copy can go at once.
+        const ScratchFolder scratch(path);
+        const std::string copy = scratch.folder() + "/profile.db";
+        const std::string base = companionBase(path);
+        std::error_code error;
+        if (!fs::copy_file(base, copy, error) ||
+            !fs::copy_file(base + "-wal", copy + "-wal", error))
+            throw ProfileError(
+                "profile " + path +
+                ": cannot read it: cannot copy it with its -wal: " + error.message());
+        return tryOpen(path, Mode::ReadOnly, Source{copy, false}, log);
     } catch (const DamagedProfile& damage) {
         throw ProfileError("profile " + path + " cannot be read: " + damage.reason);
     }
 }
 
+// Checks the file read-only with the plan of `openReadOnly`, so that a file which is no profile
+// is found out before anything is made beside it or its mode is touched. True when the file
+// passed; false when it could not be checked that way (a -wal without its -shm, a lock, a
+// journal to roll back), which leaves the check to the writable connection. Throws
+// DamagedProfile.
+bool ProfileStore::recognise(const std::string& path) {
+    try {
+        switch (readPlan(path)) {
+        case ReadPlan::Immutable:
+            tryOpen(path, Mode::ReadOnly, Source{immutableUri(path), true}, nullptr);
+            return true;
+        case ReadPlan::Shared:
+            tryOpen(path, Mode::ReadOnly, Source{path, false}, nullptr);
+            return true;
+        case ReadPlan::Copy:
+            return false;
+        }
+    } catch (const ProfileError&) {
+    }
+    return false;
+}
+
 std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mode mode,
-                                                    bool immutable, const Log& log) {
+                                                    const Source& source, const Log& log) {
     std::unique_ptr<ProfileStore> store(new ProfileStore(path, mode));
-    if (mode == Mode::ReadWrite && path != ":memory:")
+    const bool file = mode == Mode::ReadWrite && path != ":memory:";
+    bool recognised = false;
+    if (file) {
         store->lockFd_ = claimFile(path);
+        recognised = recognise(path);
+        // Before SQLite opens it, since its -wal and -shm take the file's permissions.
+        if (recognised)
+            keepPrivate(store->lockFd_, path);
+    }
     // SQLITE_OPEN_URI only for the URI made here: a path is always a plain file name, whatever
     // it looks like.
     int flags =
         mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const std::string name = immutable ? immutableUri(path) : path;
-    if (immutable)
+    if (source.uri)
         flags |= SQLITE_OPEN_URI;
-    const int rc = sqlite3_open_v2(name.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(source.name.c_str(), &store->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         fail(store->db_, rc, path, "open it");
     sqlite3_extended_result_codes(store->db_, 1);
@@ -350,6 +503,8 @@ std::unique_ptr<ProfileStore> ProfileStore::tryOpen(const std::string& path, Mod
     // Everything that reads comes before anything that writes, so a file moved aside is
     // byte for byte what was found.
     store->check();
+    if (file && !recognised)
+        keepPrivate(store->lockFd_, path);
     std::vector<std::string> notes;
     store->load(notes);
     if (mode == Mode::ReadWrite) {
@@ -405,11 +560,17 @@ void ProfileStore::check() {
         if (applicationId != kApplicationId)
             throw DamagedProfile{"not a Garrison profile"};
         std::vector<std::string> columns;
-        Query info(db_, "SELECT name FROM pragma_table_info('profile') ORDER BY cid", path_);
-        while (info.step())
+        std::vector<int> primary; // each column's place in the primary key, 0 when not in it
+        Query info(db_, "SELECT name, pk FROM pragma_table_info('profile') ORDER BY cid", path_);
+        while (info.step()) {
             columns.push_back(info.text(0));
+            primary.push_back(sqlite3_column_int(info.get(), 1));
+        }
         if (columns != std::vector<std::string>{"key", "value"})
             throw DamagedProfile{"the profile table is missing or has other columns"};
+        // Every store is an upsert on the key, which SQLite refuses without this.
+        if (primary != std::vector<int>{1, 0})
+            throw DamagedProfile{"the profile table's primary key is not its key column"};
     }
     hasTable_ = !fresh; // an empty database reads as an empty profile
 }

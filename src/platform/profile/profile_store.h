@@ -56,20 +56,24 @@ public:
 
     // Opens (creating when absent, folders included) the SQLite file at `path`, or an in-memory
     // store for ":memory:". Folders it creates are 0700 and the file 0600: the profile is the
-    // player's own. A file that cannot be read as a profile (not a database, damaged, not our
-    // table) is moved aside, exactly as found, to "<path>.damaged" (or ".damaged.1", ".2", ...,
-    // never overwriting one) with its -wal/-shm companions, an error naming the file goes to
-    // `log`, and a fresh profile is made at `path`. A single row whose value is no 32-bit
-    // integer and no string (a real number, NULL, a 64-bit integer) reads as absent, with one
-    // line naming it on `log`, and stays in the file until the key is stored again. Throws
+    // player's own. A path that names something other than a regular file (a FIFO, a device, a
+    // folder, or a link to one) is refused at once, untouched. A file that cannot be read as a
+    // profile (not a database, damaged, not our table) keeps its mode and is moved aside, exactly
+    // as found, to "<path>.damaged" (or ".damaged.1", ".2", ..., never overwriting one) with its
+    // -wal/-shm companions, an error naming the file goes to `log`, and a fresh profile is made
+    // at `path`; when `path` is a link, the link is what moves aside and the file it leads to is
+    // left alone. A single row whose value is no 32-bit integer and no string (a real number,
+    // NULL, a 64-bit integer) reads as absent, with one line naming it on `log`, and stays in the
+    // file until the key is stored again. Throws
     // ProfileError when another running game holds the file, or when even a fresh store cannot
     // be made.
     static std::unique_ptr<ProfileStore> open(const std::string& path, const Log& log);
 
     // Opens an existing profile for reading only: never creates, repairs, moves or writes a
-    // file, so it works beside a running game and in a read-only folder. Odd rows read as
-    // absent, as with `open`, and are reported on `log`. Throws ProfileError when the file is
-    // absent or cannot be read as a profile. Stores throw.
+    // file (not even a -wal or -shm beside it), so it works beside a running game and in a
+    // read-only folder. A path that is no regular file is refused without being opened. Odd rows
+    // read as absent, as with `open`, and are reported on `log`. Throws ProfileError when the file
+    // is absent or cannot be read as a profile. Stores throw.
     static std::unique_ptr<ProfileStore> openReadOnly(const std::string& path,
                                                       const Log& log = nullptr);
 
@@ -120,9 +124,17 @@ private:
 
     enum class Mode { ReadWrite, ReadOnly };
 
+    // What SQLite opens for the profile at `path`: the path itself, a URI made for it, or a
+    // private copy of it.
+    struct Source {
+        std::string name;
+        bool uri = false;
+    };
+
     ProfileStore(std::string path, Mode mode);
-    static std::unique_ptr<ProfileStore> tryOpen(const std::string& path, Mode mode, bool immutable,
-                                                 const Log& log);
+    static std::unique_ptr<ProfileStore> tryOpen(const std::string& path, Mode mode,
+                                                 const Source& source, const Log& log);
+    static bool recognise(const std::string& path);
     void check();
     void load(std::vector<std::string>& notes);
     void settle();
