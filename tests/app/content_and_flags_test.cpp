@@ -255,6 +255,9 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
         {R"({"simulatedServices": {"videoLength": 0}})", "/simulatedServices/videoLength: must be above 0, got 0"},
         {R"({"leaderboard": {"LEADERBOARDS_SCORE": "x\ny"}})",
          "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"x\\ny\""},
+        // 2^64 - 1 read as a signed number would be -1
+        {R"({"simulatedServices": {"chartboostReward": 18446744073709551615}})",
+         "/simulatedServices/chartboostReward: out of range: 18446744073709551615"},
     };
     for (const Case& c : cases) {
         write(settings, c.text);
@@ -264,6 +267,13 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
             EXPECT_EQ(r.err.rfind(settings + ": " + c.line, 0), 0u) << args << "\n" << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
+    }
+    // what follows a NUL is read too: the NUL itself is refused, with its place
+    write(settings, std::string(R"({"ads": {}})") + '\0' + R"(, "ads": {"orvanAdsID": 5}})");
+    for (const std::string& args : {std::string("check"), kRun}) {
+        Result r = run(args, "frames 1\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(settings + ": line 1, column 12: a NUL byte", 0), 0u) << args << "\n" << r.err;
     }
     // a 100 MB identifier is echoed in 80 characters
     write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + std::string(100'000'000, 'a') + "\"}}");
