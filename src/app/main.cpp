@@ -21,6 +21,7 @@
 #include "platform/core/numbers.h"
 #include "platform/profile/profile_show.h"
 #include "platform/profile/profile_store.h"
+#include "platform/scene/build_list.h"
 #include "platform/scene/json_file.h"
 #include "platform/scene/scene_loader.h"
 #include "game/register_game.h"
@@ -98,6 +99,22 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
     }
     std::cout << settings << ": ok\n" << std::flush;
     return 0;
+}
+
+// A session refuses to start on an interface `check` refuses: the scene it starts with and every
+// scene of the build list it may open later, in `check`'s own lines. True when it refused.
+bool refusedForLayout(const std::string& contentDir, const std::string& sceneFile) {
+    std::vector<std::string> files;
+    if (!sceneFile.empty()) files.push_back(sceneFile);
+    for (auto& f : readBuildList(contentDir).files)
+        if (f != sceneFile) files.push_back(f);
+    bool refused = false;
+    for (auto& f : files)
+        for (auto& fault : canvasFaultsOfFile(f)) {
+            std::cerr << fault << '\n';
+            refused = true;
+        }
+    return refused;
 }
 
 // --dt: the frame delta in seconds, above 0 and at most a minute.
@@ -217,6 +234,7 @@ int main(int argc, char** argv) {
         run.contentDir = contentDir;
         run.seed = runSeed;
         run.profilePath = runProfile.empty() ? defaultProfilePath() : runProfile;
+        if (refusedForLayout(contentDir, run.sceneFile)) return 1;
         return runSession(run, std::cin, std::cout, std::cerr);
     }
     if (*checkCmd) return check(checkFiles, contentDir);
@@ -247,6 +265,7 @@ int main(int argc, char** argv) {
         d.height = playHeight;
         d.fullscreen = playFullscreen;
         d.audioCapturePath = playAudioCapture;
+        if (refusedForLayout(contentDir, "")) return 1;
         return runDesktop(d);
 #else
         (void)playFrames;

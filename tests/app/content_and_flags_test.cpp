@@ -236,6 +236,43 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
     EXPECT_NE(clean.out.find(settings + ": ok\n"), std::string::npos) << clean.out;
 }
 
+// An interface `check` refuses is one `run` (with or without --scene) and `play` refuse to start
+// on, in check's own lines: one per kind of fault, however many elements have it.
+TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
+    const std::string menu = (content / "scenes" / "MainMenu.json").string();
+    std::string text = slurp(menu);
+    int sizes = 0;
+    for (size_t at = text.find("\"fontSize\": "); at != std::string::npos; at = text.find("\"fontSize\": ", at + 1)) {
+        const size_t end = text.find_first_of(",}", at);
+        text.replace(at, end - at, "\"fontSize\": -5");
+        ++sizes;
+    }
+    ASSERT_GT(sizes, 3);
+    write(menu, text);
+
+    Result checked = run("check " + menu);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(std::count(checked.err.begin(), checked.err.end(), '\n'), 1) << checked.err;
+    EXPECT_EQ(checked.err.rfind(menu + ": fontSize must be above 0 at " + std::to_string(sizes) + " places: ", 0), 0u)
+        << checked.err;
+    for (const std::string& args : {kRun, kRun + " --scene '" + menu + "'"}) {
+        Result ran = run(args, "frames 1\n");
+        EXPECT_EQ(ran.status, 1) << args;
+        EXPECT_EQ(ran.err, checked.err) << args;
+        EXPECT_EQ(ran.out, "") << args;
+    }
+    if (window_test::windowBuilt() && window_test::haveXvfb()) {
+        Result played = garrison::testing::runCaptured(
+            "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
+                "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + window_test::xvfbRun(dir) +
+                " '" GARRISON_BINARY "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
+            dir);
+        EXPECT_EQ(played.status, 1);
+        EXPECT_NE(played.err.find(checked.err), std::string::npos) << played.err;
+        EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    }
+}
+
 // Mistakes in the settings that parse as JSON are refused with the file and the place too.
 TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with_their_place) {
     const std::string settings = (content / "settings.json").string();
