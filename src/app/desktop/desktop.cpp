@@ -31,6 +31,7 @@
 #include "app/desktop/input/pointer.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
+#include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
@@ -73,7 +74,7 @@ CommandFamily shotCommand(const std::string& dir, const int& width, const int& h
             plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
                               c == '_' || c == '.');
         if (!plain)
-            throw ConsoleError("shot: \"" + name +
+            throw ConsoleError("shot: \"" + echo(name) +
                                "\" is not a plain file name (letters, digits, - _ . only)");
         if (dir.empty())
             throw ConsoleError("shot: no --screenshot-dir was given");
@@ -404,6 +405,11 @@ int runDesktop(const DesktopOptions& options) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "garrison play: %s\n", e.what());
+        status = kDesktopError;
+    }
+    // a capture asked for and not written is a failed run, as an unwritten screenshot is
+    if (mixer && !mixer->saveCapture()) {
+        std::fprintf(stderr, "%s: cannot write the captured sound\n", options.audioCapturePath.c_str());
         status = kDesktopError;
     }
     return status;

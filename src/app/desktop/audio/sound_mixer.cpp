@@ -114,19 +114,25 @@ SoundMixer::~SoundMixer() {
     }
     if (device_)
         alcCloseDevice(deviceOf(device_));
-    if (options_.capture && !options_.capturePath.empty()) {
-        SF_INFO info{};
-        info.samplerate = kCaptureRate;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open(options_.capturePath.c_str(), SFM_WRITE, &info);
-        bool ok = f && sf_write_short(f, captured_.data(), static_cast<sf_count_t>(captured_.size())) ==
-                           static_cast<sf_count_t>(captured_.size());
-        if (f)
-            ok = sf_close(f) == 0 && ok;
-        if (!ok && options_.log)
-            options_.log("sound: cannot write the captured mix to " + options_.capturePath);
-    }
+    saveCapture();
+}
+
+bool SoundMixer::saveCapture() {
+    if (!options_.capture || options_.capturePath.empty() || captureSaved_)
+        return true;
+    captureSaved_ = true;
+    SF_INFO info{};
+    info.samplerate = kCaptureRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(options_.capturePath.c_str(), SFM_WRITE, &info);
+    bool ok = f && sf_write_short(f, captured_.data(), static_cast<sf_count_t>(captured_.size())) ==
+                       static_cast<sf_count_t>(captured_.size());
+    if (f)
+        ok = sf_close(f) == 0 && ok;
+    if (!ok && options_.log)
+        options_.log("sound: cannot write the captured mix to " + options_.capturePath);
+    return ok;
 }
 
 bool SoundMixer::loadClips_(const std::string& dir) {
