@@ -567,7 +567,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
              if (w.size() == 2) {
                  double s = number(w[1], "timescale");
                  if (s < 0) fail("timescale: expected 0 or more, got " + w[1].text);
-                 c.engine_.setTimeScale(static_cast<float>(s));
+                 c.engine_.setTimeScale(s);
              }
              c.answer_(formatNumber(c.engine_.timeScale()));
          }},
