@@ -21,7 +21,8 @@ using namespace garrison;
 std::string treeFile(int nodes, bool chain) {
     std::string list = R"({"mesh": 0})";
     for (int i = 1; i < nodes; ++i)
-        list += chain ? R"(, {"children": [)" + std::to_string(i - 1) + "]}" : std::string(R"(, {})");
+        list +=
+            chain ? R"(, {"children": [)" + std::to_string(i - 1) + "]}" : std::string(R"(, {})");
     if (!chain) {
         list = R"({"children": [)";
         for (int i = 1; i < nodes; ++i)

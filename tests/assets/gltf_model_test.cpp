@@ -579,7 +579,8 @@ TEST_F(BadModel, what_a_model_error_quotes_from_the_file_stays_on_one_line_and_s
          triangleGltf("data:application/octet-stream;base64," + std::string(100000, '!')),
          "not a readable glTF file"},
         {"a node's name with a line break",
-         lodGltf(R"([{"name": "a\nforged line", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])"),
+         lodGltf(
+             R"([{"name": "a\nforged line", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])"),
          "node 0 (a\\nforged line): MSFT_lod"},
     };
     for (const auto& c : cases) {

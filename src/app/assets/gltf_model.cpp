@@ -109,7 +109,7 @@ fs::path normalAbsolute(const fs::path& p) {
 // last failed look is the one the message reports, as loading stops at the buffer it failed for.
 struct Confined {
     fs::path root;
-    std::string prefix; // what tinygltf puts before a URI for its look in the model's folder
+    std::string prefix;  // what tinygltf puts before a URI for its look in the model's folder
     std::string refused; // a path outside the folder the file asked for
     std::string missing; // a path inside the folder where nothing is
     bool lastMissed = false;
@@ -119,7 +119,8 @@ bool confinedExists(const std::string& abs, void* user) {
     auto* c = static_cast<Confined*>(user);
     std::error_code ec;
     // an absolute URI is joined to the folder's path by tinygltf, which hides where it points
-    const bool absoluteUri = abs.size() > c->prefix.size() && abs.compare(0, c->prefix.size(), c->prefix) == 0 &&
+    const bool absoluteUri = abs.size() > c->prefix.size() &&
+                             abs.compare(0, c->prefix.size(), c->prefix) == 0 &&
                              fs::path(abs.substr(c->prefix.size())).is_absolute();
     if (absoluteUri) {
         c->refused = abs.substr(c->prefix.size());
@@ -705,7 +706,7 @@ GltfModel loadModel(const std::string& path) {
         if (!confined.refused.empty())
             throw ModelError(path, "refers to " + echo(confined.refused, kQuotedPathLength) +
                                        ", outside the model's folder");
-        if (!confined.missing.empty())
+        if (!confined.missing.empty() && err.find("File not found") != std::string::npos)
             throw ModelError(path, "refers to " + echo(confined.missing, kQuotedPathLength) +
                                        ", which does not exist");
         throw ModelError(path, "not a readable glTF " + std::string(ascii ? "file" : "binary") +

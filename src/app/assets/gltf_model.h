@@ -146,7 +146,8 @@ struct GltfModel {
     std::vector<GltfTexture> textures;
     std::vector<GltfNode> nodes;
     std::vector<int> roots; // the default scene's root nodes, lower levels of detail left out
-    // every node, each after its parent (the loader fills it; nodeMatrices walks it)
+    // every node, each after its parent: the loader fills it and nodeMatrices walks it in one
+    // pass (a model built or re-parented in code leaves it empty, and each node walks to its root)
     std::vector<int> topDown;
     std::vector<GltfSkin> skins;
     std::vector<GltfAnimation> animations;
