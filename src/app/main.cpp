@@ -106,8 +106,10 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
 bool refusedForLayout(const std::string& contentDir, const std::string& sceneFile) {
     std::vector<std::string> files;
     if (!sceneFile.empty()) files.push_back(sceneFile);
+    std::error_code ec;
+    const fs::path start = sceneFile.empty() ? fs::path() : fs::weakly_canonical(sceneFile, ec);
     for (auto& f : readBuildList(contentDir).files)
-        if (f != sceneFile) files.push_back(f);
+        if (sceneFile.empty() || fs::weakly_canonical(f, ec) != start) files.push_back(f); // once each
     bool refused = false;
     for (auto& f : files)
         for (auto& fault : canvasFaultsOfFile(f)) {

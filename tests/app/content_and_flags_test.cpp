@@ -255,11 +255,17 @@ TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
     EXPECT_EQ(std::count(checked.err.begin(), checked.err.end(), '\n'), 1) << checked.err;
     EXPECT_EQ(checked.err.rfind(menu + ": fontSize must be above 0 at " + std::to_string(sizes) + " places: ", 0), 0u)
         << checked.err;
-    for (const std::string& args : {kRun, kRun + " --scene '" + menu + "'"}) {
-        Result ran = run(args, "frames 1\n");
-        EXPECT_EQ(ran.status, 1) << args;
-        EXPECT_EQ(ran.err, checked.err) << args;
-        EXPECT_EQ(ran.out, "") << args;
+    // the scene named by another path is still the build list's own: its lines come once, under
+    // the name the command line gave
+    const std::string other = "content/scenes/../scenes/MainMenu.json";
+    const struct {
+        std::string args, named;
+    } runs[] = {{kRun, menu}, {kRun + " --scene '" + menu + "'", menu}, {kRun + " --scene " + other, other}};
+    for (const auto& r : runs) {
+        Result ran = run(r.args, "frames 1\n");
+        EXPECT_EQ(ran.status, 1) << r.args;
+        EXPECT_EQ(ran.err, r.named + checked.err.substr(menu.size())) << r.args;
+        EXPECT_EQ(ran.out, "") << r.args;
     }
     if (window_test::windowBuilt() && window_test::haveXvfb()) {
         Result played = garrison::testing::runCaptured(
