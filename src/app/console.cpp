@@ -647,7 +647,7 @@ void timescale(const CommandCall& c) {
         double s = number(c.words[1], "timescale");
         if (s < 0)
             fail("timescale: expected 0 or more, got " + c.words[1].text);
-        c.engine.setTimeScale(static_cast<float>(s));
+        c.engine.setTimeScale(s);
     }
     c.answer(formatNumber(c.engine.timeScale()));
 }

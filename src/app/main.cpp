@@ -23,6 +23,7 @@
 #include "platform/core/numbers.h"
 #include "platform/profile/profile_show.h"
 #include "platform/profile/profile_store.h"
+#include "platform/scene/build_list.h"
 #include "platform/scene/json_file.h"
 #include "platform/scene/scene_loader.h"
 #include "game/register_game.h"
@@ -103,6 +104,24 @@ int check(const std::vector<std::string>& given, const std::string& contentDir) 
     return 0;
 }
 
+// A session refuses to start on an interface `check` refuses: the scene it starts with and every
+// scene of the build list it may open later, in `check`'s own lines. True when it refused.
+bool refusedForLayout(const std::string& contentDir, const std::string& sceneFile) {
+    std::vector<std::string> files;
+    if (!sceneFile.empty()) files.push_back(sceneFile);
+    std::error_code ec;
+    const fs::path start = sceneFile.empty() ? fs::path() : fs::weakly_canonical(sceneFile, ec);
+    for (auto& f : readBuildList(contentDir).files)
+        if (sceneFile.empty() || fs::weakly_canonical(f, ec) != start) files.push_back(f); // once each
+    bool refused = false;
+    for (auto& f : files)
+        for (auto& fault : canvasFaultsOfFile(f)) {
+            std::cerr << fault << '\n';
+            refused = true;
+        }
+    return refused;
+}
+
 // --dt: the frame delta in seconds, above 0 and at most a minute.
 const CLI::Validator frameDelta(
     [](std::string& text) -> std::string {
@@ -145,6 +164,7 @@ int playByDefault(const std::string& contentDir) {
         d.contentDir = contentDir;
         d.profilePath = defaultProfilePath();
         d.windowStatePath = defaultWindowStatePath();
+        if (refusedForLayout(contentDir, "")) return 1;
         int status = runDesktop(d);
         if (status != kDesktopNoWindow) return status;
     }
@@ -252,6 +272,7 @@ int main(int argc, char** argv) {
         run.contentDir = contentDir;
         run.seed = runSeed;
         run.profilePath = runProfile.empty() ? defaultProfilePath() : runProfile;
+        if (refusedForLayout(contentDir, run.sceneFile)) return 1;
         return runSession(run, std::cin, std::cout, std::cerr);
     }
     if (*checkCmd) return check(checkFiles, contentDir);
@@ -279,6 +300,7 @@ int main(int argc, char** argv) {
                                 ? defaultWindowStatePath()
                                 : std::string();
         d.sizeGiven = playCmd->count("--width") + playCmd->count("--height") + playCmd->count("--fullscreen") > 0;
+        if (refusedForLayout(contentDir, "")) return 1;
         return runDesktop(d);
 #else
         (void)playFrames;

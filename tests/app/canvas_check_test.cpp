@@ -55,6 +55,26 @@ TEST(CanvasCheck, every_element_needs_a_sound_layout) {
     }
 }
 
+TEST(CanvasCheck, faults_of_one_kind_make_one_line_naming_the_first_places) {
+    std::string children;
+    for (int i = 0; i < 5; ++i)
+        children += std::string(i ? ", " : "") + R"({ "name": "Bare)" + std::to_string(i) + R"(" })";
+    children += R"(, { "name": "Small", "components": [ { "type": "Layout", "fontSize": -5 } ] },
+                   { "name": "Tiny", "components": [ { "type": "Layout", "fontSize": 0, "anchorMin": [2, -1] } ] },
+                   { "name": "Odd\nName", "components": [ { "type": "Layout", "size": [-4, 2] } ] })";
+    EXPECT_EQ(canvasFaults(scene(children), "s.json"),
+              (std::vector<std::string>{
+                  "s.json: an element under the Canvas has no Layout to place it on the screen at 5 places: "
+                  "/objects/1/children/0 (Bare0), /objects/1/children/1 (Bare1), /objects/1/children/2 (Bare2) "
+                  "and 2 more",
+                  "s.json: fontSize must be above 0 at 2 places: /objects/1/children/5/components/0/fontSize (Small), "
+                  "/objects/1/children/6/components/0/fontSize (Tiny)",
+                  "s.json: /objects/1/children/6/components/0/anchorMin: anchorMin of Tiny must be two fractions from 0 to 1",
+                  "s.json: /objects/1/children/6/components/0/anchorMax: anchorMax of Tiny lies left of or above its anchorMin",
+                  "s.json: /objects/1/children/7/components/0/size: size of Odd\\nName is negative where it does not stretch",
+              }));
+}
+
 TEST(CanvasCheck, objects_outside_the_canvas_need_none) {
     EXPECT_TRUE(canvasFaults(R"({ "name": "S", "objects": [ { "name": "Player", "children": [ { "name": "Gun" } ] },
                                  { "name": "Canvas" } ] })",

@@ -166,6 +166,10 @@ TEST_F(ProbeWorld, queries_answer_one_line_each) {
         {"call ConsoleProbe.Bump", ""},
         {"timescale", "1"},
         {"timescale 0.25", "0.25"},
+        // a scale past the largest is taken as the largest, whatever its size
+        {"timescale 18446744073709551616", "1000"},
+        {"timescale 1e300", "1000"},
+        {"timescale 0.25", "0.25"},
         {"volume 0.5", "0.5"},
         {"quitting", "false"},
         {"opened", "none"},

@@ -236,6 +236,49 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
     EXPECT_NE(clean.out.find(settings + ": ok\n"), std::string::npos) << clean.out;
 }
 
+// An interface `check` refuses is one `run` (with or without --scene) and `play` refuse to start
+// on, in check's own lines: one per kind of fault, however many elements have it.
+TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
+    const std::string menu = (content / "scenes" / "MainMenu.json").string();
+    std::string text = slurp(menu);
+    int sizes = 0;
+    for (size_t at = text.find("\"fontSize\": "); at != std::string::npos; at = text.find("\"fontSize\": ", at + 1)) {
+        const size_t end = text.find_first_of(",}", at);
+        text.replace(at, end - at, "\"fontSize\": -5");
+        ++sizes;
+    }
+    ASSERT_GT(sizes, 3);
+    write(menu, text);
+
+    Result checked = run("check " + menu);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(std::count(checked.err.begin(), checked.err.end(), '\n'), 1) << checked.err;
+    EXPECT_EQ(checked.err.rfind(menu + ": fontSize must be above 0 at " + std::to_string(sizes) + " places: ", 0), 0u)
+        << checked.err;
+    // the scene named by another path is still the build list's own: its lines come once, under
+    // the name the command line gave
+    const std::string other = "content/scenes/../scenes/MainMenu.json";
+    const struct {
+        std::string args, named;
+    } runs[] = {{kRun, menu}, {kRun + " --scene '" + menu + "'", menu}, {kRun + " --scene " + other, other}};
+    for (const auto& r : runs) {
+        Result ran = run(r.args, "frames 1\n");
+        EXPECT_EQ(ran.status, 1) << r.args;
+        EXPECT_EQ(ran.err, r.named + checked.err.substr(menu.size())) << r.args;
+        EXPECT_EQ(ran.out, "") << r.args;
+    }
+    if (window_test::windowBuilt() && window_test::haveXvfb()) {
+        Result played = garrison::testing::runCaptured(
+            "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
+                "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + window_test::xvfbRun(dir) +
+                " '" GARRISON_BINARY "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
+            dir);
+        EXPECT_EQ(played.status, 1);
+        EXPECT_NE(played.err.find(checked.err), std::string::npos) << played.err;
+        EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    }
+}
+
 // Mistakes in the settings that parse as JSON are refused with the file and the place too.
 TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with_their_place) {
     const std::string settings = (content / "settings.json").string();
@@ -256,6 +299,9 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
         {R"({"leaderboard": {"LEADERBOARDS_SCORE": "x\ny"}})",
          "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of 3 characters, not all "
          "letters and digits"},
+        // 2^64 - 1 read as a signed number would be -1
+        {R"({"simulatedServices": {"chartboostReward": 18446744073709551615}})",
+         "/simulatedServices/chartboostReward: out of range: 18446744073709551615"},
     };
     for (const Case& c : cases) {
         write(settings, c.text);
@@ -265,6 +311,13 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
             EXPECT_EQ(r.err.rfind(settings + ": " + c.line, 0), 0u) << args << "\n" << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
+    }
+    // what follows a NUL is read too: the NUL itself is refused, with its place
+    write(settings, std::string(R"({"ads": {}})") + '\0' + R"(, "ads": {"orvanAdsID": 5}})");
+    for (const std::string& args : {std::string("check"), kRun}) {
+        Result r = run(args, "frames 1\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(settings + ": line 1, column 12: a NUL byte", 0), 0u) << args << "\n" << r.err;
     }
     // a 100 MB identifier is refused in one short line
     write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + std::string(100'000'000, 'a') + "\"}}");

@@ -208,6 +208,28 @@ std::string triangleGltf(const std::string& uri, uint16_t lastIndex = 2, int mod
   "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})";
 }
 
+// A .gltf whose one triangle's positions have no buffer view: `count` zero vertices.
+std::string zeroVerticesGltf(const std::string& count) {
+    return R"({"asset": {"version": "2.0"},
+  "accessors": [{"componentType": 5126, "count": )" +
+           count + R"(, "type": "VEC3"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})";
+}
+
+// A .gltf of one triangle at the end of a chain of `depth` + 1 nodes, each 1 m above its parent.
+// The file lists the chain leaf first (node i's parent is node i + 1), so a walk that takes the
+// file's order for parents-first gets the leaf wrong.
+std::string chainGltf(int depth) {
+    std::string nodes = R"([{"mesh": 0, "name": "leaf", "translation": [0, 1, 0]})";
+    for (int i = 1; i <= depth; ++i)
+        nodes += R"(, {"translation": [0, 1, 0], "children": [)" + std::to_string(i - 1) + "]}";
+    return testing::triangleGltfAround(
+        R"("meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "nodes": )" +
+        nodes + "], \"scenes\": [{\"nodes\": [" + std::to_string(depth) + "]}], \"scene\": 0");
+}
+
 class BadModel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -273,6 +295,13 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
          "outside the model's folder"},
         {"absolute buffer path", "inner/absolute.gltf", triangleGltf((dir / "secret.bin").string()),
          "outside the model's folder"},
+        {"a buffer beside it that is missing", "inner/lost.gltf", triangleGltf("lost.bin"),
+         "lost.bin, which does not exist"},
+        // no buffer view: zeros, as many as the count says, and nothing in the file behind them
+        {"a count no buffer stands behind", "zeros.gltf", zeroVerticesGltf("300000000"),
+         "accessor 0 has no buffer view and claims 300000000 elements"},
+        {"the largest count there is", "zeros.gltf", zeroVerticesGltf("18446744073709551615"),
+         "has no buffer view and claims 18446744073709551615 elements"},
     };
     write("zero.glb", "");
     for (const auto& c : cases) {
@@ -281,6 +310,19 @@ TEST_F(BadModel, each_unusable_file_is_refused_naming_the_file_and_the_fault) {
             c.contents.empty() ? (dir / c.file).string() : write(c.file, c.contents);
         expectRefused(path, c.reason);
     }
+}
+
+TEST_F(BadModel, a_deep_tree_is_posed_parents_first_and_one_past_the_limit_is_refused) {
+    const GltfModel m = loadGltfModel(write("deep.gltf", chainGltf(kMaxNodeDepth)));
+    GltfPose pose;
+    restPose(m, pose);
+    EXPECT_EQ(nodeAt(m, pose, "leaf"), glm::vec3(0, kMaxNodeDepth + 1, 0));
+    EXPECT_FLOAT_EQ(m.boundsMax.y, static_cast<float>(kMaxNodeDepth + 2));
+
+    expectRefused(write("deeper.gltf", chainGltf(kMaxNodeDepth + 1)),
+                  "node 0 lies more than 128 levels below its root");
+    // a long chain is refused as quickly as a short one: the walk is one pass, however long
+    expectRefused(write("chain.gltf", chainGltf(20000)), "lies more than 128 levels");
 }
 
 // --- levels of detail ---------------------------------------------------------------------------
@@ -463,6 +505,10 @@ TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_th
          "node 0: MSFT_lod names no node 7"},
         {"a negative id", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [-1]}}}])", "[]",
          "node 0: MSFT_lod names no node -1"},
+        // 2^32 + 1 would wrap onto node 1, a sound lower level
+        {"an id past 32 bits", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": [4294967297]}}},
+          {"mesh": 1}])",
+         "[]", "node 0: MSFT_lod names no node 4294967297"},
         {"an id that is not a number", R"([{"mesh": 0, "extensions": {"MSFT_lod": {"ids": ["1"]}}},
           {"mesh": 1}])",
          "[]", "node 0: MSFT_lod id 0 is not a node index"},
@@ -516,6 +562,39 @@ TEST_F(BadModel, each_unusable_level_of_detail_is_refused_naming_the_file_and_th
         SCOPED_TRACE(c.name);
         const std::string path = write("lod.gltf", lodGltf(c.nodes, "[0]", c.skins));
         expectRefused(path, c.reason);
+    }
+}
+
+TEST_F(BadModel, what_a_model_error_quotes_from_the_file_stays_on_one_line_and_short) {
+    const struct {
+        const char* name;
+        std::string contents;
+        const char* reason; // the start of the reason, up to where the quote begins
+    } cases[] = {
+        {"a line break in a buffer's name", triangleGltf("x.bin\\nforged line"), "refers to "},
+        {"terminal escapes in a buffer's name", triangleGltf("x\\u001b[2J.bin"), "refers to "},
+        {"a buffer's name 100,000 characters long", triangleGltf(std::string(100000, 'a')),
+         "refers to "},
+        {"a broken data URI 100,000 characters long",
+         triangleGltf("data:application/octet-stream;base64," + std::string(100000, '!')),
+         "not a readable glTF file"},
+        {"a node's name with a line break",
+         lodGltf(
+             R"([{"name": "a\nforged line", "mesh": 0, "extensions": {"MSFT_lod": {"ids": [0]}}}])"),
+         "node 0 (a\\nforged line): MSFT_lod"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            loadGltfModel(write("quoted.gltf", c.contents));
+            ADD_FAILURE() << "loaded";
+        } catch (const ModelError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(e.reason.rfind(c.reason, 0), 0u) << e.reason;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+            EXPECT_EQ(what.find('\x1b'), std::string::npos) << what;
+            EXPECT_LT(what.size(), 700u) << what.substr(0, 700);
+        }
     }
 }
 

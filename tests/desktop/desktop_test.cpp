@@ -203,6 +203,17 @@ TEST_F(Desktop, a_mixer_short_of_voices_says_so_and_the_game_plays_silent) {
     EXPECT_TRUE(fs::exists(png));
 }
 
+// A capture that cannot be written fails the run, as a screenshot that cannot be written does.
+TEST_F(Desktop, a_capture_that_cannot_be_written_fails_the_run) {
+    SKIP_WITHOUT_WINDOW();
+    const fs::path wav = dir / "no-such-folder" / "mix.wav";
+    Outcome r = play("--profile :memory: --frames 2 --screenshot " + (dir / "shot.png").string() +
+                     " --capture-audio " + wav.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(wav.string() + ": cannot write the captured sound\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(wav));
+}
+
 TEST_F(Desktop, no_display_means_no_window_and_the_profile_untouched) {
     // status 3 tells `make play` to fall back to the headless demo
     fs::path profile = dir / "profile.db";

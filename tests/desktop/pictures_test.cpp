@@ -221,7 +221,7 @@ TEST_F(Pictures, a_bad_shot_or_command_stops_the_script_with_its_line) {
     const std::string player =
         R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] })";
     struct Case {
-        const char* script;
+        std::string script;
         const char* says;
     } cases[] = {
         {"frames 1\nshot ../outside\n",
@@ -229,6 +229,9 @@ TEST_F(Pictures, a_bad_shot_or_command_stops_the_script_with_its_line) {
         {"frames 1\nshot /tmp/outside\n",
          "shot.script:2: shot: \"/tmp/outside\" is not a plain file name"},
         {"frames 1\nshot\n", "shot.script:2: shot: expected one NAME"},
+        // a NUL is shown, not taken for the end of the line
+        {std::string("frames 1\nshot a") + '\0' + "b\n",
+         "shot.script:2: shot: \"a\\x00b\" is not a plain file name (letters, digits, - _ . only)"},
         {"frames 1\nfly away\n", "shot.script:2:"},
     };
     for (auto& c : cases) {

@@ -93,6 +93,11 @@ const BadScene kBadScenes[] = {
      "expected a boolean, got 0"},
     {"key with a slash in the pointer", withComponent(R"({"type":"Text","a/b":1})"),
      "/objects/3/components/0/a~1b", "unknown field \"a/b\" of Text"},
+    // the parser would stop at the NUL and take the record before it for the whole file
+    {"a NUL byte after the record", std::string(R"({"name":"Bad","objects":[]})") + '\0' + R"(, "x": 1})",
+     "line 1, column 28", "a NUL byte"},
+    {"an integer past 64 bits", R"({"name":"Bad","objects":[{"name":"A","layer":18446744073709551615}]})",
+     "/objects/0/layer", "got 18446744073709551615"},
 };
 
 TEST(Loader, a_bad_file_names_the_file_the_place_and_the_reason_and_loads_nothing) {

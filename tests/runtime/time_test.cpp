@@ -176,6 +176,20 @@ TEST(Time, strange_delays_neither_stall_the_schedule_nor_spin) {
     EXPECT_EQ(p.calls, 5);
 }
 
+// A frame that carries game time past where the schedule keeps buckets (one vast step) turns the
+// schedule to its end without its bucket count overflowing (the sanitizers' build sees that).
+TEST(Time, a_frame_past_the_far_end_of_time_runs_what_is_due_and_nothing_more) {
+    ProbeWorld w;
+    w.open(kOneProbe);
+    Probe& p = w.probe("A");
+    p.invoke("Tick", 1.0);
+    p.invoke("Tick", 1e20);
+    w.frames(1, 1e16);
+    EXPECT_EQ(p.calls, 1);
+    w.frames(1, 1e16);
+    EXPECT_EQ(p.calls, 1);
+}
+
 TEST(Time, wait_of_zero_resumes_in_the_next_frame_and_wait_until_polls) {
     ProbeWorld w;
     w.open(kOneProbe);

@@ -29,7 +29,7 @@ public:
     void open(const std::string& json, const std::string& name = "test.json") {
         std::string file = "/tmp/garrison-test-" + std::to_string(::getpid()) + "-" + name;
         FILE* f = std::fopen(file.c_str(), "w");
-        std::fputs(json.c_str(), f);
+        std::fwrite(json.data(), 1, json.size(), f); // every byte, a NUL included
         std::fclose(f);
         engine->openSceneFile(file);
         std::remove(file.c_str());

@@ -11,14 +11,25 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
+
+#include "platform/core/echo.h"
 
 namespace garrison {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The most characters of a path, or of a message quoting one, that an error repeats.
+constexpr size_t kQuotedPathLength = 240;
+} // namespace
+
+// The file's name comes from a scene file and may hold anything: the message shows it on one line
+// and of a sane length (a path is longer than a word, hence the wider cut).
 ModelError::ModelError(std::string f, std::string r)
-    : std::runtime_error(f + ": " + r), file(std::move(f)), reason(std::move(r)) {}
+    : std::runtime_error(echo(f, kQuotedPathLength) + ": " + r), file(std::move(f)),
+      reason(std::move(r)) {}
 
 int GltfModel::findNode(const std::string& name) const {
     for (size_t i = 0; i < nodes.size(); ++i)
@@ -92,19 +103,48 @@ fs::path normalAbsolute(const fs::path& p) {
 // tinygltf's file access, limited to the model's own folder: a buffer or image named by a
 // relative URI beside the .gltf is read, anything that leads outside (an absolute path, "..")
 // is refused, so a model file cannot make the game read other files.
+//
+// tinygltf looks for a file in the model's folder first and then in the working directory. The
+// second look is never honoured; when both find nothing, the file simply does not exist. The
+// last failed look is the one the message reports, as loading stops at the buffer it failed for.
 struct Confined {
     fs::path root;
-    std::string refused;
+    std::string prefix;  // what tinygltf puts before a URI for its look in the model's folder
+    std::string refused; // a path outside the folder the file asked for
+    std::string missing; // a path inside the folder where nothing is
+    bool lastMissed = false;
 };
 
 bool confinedExists(const std::string& abs, void* user) {
     auto* c = static_cast<Confined*>(user);
-    if (!inside(c->root, normalAbsolute(abs))) {
-        c->refused = abs;
+    std::error_code ec;
+    // an absolute URI is joined to the folder's path by tinygltf, which hides where it points
+    const bool absoluteUri = abs.size() > c->prefix.size() &&
+                             abs.compare(0, c->prefix.size(), c->prefix) == 0 &&
+                             fs::path(abs.substr(c->prefix.size())).is_absolute();
+    if (absoluteUri) {
+        c->refused = abs.substr(c->prefix.size());
+        c->missing.clear();
+        c->lastMissed = false;
         return false;
     }
-    std::error_code ec;
-    return fs::is_regular_file(abs, ec);
+    if (!inside(c->root, normalAbsolute(abs))) {
+        // the working-directory look after a miss in the folder finds nothing either: the file
+        // is simply missing
+        if (!c->lastMissed || fs::exists(abs, ec)) {
+            c->refused = abs;
+            c->missing.clear();
+        }
+        c->lastMissed = false;
+        return false;
+    }
+    const bool found = fs::is_regular_file(abs, ec);
+    c->lastMissed = !found;
+    if (!found) {
+        c->missing = abs;
+        c->refused.clear();
+    }
+    return found;
 }
 
 std::string confinedExpand(const std::string& path, void*) {
@@ -116,6 +156,7 @@ bool confinedRead(std::vector<unsigned char>* out, std::string* err, const std::
     auto* c = static_cast<Confined*>(user);
     if (!inside(c->root, normalAbsolute(path))) {
         c->refused = path;
+        c->missing.clear();
         if (err)
             *err += "refused to read " + path + " (outside the model's folder)\n";
         return false;
@@ -136,18 +177,23 @@ bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigne
     return false;
 }
 
+// tinygltf's own message, which may quote the file's text (a URI, a name): its lines joined by
+// "; ", anything else unprintable escaped, and cut to a sane length.
 std::string trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
         s.pop_back();
     for (auto& c : s)
         if (c == '\n')
             c = ';';
-    return s;
+    return echo(s, kQuotedPathLength);
 }
 
 class Reader {
 public:
-    Reader(const tinygltf::Model& m, const std::string& file) : m_(m), file_(file) {}
+    // `backing`: the bytes the file brought (itself and its buffers), the most that an accessor
+    // without a buffer view may claim.
+    Reader(const tinygltf::Model& m, const std::string& file, size_t backing)
+        : m_(m), file_(file), backing_(backing) {}
 
     [[noreturn]] void fail(const std::string& reason) const { throw ModelError(file_, reason); }
 
@@ -217,6 +263,13 @@ private:
                  " has an unknown component type");
         const size_t element = static_cast<size_t>(size) * static_cast<size_t>(comps);
         if (a.bufferView < 0) { // all zeros, as the format says
+            // Nothing stands behind such a count but the number itself, and the loader makes
+            // that many vertices: a 1 kB file must not be able to ask for gigabytes.
+            if (a.count > backing_ / element)
+                fail(std::string(what) + ": accessor " + std::to_string(index) +
+                     " has no buffer view and claims " + std::to_string(a.count) + " elements (" +
+                     std::to_string(element) + " bytes each), more than the file's " +
+                     std::to_string(backing_) + " bytes could hold");
             base = nullptr;
             stride = element;
             return;
@@ -301,6 +354,7 @@ private:
 
     const tinygltf::Model& m_;
     const std::string& file_;
+    size_t backing_;
 };
 
 glm::vec4 colourOf(const std::vector<double>& v, glm::vec4 fallback) {
@@ -478,7 +532,7 @@ void computeBounds(GltfModel& model) {
 
 std::string nodeLabel(const tinygltf::Model& m, size_t i) {
     const std::string& name = m.nodes[i].name;
-    return "node " + std::to_string(i) + (name.empty() ? "" : " (" + name + ")");
+    return "node " + std::to_string(i) + (name.empty() ? "" : " (" + echo(name) + ")");
 }
 
 // MSFT_lod on each node: the lower levels of detail and, from the node's extras, their coverages.
@@ -486,22 +540,27 @@ std::string nodeLabel(const tinygltf::Model& m, size_t i) {
 void readLods(const Reader& r, const tinygltf::Model& m, GltfModel& out) {
     const size_t count = out.nodes.size();
     for (size_t i = 0; i < count; ++i) {
-        const auto ext = m.nodes[i].extensions.find("MSFT_lod");
-        if (ext == m.nodes[i].extensions.end())
+        // The ids are read from the file's own text: tinygltf keeps a whole number in an int,
+        // so an id past 32 bits would wrap onto some other node.
+        const std::string& text = m.nodes[i].extensions_json_string;
+        if (text.empty())
+            continue;
+        const nlohmann::json ext = nlohmann::json::parse(text, nullptr, false);
+        if (!ext.is_object() || !ext.contains("MSFT_lod"))
             continue;
         const std::string where = nodeLabel(m, i) + ": MSFT_lod";
-        const tinygltf::Value& lod = ext->second;
-        if (!lod.IsObject() || !lod.Has("ids") || !lod.Get("ids").IsArray())
+        const nlohmann::json& lod = ext["MSFT_lod"];
+        if (!lod.is_object() || !lod.contains("ids") || !lod["ids"].is_array())
             r.fail(where + " has no list of ids");
-        const tinygltf::Value& ids = lod.Get("ids");
+        const nlohmann::json& ids = lod["ids"];
         GltfNode& node = out.nodes[i];
-        for (size_t k = 0; k < ids.ArrayLen(); ++k) {
-            const tinygltf::Value& id = ids.Get(static_cast<int>(k));
-            if (!id.IsInt())
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const nlohmann::json& id = ids[k];
+            if (!id.is_number_integer())
                 r.fail(where + " id " + std::to_string(k) + " is not a node index");
-            const int n = id.GetNumberAsInt();
-            if (n < 0 || static_cast<size_t>(n) >= count)
-                r.fail(where + " names no node " + std::to_string(n));
+            if (!id.is_number_unsigned() || id.get<uint64_t>() >= count)
+                r.fail(where + " names no node " + id.dump());
+            const int n = id.get<int>();
             if (static_cast<size_t>(n) == i)
                 r.fail(where + " lists the node itself as its lower level of detail");
             if (std::find(node.lods.begin(), node.lods.end(), n) != node.lods.end())
@@ -563,14 +622,63 @@ void readLods(const Reader& r, const tinygltf::Model& m, GltfModel& out) {
         }
 }
 
-} // namespace
+// The nodes in an order where each comes after its parent, found in one pass over the tree (a
+// chain of a hundred thousand nodes costs no more than a flat list of them). Refuses a loop of
+// parents and a tree deeper than kMaxNodeDepth.
+void orderNodes(const Reader& r, GltfModel& out) {
+    const size_t count = out.nodes.size();
+    // each node's children by its parent link, which is also how a lower level of detail outside
+    // the tree is placed: the links held in index arrays, first[p]..first[p + 1]
+    std::vector<size_t> first(count + 1, 0);
+    for (const GltfNode& n : out.nodes)
+        if (n.parent >= 0)
+            ++first[static_cast<size_t>(n.parent) + 1];
+    for (size_t i = 0; i < count; ++i)
+        first[i + 1] += first[i];
+    std::vector<int> child(first[count]);
+    std::vector<size_t> fill(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < count; ++i)
+        if (out.nodes[i].parent >= 0)
+            child[fill[static_cast<size_t>(out.nodes[i].parent)]++] = static_cast<int>(i);
 
-GltfModel loadGltfModel(const std::string& path) {
+    std::vector<int>& order = out.topDown;
+    order.clear();
+    order.reserve(count);
+    std::vector<int> depth(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (out.nodes[i].parent < 0)
+            order.push_back(static_cast<int>(i));
+    for (size_t k = 0; k < order.size(); ++k) {
+        const auto p = static_cast<size_t>(order[k]);
+        for (size_t c = first[p]; c < first[p + 1]; ++c) {
+            const auto n = static_cast<size_t>(child[c]);
+            depth[n] = depth[p] + 1;
+            if (depth[n] > kMaxNodeDepth)
+                r.fail("node " + std::to_string(n) + " lies more than " +
+                       std::to_string(kMaxNodeDepth) + " levels below its root");
+            order.push_back(child[c]);
+        }
+    }
+    // a node the walk from the roots never reached hangs in a loop of parents
+    if (order.size() < count) {
+        std::vector<char> reached(count, 0);
+        for (int n : order)
+            reached[static_cast<size_t>(n)] = 1;
+        for (size_t i = 0; i < count; ++i)
+            if (!reached[i])
+                r.fail("node " + std::to_string(i) + " is its own ancestor");
+    }
+}
+
+GltfModel loadModel(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         throw ModelError(path, "no such model file");
 
-    Confined confined{normalAbsolute(fs::path(path)).parent_path(), {}};
+    // tinygltf's folder is the path up to its last separator, joined to a URI by a "/"
+    const size_t slash = path.find_last_of("/\\");
+    Confined confined{normalAbsolute(fs::path(path)).parent_path(),
+                      slash == std::string::npos ? "" : path.substr(0, slash + 1)};
     tinygltf::TinyGLTF loader;
     tinygltf::FsCallbacks fsc{};
     fsc.FileExists = &confinedExists;
@@ -579,6 +687,7 @@ GltfModel loadGltfModel(const std::string& path) {
     fsc.WriteWholeFile = &refuseWrite;
     fsc.user_data = &confined;
     loader.SetFsCallbacks(fsc);
+    loader.SetStoreOriginalJSONForExtrasAndExtensions(true); // for readLods
 
     tinygltf::Model m;
     std::string err, warn;
@@ -595,15 +704,23 @@ GltfModel loadGltfModel(const std::string& path) {
     }
     if (!ok) {
         if (!confined.refused.empty())
-            throw ModelError(path,
-                             "refers to " + confined.refused + ", outside the model's folder");
+            throw ModelError(path, "refers to " + echo(confined.refused, kQuotedPathLength) +
+                                       ", outside the model's folder");
+        if (!confined.missing.empty() && err.find("File not found") != std::string::npos)
+            throw ModelError(path, "refers to " + echo(confined.missing, kQuotedPathLength) +
+                                       ", which does not exist");
         throw ModelError(path, "not a readable glTF " + std::string(ascii ? "file" : "binary") +
                                    (err.empty() ? "" : ": " + trimmed(err)));
     }
 
     GltfModel out;
     out.file = path;
-    Reader r(m, path);
+    size_t backing = fs::file_size(path, ec);
+    if (ec)
+        backing = 0;
+    for (const auto& b : m.buffers)
+        backing += b.data.size();
+    Reader r(m, path, backing);
 
     out.textures.reserve(m.textures.size());
     for (size_t i = 0; i < m.textures.size(); ++i)
@@ -670,13 +787,7 @@ GltfModel loadGltfModel(const std::string& path) {
         }
     }
     readLods(r, m, out);
-    // a loop of children without a root would send the matrix walk round for ever
-    for (size_t i = 0; i < out.nodes.size(); ++i) {
-        int steps = 0;
-        for (int p = out.nodes[i].parent; p >= 0; p = out.nodes[static_cast<size_t>(p)].parent)
-            if (++steps > static_cast<int>(out.nodes.size()))
-                r.fail("node " + std::to_string(i) + " is its own ancestor");
-    }
+    orderNodes(r, out);
 
     if (!m.scenes.empty()) {
         const size_t s =
@@ -741,7 +852,8 @@ GltfModel loadGltfModel(const std::string& path) {
         anim.name = src.name.empty() ? "animation" + std::to_string(i) : src.name;
         for (size_t c = 0; c < src.channels.size(); ++c) {
             const auto& ch = src.channels[c];
-            const std::string where = "animation " + anim.name + " channel " + std::to_string(c);
+            const std::string where =
+                "animation " + echo(anim.name) + " channel " + std::to_string(c);
             GltfChannel out_;
             if (ch.target_path == "translation")
                 out_.path = AnimPath::translation;
@@ -787,6 +899,18 @@ GltfModel loadGltfModel(const std::string& path) {
         throw ModelError(path, "holds no triangles to draw");
     computeBounds(out);
     return out;
+}
+
+} // namespace
+
+GltfModel loadGltfModel(const std::string& path) {
+    try {
+        return loadModel(path);
+    } catch (const std::bad_alloc&) { // a picture or a count too large for this machine, say
+        throw ModelError(path, "needs more memory than there is to load it");
+    } catch (const std::length_error&) {
+        throw ModelError(path, "needs more memory than there is to load it");
+    }
 }
 
 std::string modelPath(const std::string& contentDir, const std::string& file) {
@@ -895,8 +1019,17 @@ void nodeMatrices(const GltfModel& model, const GltfPose& pose, std::vector<glm:
         m[3] = glm::vec4(pose.translation[i], 1.0f);
         return m;
     };
-    // parents may come after their children in the file, so each node walks up to a root; the
-    // trees are shallow, and the loader has refused loops
+    // parents may come after their children in the file: the loader's order puts each after its
+    // parent, so one pass does
+    if (model.topDown.size() == n) {
+        for (int t : model.topDown) {
+            const auto i = static_cast<size_t>(t);
+            const int p = model.nodes[i].parent;
+            world[i] = p >= 0 ? world[static_cast<size_t>(p)] * local(i) : local(i);
+        }
+        return;
+    }
+    // a model put together in code, without that order: each node walks up to its root
     for (size_t i = 0; i < n; ++i) {
         glm::mat4 m = local(i);
         for (int p = model.nodes[i].parent; p >= 0; p = model.nodes[static_cast<size_t>(p)].parent)

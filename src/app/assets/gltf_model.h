@@ -146,6 +146,9 @@ struct GltfModel {
     std::vector<GltfTexture> textures;
     std::vector<GltfNode> nodes;
     std::vector<int> roots; // the default scene's root nodes, lower levels of detail left out
+    // every node, each after its parent: the loader fills it and nodeMatrices walks it in one
+    // pass (a model built or re-parented in code leaves it empty, and each node walks to its root)
+    std::vector<int> topDown;
     std::vector<GltfSkin> skins;
     std::vector<GltfAnimation> animations;
     // the rest pose's extents over every mesh drawn at full detail, in model space
@@ -158,10 +161,15 @@ struct GltfModel {
     size_t triangleCount() const;
 };
 
+// The deepest a node may lie below its root: a skeleton's hand is some twenty levels down, and
+// a tree far deeper is a hostile file, not a model.
+inline constexpr int kMaxNodeDepth = 128;
+
 // Reads a .glb (or .gltf) file. Throws ModelError naming the file when it is missing, cannot be
 // parsed, or holds what the game cannot draw (no triangles, an index out of range, a buffer
-// outside the model's folder, a level of detail that names no node or its own node, has no mesh
-// or another skin).
+// outside the model's folder or missing, a count the file's bytes cannot back, a tree deeper
+// than kMaxNodeDepth, a level of detail that names no node or its own node, has no mesh or
+// another skin). What the message quotes from the file is escaped and cut (see echo.h).
 GltfModel loadGltfModel(const std::string& path);
 
 // The path of a Model component's `file` under CONTENT_DIR/models. Throws ModelError unless

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/assets/gltf_model.h"
+#include "platform/core/echo.h"
 #include "platform/scene/json_file.h"
 
 namespace garrison {
@@ -54,7 +55,7 @@ struct Walker {
             }
             fault = seen->second;
         } catch (const ModelError& e) {
-            fault = "\"" + file + "\": " + e.reason;
+            fault = "\"" + echo(file) + "\": " + e.reason;
         }
         if (!fault.empty())
             faults.push_back(sceneFile + ": " + at + ": " + fault);

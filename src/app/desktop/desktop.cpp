@@ -82,7 +82,7 @@ CommandFamily shotCommand(const std::string& dir, const int& width, const int& h
             plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
                               c == '_' || c == '.');
         if (!plain)
-            throw ConsoleError("shot: \"" + name +
+            throw ConsoleError("shot: \"" + echo(name) +
                                "\" is not a plain file name (letters, digits, - _ . only)");
         if (dir.empty())
             throw ConsoleError("shot: no --screenshot-dir was given");
@@ -177,7 +177,14 @@ public:
     int run() {
         if (int status = setUp_(); status != kDesktopOk)
             return status;
-        return options_.scriptPath.empty() ? play_() : runScript_();
+        int status = options_.scriptPath.empty() ? play_() : runScript_();
+        // a capture asked for and not written is a failed run, as an unwritten screenshot is
+        if (mixer_ && !mixer_->saveCapture()) {
+            std::fprintf(stderr, "%s: cannot write the captured sound\n",
+                         options_.audioCapturePath.c_str());
+            status = kDesktopError;
+        }
+        return status;
     }
 
 private:

@@ -50,8 +50,11 @@ int integer(const nlohmann::json& o, const char* key, int fallback, int min) {
     if (!o.contains(key)) return fallback;
     const auto& v = o[key];
     if (!v.is_number_integer()) bad(std::string("/") + key, "expected an integer, got " + describeSettingValue(v));
-    auto i = v.get<int64_t>();
-    if (i < min || i > 1'000'000'000) bad(std::string("/") + key, "out of range: " + std::to_string(i));
+    // a number past the signed 64 bits is kept unsigned by the parser: read as signed it would
+    // wrap (2^64 - 1 to -1), so its range is judged, and it is shown, as the file wrote it
+    const bool huge = v.is_number_unsigned() && v.get<uint64_t>() > 1'000'000'000;
+    const int64_t i = huge ? 0 : v.get<int64_t>();
+    if (huge || i < min || i > 1'000'000'000) bad(std::string("/") + key, "out of range: " + v.dump());
     return static_cast<int>(i);
 }
 

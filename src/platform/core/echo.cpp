@@ -32,13 +32,16 @@ std::string escapeControls(std::string_view text) {
     return out;
 }
 
-std::string echo(std::string_view value) {
+std::string echo(std::string_view value) { return echo(value, kEchoLength); }
+
+std::string echo(std::string_view value, size_t most) {
+    most = std::max<size_t>(most, 4);
     // Characters are counted as printed: an escape is as many characters as it shows, and a
     // UTF-8 sequence is one.
     std::string out;
     size_t chars = 0;
     size_t i = 0;
-    constexpr size_t kept = kEchoLength - 3; // room for the "..." when the value is longer
+    const size_t kept = most - 3; // room for the "..." when the value is longer
     size_t cutAt = std::string::npos;         // out.size() once `kept` characters are in
     while (i < value.size()) {
         auto c = static_cast<unsigned char>(value[i]);
@@ -49,7 +52,7 @@ std::string echo(std::string_view value) {
         else if (c >= 0xc0) len = 2;
         len = std::min(len, value.size() - i);
         if (chars + width > kept && cutAt == std::string::npos) cutAt = out.size();
-        if (chars + width > kEchoLength) {
+        if (chars + width > most) {
             out.resize(cutAt);
             out += "...";
             return out;

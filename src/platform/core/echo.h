@@ -19,5 +19,8 @@ std::string escapeControls(std::string_view text);
 // `value` escaped as above, then cut to at most kEchoLength characters (whole UTF-8 characters,
 // never half of one) ending in "..." when it was longer.
 std::string echo(std::string_view value);
+// The same with room for `most` characters (at least 4), for text that is longer by nature: a
+// path, or a library's own message that itself quotes a file.
+std::string echo(std::string_view value, size_t most);
 
 } // namespace garrison

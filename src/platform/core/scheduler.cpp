@@ -252,10 +252,10 @@ void Scheduler::turnTo_(double limit) {
             if (!far_.empty()) next = std::min(next, bucketOf(far_.front().due, kBucketsPerSecond));
             cursor_ = std::max(cursor_, next);
             refill_();
-            if (wheelCount_ == 0) {
-                if (cursor_ > target) break;
-                continue; // the far entry went to the near heap
-            }
+            // past the limit the jump's entry waits on the wheel: a bucket beyond `target` is
+            // never turned (at the far end of time there is no bucket after it to turn to)
+            if (cursor_ > target) break;
+            if (wheelCount_ == 0) continue; // the far entry went to the near heap
         }
         auto& bucket = wheel_[static_cast<size_t>(cursor_ % kBuckets)];
         for (const Entry& e : bucket) heapPush_(near_, e);

@@ -7,6 +7,7 @@
 // trigger contacts -> first activations -> per-frame
 // steps -> due scheduled calls and routines -> after-frame steps -> draw -> end of frame
 // (destroys, then a requested scene switch).
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -115,7 +116,12 @@ public:
     void runFrame(double dt);
     const FrameTime& time() const override { return time_; }
     float timeScale() const { return time_.timeScale; }
-    void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    // The scale is kept from 0 to kMaxTimeScale: a larger one is taken as the largest (a frame
+    // then runs over a thousand times its length of game time), a negative one or NaN as 0.
+    void setTimeScale(double scale) {
+        time_.timeScale = scale > 0 ? static_cast<float>(std::min(scale, kMaxTimeScale)) : 0.0f;
+    }
+    static constexpr double kMaxTimeScale = 1000;
     // Client results: run on the main thread at the start of the next frame.
     void post(std::function<void()> fn) override { posted_.push_back(std::move(fn)); }
     // Called every frame of the game right after the clocks advance (media clocks, the window's

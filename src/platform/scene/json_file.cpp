@@ -169,6 +169,10 @@ std::string lineAndColumn(const std::string& text, size_t offset) {
 }
 
 Json parseJsonText(const std::string& text, const std::string& file) {
+    // The parser takes a NUL for the end of the text and would read a file only up to its first
+    // one, quietly leaving out whatever follows: a JSON file is text, and a NUL has no place in it.
+    if (auto nul = text.find('\0'); nul != std::string::npos)
+        throw JsonFileError(file, lineAndColumn(text, nul), "a NUL byte: a JSON file holds text, and no NUL");
     Json doc;
     StrictReader reader(doc);
     if (Json::sax_parse(text, &reader, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true))

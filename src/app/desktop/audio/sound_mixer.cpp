@@ -150,9 +150,17 @@ SoundMixer::~SoundMixer() {
     }
     if (device_)
         alcCloseDevice(deviceOf(device_));
-    if (options_.capture && !options_.capturePath.empty() &&
-        !writeWav(options_.capturePath, captured_) && options_.log)
+    saveCapture();
+}
+
+bool SoundMixer::saveCapture() {
+    if (!options_.capture || options_.capturePath.empty() || captureSaved_)
+        return true;
+    captureSaved_ = true;
+    const bool ok = writeWav(options_.capturePath, captured_);
+    if (!ok && options_.log)
         options_.log("sound: cannot write the captured mix to " + options_.capturePath);
+    return ok;
 }
 
 namespace {

@@ -39,7 +39,7 @@ ListenerPose listenerPose(const Engine& engine);
 struct MixerOptions {
     std::string soundsDir = "content/sounds";
     bool capture = false;    // mix into memory through a loopback device, not to a sound card
-    std::string capturePath; // with capture: also written there as a WAV when the mixer closes
+    std::string capturePath; // with capture: written there as a WAV by saveCapture, or on closing
     std::function<void(std::string_view)> log;
 };
 
@@ -65,6 +65,10 @@ public:
     int voicesPlaying() const;
     // The captured mix so far, interleaved stereo at kCaptureRate; empty when not capturing.
     const std::vector<int16_t>& captured() const { return captured_; }
+    // Writes the captured mix to capturePath as a WAV, once (closing the mixer then writes
+    // nothing more). False, after a log line, when the file cannot be written; true when there is
+    // nothing to write.
+    bool saveCapture();
 
 private:
     struct Clip {
@@ -101,6 +105,7 @@ private:
     bool paused_ = false;
 
     std::vector<int16_t> captured_;
+    bool captureSaved_ = false;
     std::vector<int16_t> scratch_;
     double owedSamples_ = 0; // the fraction of a sample frame lengths leave over
 };
