@@ -23,14 +23,18 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
-#include "app/desktop/ad_overlay.h"
 #include "app/desktop/audio/sound_mixer.h"
 #include "app/console.h"
-#include "app/desktop/interface/interface.h"
 #include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
+#include "app/desktop/input/screen_events.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
+#include "app/screens/ad_overlay.h"
+#include "app/screens/font_atlas.h"
+#include "app/screens/interface.h"
+#include "app/screens/painter.h"
+#include "app/screens/screen_pass.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
@@ -116,19 +120,21 @@ int runDesktop(const DesktopOptions& options) {
     // alike: the mixer first (its voices follow the engine's sources), then the engine's scenes,
     // then the view's OpenGL objects (the window and its context last of all).
     std::unique_ptr<WorldView> world;
+    std::unique_ptr<ScreenPass> screens; // the screens' GL objects
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SoundMixer> mixer; // null: no sound device, the game plays silent
     Interface interface;
-    Fonts fonts;
-    interface.useFonts(&fonts);
     AdOverlay adverts;
-    adverts.useFonts(&fonts);
+    FontAtlas fonts;
+    Painter painter;
+    ScreenPointer screenPointer;
     try {
         engine = std::make_unique<Engine>(std::move(config));
         if (engine->buildList().empty())
             throw std::runtime_error(options.contentDir + "/scenes/build.json: no build list");
         engine->openScene(0);
         world = std::make_unique<WorldView>(options.contentDir);
+        screens = std::make_unique<ScreenPass>();
         MixerOptions sound;
         sound.soundsDir = options.contentDir + "/sounds";
         sound.capture = !options.audioCapturePath.empty();
@@ -144,7 +150,7 @@ int runDesktop(const DesktopOptions& options) {
     Controls controls;
     bool captured = false; // the mouse is the view's: relative mode, no cursor
     controls.under = [&interface](glm::vec2 at) {
-        const Interface::Control* c = interface.controlAt(ImVec2(at.x, at.y));
+        const Interface::Control* c = interface.controlAt(at);
         if (!c)
             return Controls::Under::nothing;
         const Object* o = c->object.get();
@@ -160,7 +166,7 @@ int runDesktop(const DesktopOptions& options) {
     });
     int drawWidth = options.width, drawHeight = options.height;
     bool hidden = false; // minimised or hidden: the game is suspended and nothing is drawn
-    bool deviceReady = false; // the OpenGL backend made its objects (at its first frame)
+    bool fontNoticeShown = false;
     engine->onDraw = [&] {
         if (hidden)
             return; // nobody would see it
@@ -168,27 +174,26 @@ int runDesktop(const DesktopOptions& options) {
         SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
         float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth) / pointsWide : 1.0f;
         float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) * pixelsPerPoint;
-        if (fonts.prepare(*ImGui::GetIO().Fonts, ppu)) {
-            ImGuiIO& io = ImGui::GetIO();
-            io.FontDefault = fonts.pick(false, 18);
-            // ImGui's own windows (the advert) grow with the interface, their font baked sharp
-            io.FontGlobalScale = 1.0f / pixelsPerPoint;
-            if (deviceReady) {
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                ImGui_ImplOpenGL3_CreateFontsTexture();
-            }
+        fonts.prepare(ppu); // baked again only when the window's scale changed
+        if (!fonts.notice().empty() && !fontNoticeShown) {
+            engine->log(fonts.notice());
+            fontNoticeShown = true;
         }
         ImGui_ImplOpenGL3_NewFrame();
-        deviceReady = true;
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        screenPointer.taken = ImGui::GetIO().WantCaptureMouse; // the developer overlay's window
         world->draw(*engine, drawWidth, drawHeight);
-        world->drawInterface(*engine, pointsWide, pointsHigh);
+        // the screens: the marks, the stick, the interface and an advert over it, in one draw
+        painter.begin(static_cast<float>(pointsWide), static_cast<float>(pointsHigh), pixelsPerPoint, &fonts);
+        world->drawMarks(painter);
         if (controls.touchStickHeld())
-            drawTouchStick(ImVec2(controls.touchStickOrigin().x, controls.touchStickOrigin().y),
-                           ImVec2(controls.touchStickAt().x, controls.touchStickAt().y), kTouchStickRadius);
-        interface.draw(*engine, pointsWide, pointsHigh);
-        adverts.draw(*engine, pointsWide, pointsHigh);
+            drawTouchStick(painter, controls.touchStickOrigin(), controls.touchStickAt(), kTouchStickRadius);
+        interface.draw(*engine, painter, screenPointer);
+        adverts.draw(*engine, painter, screenPointer);
+        clearEdges(screenPointer);
+        screens->draw(painter, fonts, drawWidth, drawHeight);
+        world->drawDeveloper(*engine, pointsWide, pointsHigh);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     };
@@ -283,6 +288,7 @@ int runDesktop(const DesktopOptions& options) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 ImGui_ImplSDL2_ProcessEvent(&ev);
+                feedScreenPointer(screenPointer, ev);
                 if (controls.handle(ev, captured, pointsWide, pointsHigh))
                     back(next); // the controller's Start
                 switch (ev.type) {
