@@ -18,40 +18,6 @@ namespace {
 
 constexpr glm::vec3 kSky{0.55f, 0.66f, 0.78f};
 
-const char* kVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Sun from above and behind the left shoulder; fog towards the sky colour far away, so the
-// ground's edge does not show.
-const char* kFragmentShader = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColour;
-uniform float uLit;
-uniform vec3 uEye;
-uniform vec3 uSky;
-out vec4 fragColour;
-void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, normalize(vec3(-0.4, 1.0, -0.6))), 0.0);
-    float light = mix(1.0, 0.45 + 0.55 * sun, uLit);
-    float fog = clamp((distance(vWorld, uEye) - 40.0) / 160.0, 0.0, 1.0);
-    fragColour = vec4(mix(uColour.rgb * light, uSky, fog), uColour.a);
-}
-)";
-
 // 36 vertices of the unit cube centred on the origin: position, then normal.
 void cubeVertices(std::vector<float>& out) {
     const float faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -100,7 +66,7 @@ bool carries(const Object& o, const TypeInfo* type) {
 } // namespace
 
 DebugBoxes::DebugBoxes() {
-    program_ = GlProgram("the F1 overlay", kVertexShader, kFragmentShader);
+    program_ = GlProgram::fromFiles("the F1 overlay", "debug_boxes.vert", "debug_boxes.frag");
     uViewProj_ = program_.uniform("uViewProj");
     uModel_ = program_.uniform("uModel");
     uColour_ = program_.uniform("uColour");

@@ -1,9 +1,10 @@
 #pragma once
-// A linked GLSL program and the few helpers every pass uses. Shaders are written in the subset
-// that OpenGL 3.3 core and OpenGL ES 3.0 share, so the same text serves a browser build: only the
-// first line (the version) differs.
+// A linked GLSL program and the few helpers every pass uses. Shaders live in src/app/shaders,
+// written in the subset that OpenGL 3.3 core and OpenGL ES 3.0 share, so the same text serves a
+// browser build: only the preamble (the version line) differs.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace garrison {
 
@@ -11,7 +12,12 @@ class GlProgram {
 public:
     GlProgram() = default;
     // Compiles and links; throws std::runtime_error naming `what` and the driver's log.
+    // `vertex` and `fragment` are shader text without a #version line.
     GlProgram(const char* what, const std::string& vertex, const std::string& fragment);
+    // The same from two files of src/app/shaders ("lit.vert", "lit.frag"), their includes
+    // expanded, with `defines` ("#define SKINNED\n") before each.
+    static GlProgram fromFiles(const char* what, std::string_view vertexFile,
+                               std::string_view fragmentFile, std::string_view defines = {});
     ~GlProgram();
     GlProgram(GlProgram&& o) noexcept;
     GlProgram& operator=(GlProgram&& o) noexcept;
@@ -25,7 +31,17 @@ private:
     uint32_t id_ = 0;
 };
 
-// "#version 330 core" and the precision lines the ES subset wants.
-std::string glslHeader();
+enum class GlslTarget {
+    core330, // OpenGL 3.3 core: the desktop window
+    es300,   // OpenGL ES 3.0 and WebGL 2
+};
+
+// The version line for `target` and the precision lines the ES subset wants.
+std::string glslHeader(GlslTarget target = GlslTarget::core330);
+
+// The text of a file of src/app/shaders with every `#include "NAME.glsl"` line replaced by that
+// file's own expanded text. Throws std::runtime_error naming the file and line of an include
+// that names no file of the folder, or that includes itself.
+std::string expandShader(std::string_view fileName);
 
 } // namespace garrison

@@ -1,0 +1,21 @@
+#include "display.glsl"
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uSunDirection;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform float uFlash;
+out vec4 fragColour;
+void main() {
+    vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float up = clamp(ray.y, 0.0, 1.0);
+    vec3 colour = mix(uSkyHorizon, uSkyZenith, pow(up, 0.55));
+    if (ray.y < 0.0) colour = uSkyHorizon * (1.0 + ray.y * 0.3);
+    float sun = max(dot(ray, uSunDirection), 0.0);
+    colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 900.0) * 6.0 + pow(sun, 12.0) * 0.25);
+    colour *= 1.0 + 0.9 * uFlash;
+    colour += vec3(0.05, 0.06, 0.1) * uFlash;
+    fragColour = vec4(toDisplay(colour), 1.0);
+}
