@@ -9,30 +9,6 @@ namespace garrison {
 
 namespace {
 
-const char* const kVertex = R"(
-layout(location = 0) in vec2 aAt;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-uniform vec2 uSize; // the frame in points
-out vec2 vUv;
-out vec4 vColour;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    gl_Position = vec4(aAt.x / uSize.x * 2.0 - 1.0, 1.0 - aAt.y / uSize.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* const kFragment = R"(
-in vec2 vUv;
-in vec4 vColour;
-uniform sampler2D uAtlas; // coverage in red
-out vec4 fragColour;
-void main() {
-    fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r);
-}
-)";
-
 // Grows a buffer to hold `bytes` (by half again, so a growing interface settles quickly) and
 // fills its start.
 void fill(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -45,7 +21,7 @@ void fill(GLenum target, std::size_t& capacity, const void* data, std::size_t by
 
 } // namespace
 
-ScreenPass::ScreenPass() : program_("the screens' shader", kVertex, kFragment) {
+ScreenPass::ScreenPass() : program_(GlProgram::fromFiles("the screens' shader", "screens.vert", "screens.frag")) {
     sizeUniform_ = program_.uniform("uSize");
     atlasUniform_ = program_.uniform("uAtlas");
     glGenVertexArrays(1, &vao_);
