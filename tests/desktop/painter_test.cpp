@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -13,7 +14,6 @@
 
 namespace garrison {
 namespace {
-
 
 TEST(Utf8Test, code_points_are_read_and_malformed_bytes_stand_alone) {
     struct Case {
@@ -46,7 +46,9 @@ protected:
         face = atlas.pick(false, 22);
         ASSERT_NE(face, nullptr);
     }
-    float width(const char* s, float size = 22) const { return atlas.measure(*face, size, s, s + std::strlen(s)); }
+    float width(const char* s, float size = 22) const {
+        return atlas.measure(*face, size, s, s + std::strlen(s));
+    }
     std::string firstLine(const char* s, float lineWidth) const {
         return std::string(s, atlas.wrap(*face, 22, s, s + std::strlen(s), lineWidth));
     }
@@ -74,7 +76,8 @@ TEST_F(AtlasTest, faces_are_picked_at_or_above_the_size_asked_and_bake_again_onl
 
 TEST_F(AtlasTest, words_are_measured_as_drawn_and_broken_after_the_last_word_that_fits) {
     EXPECT_GT(width("WWW"), width("iii"));
-    EXPECT_NEAR(width("Coins", 44), 2 * width("Coins", 22), 0.01f) << "twice the size, twice as wide";
+    EXPECT_NEAR(width("Coins", 44), 2 * width("Coins", 22), 0.01f)
+        << "twice the size, twice as wide";
     EXPECT_FLOAT_EQ(width("\xC3\x84"), width("\xC3\x84")) << "a two-byte letter is one glyph";
     EXPECT_NEAR(width("a\xE2\x80\x94z"), width("a") + width("\xE2\x80\x94") + width("z"), 0.01f);
 
@@ -111,7 +114,40 @@ TEST(PainterTest, edges_fade_outwards_whichever_way_round_a_shape_runs) {
     }
 }
 
-TEST(PainterTest, a_rounded_rectangle_stays_inside_its_box_and_a_frame_reuses_the_last_ones_memory) {
+// The fringe is one pixel wide all round a filled shape: where a corner's arc meets a straight
+// side at the same point, the two must not leave an edge of no length whose normal bends it.
+TEST(PainterTest, a_rounded_fill_has_an_even_fringe_where_its_arcs_meet_its_sides) {
+    struct Case {
+        const char* what;
+        glm::vec2 a, b;
+        float rounding;
+        Painter::Corners corners;
+    } cases[] = {
+        {"all corners", {10, 10}, {200, 60}, 10, Painter::Corners::all},
+        {"a stripe lower than its rounding", {0, 0}, {1280, 5}, 10, Painter::Corners::top},
+        {"bottom corners", {10, 10}, {200, 60}, 8, Painter::Corners::bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painter p;
+        p.begin(1280, 720, 1.0f, nullptr);
+        p.fillRect(c.a, c.b, rgba(178, 84, 44), c.rounding, c.corners);
+        const auto& v = p.vertices();
+        ASSERT_GT(v.size(), 8u);
+        for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+            // each point of the outline: its solid vertex, then its clear one a fringe out (more
+            // at a corner: 1.64 where the stripe's arc meets its foot; an edge of no length
+            // doubles it)
+            glm::vec2 d = v[i + 1].at - v[i].at;
+            float across = std::sqrt(d.x * d.x + d.y * d.y);
+            EXPECT_GT(across, 0.99f) << "point " << i / 2;
+            EXPECT_LT(across, 1.9f) << "point " << i / 2;
+        }
+    }
+}
+
+TEST(PainterTest,
+     a_rounded_rectangle_stays_inside_its_box_and_a_frame_reuses_the_last_ones_memory) {
     Painter p;
     std::size_t box = 0; // the vertices of the rectangle and its frame
     auto frame = [&] {

@@ -33,7 +33,8 @@ Found redBox(const fs::path& png, int width, int height) {
     EXPECT_EQ(h, height);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const unsigned char* p = data + 3 * (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
+            const unsigned char* p = data + 3 * (static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                                 static_cast<size_t>(x));
             if (p[0] > 150 && p[1] < 100 && p[2] < 100) {
                 f.minX = std::min(f.minX, x);
                 f.minY = std::min(f.minY, y);
@@ -63,7 +64,8 @@ protected:
     }
 };
 
-TEST_F(ScreenLayout, a_stretched_gauge_with_an_off_centre_pivot_fills_its_rectangle_at_every_window_shape) {
+TEST_F(ScreenLayout,
+       a_stretched_gauge_with_an_off_centre_pivot_fills_its_rectangle_at_every_window_shape) {
     SKIP_WITHOUT_WINDOW();
     // Worked by hand from the rules of the layout. At 1280x720 (one point per reference pixel)
     // the anchors span x 320..960 and y 180..540; the size makes that 600 by 300; the pivot's
@@ -84,9 +86,9 @@ TEST_F(ScreenLayout, a_stretched_gauge_with_an_off_centre_pivot_fills_its_rectan
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         fs::path shots = dir / ("shots-" + std::to_string(c.width));
-        Outcome r = play("--profile :memory: --seed 1 --width " + std::to_string(c.width) + " --height " +
-                             std::to_string(c.height) + " --script " + (dir / "shot.script").string() +
-                             " --screenshot-dir " + shots.string(),
+        Outcome r = play("--profile :memory: --seed 1 --width " + std::to_string(c.width) +
+                             " --height " + std::to_string(c.height) + " --script " +
+                             (dir / "shot.script").string() + " --screenshot-dir " + shots.string(),
                          "GARRISON_CONTENT=" + (dir / "content").string());
         ASSERT_EQ(r.status, 0) << r.err;
         Found red = redBox(shots / "gauge.png", c.width, c.height);

@@ -46,7 +46,11 @@ bool readFile(const char* path, std::vector<unsigned char>& out) {
 uint32_t nextCodepoint(const char*& at, const char* end) {
     auto byte = [](const char* p) { return static_cast<uint32_t>(static_cast<unsigned char>(*p)); };
     uint32_t c = byte(at);
-    int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int more = c < 0x80             ? 0
+               : (c & 0xE0) == 0xC0 ? 1
+               : (c & 0xF0) == 0xE0 ? 2
+               : (c & 0xF8) == 0xF0 ? 3
+                                    : -1;
     if (more < 0 || end - at <= more) {
         ++at;
         return more == 0 ? c : 0xFFFD;
@@ -82,16 +86,22 @@ bool FontAtlas::prepare(float pixelsPerUnit) {
     }
     if (regularFile_.empty())
         return false;
-    return bake_(pixelsPerUnit);
+    // A screen too large for the atlas (past 8192 texels) gets its words baked a little smaller
+    // and drawn scaled up: softer, but there.
+    for (float scale = pixelsPerUnit; scale > 0.25f && !regularFile_.empty(); scale *= 0.8f)
+        if (bake_(scale))
+            return true;
+    return false;
 }
 
 bool FontAtlas::bake_(float pixelsPerUnit) {
     stbtt_fontinfo fonts[2];
     const std::vector<unsigned char>* files[2] = {&regularFile_, &boldFile_};
     for (int f = 0; f < 2; ++f) {
-        if (!stbtt_InitFont(&fonts[f], files[f]->data(), stbtt_GetFontOffsetForIndex(files[f]->data(), 0))) {
-            notice_ = std::string("cannot read the typeface in ") + (f == 0 ? kFontRegular : kFontBold) +
-                      ": the screens show no words";
+        int offset = stbtt_GetFontOffsetForIndex(files[f]->data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&fonts[f], files[f]->data(), offset)) {
+            notice_ = std::string("cannot read the typeface in ") +
+                      (f == 0 ? kFontRegular : kFontBold) + ": the screens show no words";
             regularFile_.clear();
             return false;
         }
@@ -107,7 +117,8 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
     for (int i = 0; i < kFaces; ++i) {
         bool bold = i >= kRegular;
         faces[i] = bold ? &bold_[i - kRegular] : &regular_[i];
-        heights[i] = std::max(6.0f, std::round((bold ? kBoldSizes[i - kRegular] : kRegularSizes[i]) * pixelsPerUnit));
+        heights[i] = std::max(
+            6.0f, std::round((bold ? kBoldSizes[i - kRegular] : kRegularSizes[i]) * pixelsPerUnit));
         int offset = i * kGlyphsPerFace;
         for (int r = 0; r < kRangeCount; ++r) {
             stbtt_pack_range& range = ranges[i][r];
@@ -123,7 +134,7 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
 
     // Small faces are sampled twice across for smoother edges; large ones gain nothing by it.
     auto oversample = [&](int i) { return heights[i] < 36.0f ? 2u : 1u; };
-    int width = area > 4.0e6 ? 4096 : area > 1.0e6 ? 2048 : 1024;
+    int width = area > 16.0e6 ? 8192 : area > 4.0e6 ? 4096 : area > 1.0e6 ? 2048 : 1024;
     std::vector<stbrp_rect> rects(static_cast<size_t>(kFaces) * kGlyphsPerFace);
     for (int height = 256; height <= 8192; height *= 2) {
         pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height + kWhiteRows), 0);
@@ -133,11 +144,12 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
         int count = 0;
         for (int i = 0; i < kFaces; ++i) {
             stbtt_PackSetOversampling(&pack, oversample(i), 1);
-            count += stbtt_PackFontRangesGatherRects(&pack, &fonts[i >= kRegular ? 1 : 0], ranges[i], kRangeCount,
-                                                     rects.data() + count);
+            count += stbtt_PackFontRangesGatherRects(&pack, &fonts[i >= kRegular ? 1 : 0],
+                                                     ranges[i], kRangeCount, rects.data() + count);
         }
         stbtt_PackFontRangesPackRects(&pack, rects.data(), count);
-        bool all = std::all_of(rects.begin(), rects.begin() + count, [](const stbrp_rect& r) { return r.was_packed; });
+        bool all = std::all_of(rects.begin(), rects.begin() + count,
+                               [](const stbrp_rect& r) { return r.was_packed; });
         if (!all) {
             stbtt_PackEnd(&pack);
             continue;
@@ -149,7 +161,8 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
             int n = 0;
             for (int r = 0; r < kRangeCount; ++r)
                 n += ranges[i][r].num_chars;
-            stbtt_PackFontRangesRenderIntoRects(&pack, &font, ranges[i], kRangeCount, rects.data() + at);
+            stbtt_PackFontRangesRenderIntoRects(&pack, &font, ranges[i], kRangeCount,
+                                                rects.data() + at);
             at += n;
         }
         stbtt_PackEnd(&pack);
@@ -157,10 +170,12 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
         // the solid block under the glyphs
         for (int y = height + 1; y < height + kWhiteRows - 1; ++y)
             for (int x = 1; x < 3; ++x)
-                pixels_[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 255;
+                pixels_[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                        static_cast<size_t>(x)] = 255;
         width_ = width;
         height_ = height + kWhiteRows;
-        whiteUv_ = glm::vec2(2.0f / static_cast<float>(width_), (static_cast<float>(height) + 2.0f) / static_cast<float>(height_));
+        whiteUv_ = glm::vec2(2.0f / static_cast<float>(width_),
+                             (static_cast<float>(height) + 2.0f) / static_cast<float>(height_));
 
         glyphs_.assign(packed.size(), Glyph{});
         for (size_t g = 0; g < packed.size(); ++g) {
@@ -172,7 +187,8 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
             int ascent = 0, descent = 0, gap = 0;
             stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
             faces[i]->pixelHeight = heights[i];
-            faces[i]->ascent = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&font, heights[i]);
+            faces[i]->ascent =
+                static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&font, heights[i]);
             faces[i]->firstGlyph = i * kGlyphsPerFace;
         }
         baked_ = true;
@@ -200,14 +216,16 @@ const Glyph& FontAtlas::glyph(const FontFace& face, uint32_t codepoint) const {
     return glyphs_[static_cast<size_t>(face.firstGlyph + glyphIndex(codepoint))];
 }
 
-float FontAtlas::measure(const FontFace& face, float size, const char* begin, const char* end) const {
+float FontAtlas::measure(const FontFace& face, float size, const char* begin,
+                         const char* end) const {
     float pen = 0;
     for (const char* s = begin; s < end;)
         pen += glyph(face, nextCodepoint(s, end)).advance;
     return pen * size / face.pixelHeight;
 }
 
-const char* FontAtlas::wrap(const FontFace& face, float size, const char* begin, const char* end, float width) const {
+const char* FontAtlas::wrap(const FontFace& face, float size, const char* begin, const char* end,
+                            float width) const {
     const float scale = size / face.pixelHeight;
     float pen = 0;
     const char* lastBreak = nullptr; // after the last whole word that fitted

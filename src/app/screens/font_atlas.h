@@ -27,7 +27,7 @@ struct Glyph {
 // descender, as stb_truetype's ScaleForPixelHeight counts it).
 struct FontFace {
     float pixelHeight = 0;
-    float ascent = 0; // baked pixels above the baseline
+    float ascent = 0;   // baked pixels above the baseline
     int firstGlyph = 0; // into FontAtlas's glyph table
 };
 
@@ -51,7 +51,8 @@ public:
     // Where a line of [begin, end) drawn `size` points high breaks to fit `width` points: after
     // the last whole word that fits (at a newline at the latest), or inside a word longer than
     // the whole width. Returns `begin` only when not even one character fits.
-    const char* wrap(const FontFace& face, float size, const char* begin, const char* end, float width) const;
+    const char* wrap(const FontFace& face, float size, const char* begin, const char* end,
+                     float width) const;
 
     // The single-channel coverage texture, `width()` by `height()` texels, rows top down. A
     // small block of it is fully covered, for solid shapes (whiteUv()).

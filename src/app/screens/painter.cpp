@@ -62,8 +62,16 @@ void Painter::arcPath_(glm::vec2 centre, float radius, float from, float to) {
     int n = segments_(radius, to - from);
     for (int i = 0; i <= n; ++i) {
         float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
-        path_.emplace_back(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
+        point_(glm::vec2(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius));
     }
+}
+
+void Painter::point_(glm::vec2 p) {
+    // a point on (or a rounding error away from) the last adds an edge without a direction,
+    // whose normal would bend the fringe of the edges either side
+    if (!path_.empty() && std::fabs(p.x - path_.back().x) < 1e-3f && std::fabs(p.y - path_.back().y) < 1e-3f)
+        return;
+    path_.push_back(p);
 }
 
 void Painter::roundedPath_(glm::vec2 a, glm::vec2 b, float r, Corners corners) {
@@ -84,16 +92,19 @@ void Painter::roundedPath_(glm::vec2 a, glm::vec2 b, float r, Corners corners) {
         arcPath_(glm::vec2(a.x + top, a.y + top), top, kPi, kPi * 1.5f);
         arcPath_(glm::vec2(b.x - top, a.y + top), top, kPi * 1.5f, kPi * 2.0f);
     } else {
-        path_.push_back(a);
-        path_.emplace_back(b.x, a.y);
+        point_(a);
+        point_(glm::vec2(b.x, a.y));
     }
     if (bottom > 0) {
         arcPath_(glm::vec2(b.x - bottom, b.y - bottom), bottom, 0.0f, kPi * 0.5f);
         arcPath_(glm::vec2(a.x + bottom, b.y - bottom), bottom, kPi * 0.5f, kPi);
     } else {
-        path_.push_back(b);
-        path_.emplace_back(a.x, b.y);
+        point_(b);
+        point_(glm::vec2(a.x, b.y));
     }
+    glm::vec2 first = path_.front(), last = path_.back();
+    if (path_.size() > 1 && std::fabs(first.x - last.x) < 1e-3f && std::fabs(first.y - last.y) < 1e-3f)
+        path_.pop_back();
 }
 
 void Painter::fillRect(glm::vec2 a, glm::vec2 b, Colour c, float rounding, Corners corners) {
@@ -105,8 +116,8 @@ void Painter::fillRect(glm::vec2 a, glm::vec2 b, Colour c, float rounding, Corne
     fillConvex(path_.data(), static_cast<int>(path_.size()), c);
 }
 
-void Painter::fillRectGradient(glm::vec2 a, glm::vec2 b, Colour topLeft, Colour topRight, Colour bottomRight,
-                               Colour bottomLeft) {
+void Painter::fillRectGradient(glm::vec2 a, glm::vec2 b, Colour topLeft, Colour topRight,
+                               Colour bottomRight, Colour bottomLeft) {
     uint32_t i = vertex_(a, topLeft);
     vertex_(glm::vec2(b.x, a.y), topRight);
     vertex_(b, bottomRight);
@@ -149,7 +160,8 @@ void Painter::line(glm::vec2 a, glm::vec2 b, Colour c, float thickness) {
     stroke(points, 2, false, c, thickness);
 }
 
-void Painter::strokeArc(glm::vec2 centre, float radius, float from, float to, Colour c, float thickness) {
+void Painter::strokeArc(glm::vec2 centre, float radius, float from, float to, Colour c,
+                        float thickness) {
     path_.clear();
     arcPath_(centre, radius, from, to);
     stroke(path_.data(), static_cast<int>(path_.size()), false, c, thickness);
@@ -183,13 +195,15 @@ void Painter::fillConvex(const glm::vec2* p, int n, Colour c) {
     const Colour clear = c & 0x00FFFFFFu;
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < n; ++i) {
-        glm::vec2 m = mitre(normals_[static_cast<size_t>((i + n - 1) % n)], normals_[static_cast<size_t>(i)]) *
+        glm::vec2 m = mitre(normals_[static_cast<size_t>((i + n - 1) % n)],
+                            normals_[static_cast<size_t>(i)]) *
                       (fringe_ * 0.5f);
         vertex_(p[i] - m, c);
         vertex_(p[i] + m, clear);
     }
     for (int i = 2; i < n; ++i)
-        indices_.insert(indices_.end(), {base, base + static_cast<uint32_t>(2 * (i - 1)), base + static_cast<uint32_t>(2 * i)});
+        indices_.insert(indices_.end(), {base, base + static_cast<uint32_t>(2 * (i - 1)),
+                                         base + static_cast<uint32_t>(2 * i)});
     for (int i = 0; i < n; ++i) {
         uint32_t j = static_cast<uint32_t>((i + 1) % n);
         uint32_t in0 = base + 2 * static_cast<uint32_t>(i), out0 = in0 + 1;
@@ -239,7 +253,8 @@ void Painter::stroke(const glm::vec2* p, int n, bool closed, Colour c, float thi
     }
 }
 
-void Painter::text(const FontFace& face, float size, glm::vec2 at, Colour c, const char* begin, const char* end) {
+void Painter::text(const FontFace& face, float size, glm::vec2 at, Colour c, const char* begin,
+                   const char* end) {
     if (!fonts_ || size <= 0 || (c >> 24) == 0)
         return;
     // laid out in framebuffer pixels, so the baseline and the start sit on whole pixels

@@ -38,10 +38,11 @@ public:
     // with the atlas's text (null: no words). Forgets the last frame's shapes.
     void begin(float width, float height, float pixelsPerPoint, const FontAtlas* fonts);
 
-    void fillRect(glm::vec2 a, glm::vec2 b, Colour c, float rounding = 0, Corners corners = Corners::all);
+    void fillRect(glm::vec2 a, glm::vec2 b, Colour c, float rounding = 0,
+                  Corners corners = Corners::all);
     // Colours at the top left, top right, bottom right and bottom left corners, blended between.
-    void fillRectGradient(glm::vec2 a, glm::vec2 b, Colour topLeft, Colour topRight, Colour bottomRight,
-                          Colour bottomLeft);
+    void fillRectGradient(glm::vec2 a, glm::vec2 b, Colour topLeft, Colour topRight,
+                          Colour bottomRight, Colour bottomLeft);
     void strokeRect(glm::vec2 a, glm::vec2 b, Colour c, float rounding, float thickness);
     void fillCircle(glm::vec2 centre, float radius, Colour c);
     void strokeCircle(glm::vec2 centre, float radius, Colour c, float thickness);
@@ -54,7 +55,8 @@ public:
     void stroke(const glm::vec2* points, int count, bool closed, Colour c, float thickness);
 
     // [begin, end) of UTF-8 text with its top left at `at`, `size` points high, on one line.
-    void text(const FontFace& face, float size, glm::vec2 at, Colour c, const char* begin, const char* end);
+    void text(const FontFace& face, float size, glm::vec2 at, Colour c, const char* begin,
+              const char* end);
 
     float width() const { return width_; }
     float height() const { return height_; }
@@ -66,6 +68,7 @@ public:
 private:
     void roundedPath_(glm::vec2 a, glm::vec2 b, float rounding, Corners corners);
     void arcPath_(glm::vec2 centre, float radius, float from, float to);
+    void point_(glm::vec2 p);
     int segments_(float radius, float sweep) const;
     uint32_t vertex_(glm::vec2 at, Colour c) {
         vertices_.push_back({at, white_, c});

@@ -21,7 +21,8 @@ void fill(GLenum target, std::size_t& capacity, const void* data, std::size_t by
 
 } // namespace
 
-ScreenPass::ScreenPass() : program_(GlProgram::fromFiles("the screens' shader", "screens.vert", "screens.frag")) {
+ScreenPass::ScreenPass()
+    : program_(GlProgram::fromFiles("the screens' shader", "screens.vert", "screens.frag")) {
     sizeUniform_ = program_.uniform("uSize");
     atlasUniform_ = program_.uniform("uAtlas");
     glGenVertexArrays(1, &vao_);
@@ -32,9 +33,11 @@ ScreenPass::ScreenPass() : program_(GlProgram::fromFiles("the screens' shader", 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     const GLsizei stride = sizeof(ScreenVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ScreenVertex, at)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, at)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ScreenVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(ScreenVertex, colour)));
@@ -65,15 +68,15 @@ void ScreenPass::draw(const Painter& painter, const FontAtlas& atlas, int width,
     glBindTexture(GL_TEXTURE_2D, texture_);
     if (atlas.baked() && atlas.generation() != uploaded_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas.pixels().data());
         uploaded_ = atlas.generation();
     }
     if (painter.indices().empty() || width <= 0 || height <= 0)
         return;
 
-    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND),
-              scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+              blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -87,9 +90,12 @@ void ScreenPass::draw(const Painter& painter, const FontAtlas& atlas, int width,
     glUniform1i(atlasUniform_, 0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    fill(GL_ARRAY_BUFFER, vertexCapacity_, painter.vertices().data(), painter.vertices().size() * sizeof(ScreenVertex));
-    fill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, painter.indices().data(), painter.indices().size() * sizeof(uint32_t));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(painter.indices().size()), GL_UNSIGNED_INT, nullptr);
+    fill(GL_ARRAY_BUFFER, vertexCapacity_, painter.vertices().data(),
+         painter.vertices().size() * sizeof(ScreenVertex));
+    fill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, painter.indices().data(),
+         painter.indices().size() * sizeof(uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(painter.indices().size()), GL_UNSIGNED_INT,
+                   nullptr);
     drawCalls_ = 1;
     glBindVertexArray(0);
     glUseProgram(0);

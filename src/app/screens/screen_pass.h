@@ -32,7 +32,7 @@ private:
     int sizeUniform_ = -1, atlasUniform_ = -1;
     uint32_t vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, texture_ = 0;
     std::size_t vertexCapacity_ = 0, indexCapacity_ = 0; // bytes the buffers hold
-    unsigned uploaded_ = 0; // the atlas generation in the texture
+    unsigned uploaded_ = 0;                              // the atlas generation in the texture
     int drawCalls_ = 0;
 };
 

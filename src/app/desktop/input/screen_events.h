@@ -10,6 +10,8 @@ namespace garrison {
 
 void feedScreenPointer(ScreenPointer& pointer, const SDL_Event& ev);
 // After a frame drew the screens: the presses and releases were read.
-inline void clearEdges(ScreenPointer& pointer) { pointer.pressed = pointer.released = false; }
+inline void clearEdges(ScreenPointer& pointer) {
+    pointer.pressed = pointer.released = false;
+}
 
 } // namespace garrison
