@@ -74,6 +74,18 @@ TEST_F(AtlasTest, faces_are_picked_at_or_above_the_size_asked_and_bake_again_onl
               255);
 }
 
+TEST_F(AtlasTest, a_screen_too_large_for_the_texture_still_gets_its_words_a_little_smaller) {
+    FontAtlas big;
+    big.limitSize(2048); // all OpenGL ES 3.0 promises
+    ASSERT_TRUE(big.prepare(3.0f)) << big.notice();
+    EXPECT_LE(big.width(), 2048);
+    EXPECT_LE(big.height(), 2048);
+    float largest = big.pick(true, 80)->pixelHeight;
+    EXPECT_LT(largest, 240.0f) << "it fits only smaller than the window's size";
+    EXPECT_GT(largest, 80.0f) << "but no smaller than it must";
+    EXPECT_FALSE(big.prepare(3.02f)) << "and it is not baked again each frame";
+}
+
 TEST_F(AtlasTest, words_are_measured_as_drawn_and_broken_after_the_last_word_that_fits) {
     EXPECT_GT(width("WWW"), width("iii"));
     EXPECT_NEAR(width("Coins", 44), 2 * width("Coins", 22), 0.01f)

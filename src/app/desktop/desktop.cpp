@@ -135,6 +135,7 @@ int runDesktop(const DesktopOptions& options) {
         engine->openScene(0);
         world = std::make_unique<WorldView>(options.contentDir);
         screens = std::make_unique<ScreenPass>();
+        fonts.limitSize(screens->maxTextureSize());
         MixerOptions sound;
         sound.soundsDir = options.contentDir + "/sounds";
         sound.capture = !options.audioCapturePath.empty();

@@ -86,8 +86,8 @@ bool FontAtlas::prepare(float pixelsPerUnit) {
     }
     if (regularFile_.empty())
         return false;
-    // A screen too large for the atlas (past 8192 texels) gets its words baked a little smaller
-    // and drawn scaled up: softer, but there.
+    // A screen too large for the largest texture gets its words baked a little smaller and drawn
+    // scaled up: softer, but there.
     for (float scale = pixelsPerUnit; scale > 0.25f && !regularFile_.empty(); scale *= 0.8f)
         if (bake_(scale))
             return true;
@@ -134,9 +134,12 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
 
     // Small faces are sampled twice across for smoother edges; large ones gain nothing by it.
     auto oversample = [&](int i) { return heights[i] < 36.0f ? 2u : 1u; };
-    int width = area > 16.0e6 ? 8192 : area > 4.0e6 ? 4096 : area > 1.0e6 ? 2048 : 1024;
+    // about square, the glyphs taking some a fifth of the squares their heights make
+    int width = 256;
+    while (width < maxSize_ && static_cast<double>(width) * width < area * 0.2)
+        width *= 2;
     std::vector<stbrp_rect> rects(static_cast<size_t>(kFaces) * kGlyphsPerFace);
-    for (int height = 256; height <= 8192; height *= 2) {
+    for (int height = 256; height + kWhiteRows <= maxSize_; height *= 2) {
         pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height + kWhiteRows), 0);
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, pixels_.data(), width, height, width, kPadding, nullptr))
@@ -196,7 +199,8 @@ bool FontAtlas::bake_(float pixelsPerUnit) {
         notice_.clear();
         return true;
     }
-    notice_ = "the typefaces do not fit an 8192-texel atlas at this window's size";
+    notice_ = "the typefaces do not fit a texture of " + std::to_string(maxSize_) +
+              " texels at this window's size";
     return false;
 }
 

@@ -38,6 +38,9 @@ public:
     // uploaded again (generation() changed). Without the font files it bakes nothing, once, and
     // says so in notice().
     bool prepare(float pixelsPerUnit);
+    // The largest texture side the GL takes (GL_MAX_TEXTURE_SIZE; 2048 is all OpenGL ES 3.0
+    // promises). The next bake keeps within it. 8192 until set.
+    void limitSize(int texels) { maxSize_ = texels > 0 ? texels : maxSize_; }
     // The face baked nearest above `referenceSize` (reference pixels); null when nothing is.
     const FontFace* pick(bool bold, float referenceSize) const;
     bool baked() const { return baked_; }
@@ -77,6 +80,7 @@ private:
     std::vector<uint8_t> pixels_;
     std::vector<unsigned char> regularFile_, boldFile_;
     int width_ = 0, height_ = 0;
+    int maxSize_ = 8192;
     glm::vec2 whiteUv_{0.0f};
     float pixelsPerUnit_ = 0;
     unsigned generation_ = 0;

@@ -43,6 +43,10 @@ ScreenPass::ScreenPass()
                           reinterpret_cast<const void*>(offsetof(ScreenVertex, colour)));
     glBindVertexArray(0);
 
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    if (most > 0)
+        maxTextureSize_ = most;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -24,6 +24,8 @@ public:
     // the atlas first when it was baked again. Leaves depth testing, culling and blending as it
     // found them.
     void draw(const Painter& painter, const FontAtlas& atlas, int width, int height);
+    // The largest texture side this GL takes, for the font atlas.
+    int maxTextureSize() const { return maxTextureSize_; }
     // Draw calls made by the last draw (0 or 1), for the developer overlay.
     int drawCalls() const { return drawCalls_; }
 
@@ -34,6 +36,7 @@ private:
     std::size_t vertexCapacity_ = 0, indexCapacity_ = 0; // bytes the buffers hold
     unsigned uploaded_ = 0;                              // the atlas generation in the texture
     int drawCalls_ = 0;
+    int maxTextureSize_ = 2048;
 };
 
 } // namespace garrison
