@@ -326,6 +326,50 @@ TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
     EXPECT_TRUE(ui.capturesPointer());
 }
 
+// The video's own buttons, clicked as a person clicks them: each ends it with its own result,
+// and a press that slides off a button before the release ends nothing.
+TEST(AdOverlayTest, each_of_a_videos_buttons_ends_it_with_its_result) {
+    struct Case {
+        AdOverlay::Choice button;
+        bool slideOff;
+        std::optional<ShowResult> result;
+    } cases[] = {
+        {AdOverlay::Choice::leave, false, ShowResult::Skipped},
+        {AdOverlay::Choice::finish, false, ShowResult::Finished},
+        {AdOverlay::Choice::fail, false, ShowResult::Failed},
+        {AdOverlay::Choice::finish, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        World world;
+        world.open(R"({ "name": "A", "objects": [] })");
+        VideoAdClient& videos = Services::of(*world.engine).videoAds();
+        world.frames(60); // the video service loads its placements by itself
+        ASSERT_TRUE(videos.isReady(std::nullopt));
+        std::optional<ShowResult> result;
+        ShowOptions options;
+        options.resultCallback = [&](ShowResult r) { result = r; };
+        videos.show(std::nullopt, options);
+        Gui gui;
+        AdOverlay overlay;
+        auto frame = [&] {
+            gui.frame(kWidth, kHeight,
+                      [&](Painter& p, const ScreenPointer& at) { overlay.draw(*world.engine, p, at); });
+        };
+        frame();
+        const AdOverlay::Area& area = overlay.buttonOf(c.button);
+        ASSERT_GT(area.max.x, area.min.x) << "the button is not drawn";
+        glm::vec2 at = (area.min + area.max) * 0.5f;
+        gui.mouse(at, true);
+        frame();
+        gui.mouse(c.slideOff ? glm::vec2(at.x, area.max.y + 40) : at, false);
+        frame();
+        world.frames(1);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Services::of(*world.engine).ads().playing().has_value(), !c.result.has_value());
+    }
+}
+
 TEST(AdOverlayTest, escape_skips_a_video_and_otherwise_reaches_the_game) {
     World world;
     world.open(R"({ "name": "A", "objects": [] })");
