@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "allocations.h"
 #include "platform/engine/engine.h"
 #include "platform/core/codecs.h"
 #include "platform/core/routine.h"
@@ -35,6 +36,8 @@ void operator delete(void* p) noexcept { give(p); }
 void operator delete[](void* p) noexcept { give(p); }
 void operator delete(void* p, std::size_t) noexcept { give(p); }
 void operator delete[](void* p, std::size_t) noexcept { give(p); }
+
+long garrison::allocationsSoFar() { return gAllocations.load(); }
 
 namespace garrison {
 namespace {

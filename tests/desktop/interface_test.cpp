@@ -1,5 +1,5 @@
-// The window's interface and input without a window: Dear ImGui runs on its own (no renderer),
-// the engine is the test world, and the mouse is set by hand.
+// The screens and the window's input without a window: the screens are drawn into a Painter
+// (vertices in memory, no GL), the engine is the test world, and the mouse is set by hand.
 #ifdef GARRISON_DESKTOP
 
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include <imgui.h>
-
-#include "app/desktop/ad_overlay.h"
-#include "app/desktop/interface/interface.h"
 #include "app/desktop/input/pointer.h"
+#include "app/screens/ad_overlay.h"
+#include "app/screens/font_atlas.h"
+#include "app/screens/interface.h"
+#include "app/screens/painter.h"
 #include "platform/audio/audio.h"
 #include "platform/clients/services.h"
 #include "tests/support/fixture.h"
@@ -23,38 +23,31 @@ using testing::World;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// An ImGui context with a built font and nothing to draw on.
+// A frame of the screens as the window draws one, the mouse moved and clicked by hand.
 class Gui {
 public:
-    Gui() : context_(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    }
-    ~Gui() { ImGui::DestroyContext(context_); }
+    Gui() { fonts.prepare(1.0f); }
     template <class F>
-    void frame(F&& draw) {
-        ImGui::NewFrame();
-        draw();
-        ImGui::Render();
+    void frame(int width, int height, F&& draw) {
+        painter.begin(static_cast<float>(width), static_cast<float>(height), 1.0f, &fonts);
+        draw(painter, pointer);
+        pointer.pressed = pointer.released = false;
     }
-    void mouse(ImVec2 at, bool down) {
-        ImGui::GetIO().MousePos = at;
-        ImGui::GetIO().MouseDown[0] = down;
+    void mouse(glm::vec2 at, bool down) {
+        pointer.at = at;
+        if (down != pointer.down)
+            (down ? pointer.pressed : pointer.released) = true;
+        pointer.down = down;
     }
-
-private:
-    ImGuiContext* context_;
+    FontAtlas fonts;
+    Painter painter;
+    ScreenPointer pointer;
 };
 
 class InterfaceTest : public ::testing::Test {
 protected:
-    void draw() {
-        gui.frame([&] { ui.draw(*world.engine, kWidth, kHeight); });
+    void draw(int width = kWidth, int height = kHeight) {
+        gui.frame(width, height, [&](Painter& p, const ScreenPointer& at) { ui.draw(*world.engine, p, at); });
     }
     const Interface::Control* control(const std::string& name) {
         for (auto& c : ui.controls())
@@ -66,7 +59,7 @@ protected:
     void click(const std::string& name) {
         const Interface::Control* c = control(name);
         ASSERT_NE(c, nullptr) << name << " is not drawn";
-        ImVec2 at((c->min.x + c->max.x) * 0.5f, (c->min.y + c->max.y) * 0.5f);
+        glm::vec2 at = (c->min + c->max) * 0.5f;
         gui.mouse(at, false);
         draw();
         gui.mouse(at, true);
@@ -171,7 +164,7 @@ TEST_F(InterfaceTest, elements_keep_their_place_at_any_window_size) {
     } cases[] = {{1280, 720, 1.0f, 20, 20}, {1920, 1080, 1.5f, 30, 30}, {720, 1280, 0.5625f, 11.25f, 11.25f}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.width);
-        gui.frame([&] { ui.draw(*world.engine, c.width, c.height); });
+        draw(c.width, c.height);
         const Interface::Control* play = control("PlayButton");
         ASSERT_NE(play, nullptr);
         EXPECT_FLOAT_EQ(play->min.x, c.x0);
@@ -179,7 +172,7 @@ TEST_F(InterfaceTest, elements_keep_their_place_at_any_window_size) {
         EXPECT_FLOAT_EQ(play->max.x - play->min.x, 200 * c.scale);
         // showing another element moves nothing
         world.obj("GaragePanel").setActive(true);
-        gui.frame([&] { ui.draw(*world.engine, c.width, c.height); });
+        draw(c.width, c.height);
         EXPECT_FLOAT_EQ(control("PlayButton")->min.y, c.y0);
         world.obj("GaragePanel").setActive(false);
     }
@@ -314,15 +307,15 @@ TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
     ASSERT_TRUE(Services::of(*world.engine).ads().playing());
     AdOverlay overlay;
     auto both = [&] {
-        gui.frame([&] {
-            ui.draw(*world.engine, kWidth, kHeight);
-            overlay.draw(*world.engine, kWidth, kHeight);
+        gui.frame(kWidth, kHeight, [&](Painter& p, const ScreenPointer& at) {
+            ui.draw(*world.engine, p, at);
+            overlay.draw(*world.engine, p, at);
         });
     };
     both();
     const Interface::Control* play = control("PlayButton");
     ASSERT_NE(play, nullptr);
-    ImVec2 at((play->min.x + play->max.x) * 0.5f, (play->min.y + play->max.y) * 0.5f);
+    glm::vec2 at = (play->min + play->max) * 0.5f;
     auto& taps = world.engine->input().next().taps;
     taps.clear();
     for (bool down : {false, true, false}) {
@@ -331,6 +324,50 @@ TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
     }
     EXPECT_TRUE(taps.empty()) << "the button under the advert was clicked through it";
     EXPECT_TRUE(ui.capturesPointer());
+}
+
+// The video's own buttons, clicked as a person clicks them: each ends it with its own result,
+// and a press that slides off a button before the release ends nothing.
+TEST(AdOverlayTest, each_of_a_videos_buttons_ends_it_with_its_result) {
+    struct Case {
+        AdOverlay::Choice button;
+        bool slideOff;
+        std::optional<ShowResult> result;
+    } cases[] = {
+        {AdOverlay::Choice::leave, false, ShowResult::Skipped},
+        {AdOverlay::Choice::finish, false, ShowResult::Finished},
+        {AdOverlay::Choice::fail, false, ShowResult::Failed},
+        {AdOverlay::Choice::finish, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        World world;
+        world.open(R"({ "name": "A", "objects": [] })");
+        VideoAdClient& videos = Services::of(*world.engine).videoAds();
+        world.frames(60); // the video service loads its placements by itself
+        ASSERT_TRUE(videos.isReady(std::nullopt));
+        std::optional<ShowResult> result;
+        ShowOptions options;
+        options.resultCallback = [&](ShowResult r) { result = r; };
+        videos.show(std::nullopt, options);
+        Gui gui;
+        AdOverlay overlay;
+        auto frame = [&] {
+            gui.frame(kWidth, kHeight,
+                      [&](Painter& p, const ScreenPointer& at) { overlay.draw(*world.engine, p, at); });
+        };
+        frame();
+        const AdOverlay::Area& area = overlay.buttonOf(c.button);
+        ASSERT_GT(area.max.x, area.min.x) << "the button is not drawn";
+        glm::vec2 at = (area.min + area.max) * 0.5f;
+        gui.mouse(at, true);
+        frame();
+        gui.mouse(c.slideOff ? glm::vec2(at.x, area.max.y + 40) : at, false);
+        frame();
+        world.frames(1);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Services::of(*world.engine).ads().playing().has_value(), !c.result.has_value());
+    }
 }
 
 TEST(AdOverlayTest, escape_skips_a_video_and_otherwise_reaches_the_game) {

@@ -24,14 +24,18 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
-#include "app/desktop/ad_overlay.h"
 #include "app/desktop/audio/sound_mixer.h"
 #include "app/console.h"
-#include "app/desktop/interface/interface.h"
 #include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
+#include "app/desktop/input/screen_events.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
+#include "app/screens/ad_overlay.h"
+#include "app/screens/font_atlas.h"
+#include "app/screens/interface.h"
+#include "app/screens/painter.h"
+#include "app/screens/screen_pass.h"
 #include "platform/core/echo.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
@@ -209,14 +213,14 @@ private:
             std::fputc('\n', stderr);
             std::fflush(stderr);
         };
-        interface_.useFonts(&fonts_);
-        adverts_.useFonts(&fonts_);
         try {
             engine_ = std::make_unique<Engine>(std::move(config));
             if (engine_->buildList().empty())
                 throw std::runtime_error(options_.contentDir + "/scenes/build.json: no build list");
             engine_->openScene(0);
             world_ = std::make_unique<WorldView>(options_.contentDir);
+            screens_ = std::make_unique<ScreenPass>();
+            fonts_.limitSize(screens_->maxTextureSize());
             MixerOptions sound;
             sound.soundsDir = options_.contentDir + "/sounds";
             sound.capture = !options_.audioCapturePath.empty();
@@ -228,7 +232,7 @@ private:
             return kDesktopError;
         }
         controls_.under = [this](glm::vec2 at) {
-            const Interface::Control* c = interface_.controlAt(ImVec2(at.x, at.y));
+            const Interface::Control* c = interface_.controlAt(at);
             const Object* o = c ? c->object.get() : nullptr;
             if (!o)
                 return FingerArea::nothing;
@@ -368,6 +372,7 @@ private:
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
+            feedScreenPointer(screenPointer_, ev);
             if (controls_.handle(ev, captured_, pointsWide, pointsHigh))
                 back_(next); // Escape, the controller's Start
             switch (ev.type) {
@@ -467,39 +472,37 @@ private:
         float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth_) / pointsWide : 1.0f;
         float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) *
                     pixelsPerPoint;
-        if (fonts_.prepare(*ImGui::GetIO().Fonts, ppu)) {
-            ImGuiIO& io = ImGui::GetIO();
-            io.FontDefault = fonts_.pick(false, 18);
-            // ImGui's own windows (the advert) grow with the interface, their font baked sharp
-            io.FontGlobalScale = 1.0f / pixelsPerPoint;
-            if (deviceReady_) {
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                ImGui_ImplOpenGL3_CreateFontsTexture();
-            }
+        fonts_.prepare(ppu); // baked again only when the window's scale changed
+        if (!fonts_.notice().empty() && !fontNoticeShown_) {
+            engine_->log(fonts_.notice());
+            fontNoticeShown_ = true;
         }
         ImGui_ImplOpenGL3_NewFrame();
-        deviceReady_ = true;
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        screenPointer_.taken = ImGui::GetIO().WantCaptureMouse; // the developer overlay's window
+        painter_.begin(static_cast<float>(pointsWide), static_cast<float>(pointsHigh), pixelsPerPoint,
+                       &fonts_);
     }
 
     void drawWorld_() {
-        int pointsWide = 0, pointsHigh = 0;
-        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
         world_->draw(*engine_, drawWidth_, drawHeight_);
-        world_->drawInterface(*engine_, pointsWide, pointsHigh);
+        world_->drawMarks(painter_);
     }
 
-    // The game's screens over the world: the touch stick, the interface, the advert.
+    // The game's screens over the world: the touch stick, the interface, the advert, in one draw
+    // call of our own 2D layer; then the F1 overlay when it is on.
     void drawScreens_() {
         int pointsWide = 0, pointsHigh = 0;
         SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
         if (controls_.touchStickHeld())
-            drawTouchStick(ImVec2(controls_.touchStickOrigin().x, controls_.touchStickOrigin().y),
-                           ImVec2(controls_.touchStickAt().x, controls_.touchStickAt().y),
+            drawTouchStick(painter_, controls_.touchStickOrigin(), controls_.touchStickAt(),
                            kTouchStickRadius);
-        interface_.draw(*engine_, pointsWide, pointsHigh);
-        adverts_.draw(*engine_, pointsWide, pointsHigh);
+        interface_.draw(*engine_, painter_, screenPointer_);
+        adverts_.draw(*engine_, painter_, screenPointer_);
+        clearEdges(screenPointer_);
+        screens_->draw(painter_, fonts_, drawWidth_, drawHeight_);
+        world_->drawDeveloper(*engine_, pointsWide, pointsHigh);
     }
 
     void endOverlay_() {
@@ -562,11 +565,14 @@ private:
     const bool screenshot_;
     Window w_;
     std::unique_ptr<WorldView> world_;
+    std::unique_ptr<ScreenPass> screens_; // the screens' GL objects
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SoundMixer> mixer_; // null: no sound device, the game plays silent
     Interface interface_;
-    Fonts fonts_;
     AdOverlay adverts_;
+    FontAtlas fonts_;
+    Painter painter_;
+    ScreenPointer screenPointer_;
     Pointer pointer_;
     Controls controls_;
 
@@ -574,7 +580,7 @@ private:
     bool running_ = true;
     bool captured_ = false;    // the mouse is the view's: relative mode, no cursor
     bool hidden_ = false;      // minimised or hidden: the game is suspended, nothing is drawn
-    bool deviceReady_ = false; // the OpenGL backend made its objects (at its first frame)
+    bool fontNoticeShown_ = false;
     bool focused_ = true;
     bool cursorShown_ = true;
     int framesRun_ = 0;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <imgui.h>
 
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
@@ -207,50 +206,48 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
     }
 }
 
-void FirstPerson::drawMarks(const HudMarks& m, ImDrawList* d, int width, int height) {
-    float w = static_cast<float>(width), h = static_cast<float>(height);
-    ImVec2 c(w * 0.5f, h * 0.5f);
+void FirstPerson::drawMarks(const HudMarks& m, Painter& d, float w, float h) {
+    glm::vec2 c(w * 0.5f, h * 0.5f);
     float red = std::max(m.hurt * 0.8f, m.lowHealth * 0.55f);
     if (red > 0.01f) {
         // a red vignette: strong at the edges, clear in the middle
-        auto edge = IM_COL32(170, 0, 0, static_cast<int>(230 * red));
-        auto clear = IM_COL32(170, 0, 0, 0);
+        Colour edge = rgba(170, 0, 0, static_cast<int>(230 * red));
+        Colour clear = rgba(170, 0, 0, 0);
         float bw = w * 0.22f, bh = h * 0.22f;
-        d->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(w, bh), edge, edge, clear, clear);
-        d->AddRectFilledMultiColor(ImVec2(0, h - bh), ImVec2(w, h), clear, clear, edge, edge);
-        d->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(bw, h), edge, clear, clear, edge);
-        d->AddRectFilledMultiColor(ImVec2(w - bw, 0), ImVec2(w, h), clear, edge, edge, clear);
+        d.fillRectGradient(glm::vec2(0, 0), glm::vec2(w, bh), edge, edge, clear, clear);
+        d.fillRectGradient(glm::vec2(0, h - bh), glm::vec2(w, h), clear, clear, edge, edge);
+        d.fillRectGradient(glm::vec2(0, 0), glm::vec2(bw, h), edge, clear, clear, edge);
+        d.fillRectGradient(glm::vec2(w - bw, 0), glm::vec2(w, h), clear, edge, edge, clear);
     }
     if (m.hurt > 0.01f && m.hurtFrom) {
         // an arc on a ring round the crosshair, on the side the wound came from
         float r = std::min(w, h) * 0.18f;
         float a = m.hurtAngle - 1.5707963f; // screen angles start at +x, clockwise
-        d->PathArcTo(c, r, a - 0.35f, a + 0.35f, 16);
-        d->PathStroke(IM_COL32(230, 30, 20, static_cast<int>(255 * m.hurt)), false, 9.0f);
-        ImVec2 tip(c.x + std::cos(a) * (r + 22), c.y + std::sin(a) * (r + 22));
-        ImVec2 l(c.x + std::cos(a - 0.12f) * (r + 6), c.y + std::sin(a - 0.12f) * (r + 6));
-        ImVec2 rr(c.x + std::cos(a + 0.12f) * (r + 6), c.y + std::sin(a + 0.12f) * (r + 6));
-        d->AddTriangleFilled(l, tip, rr, IM_COL32(230, 30, 20, static_cast<int>(255 * m.hurt)));
+        Colour wound = rgba(230, 30, 20, static_cast<int>(255 * m.hurt));
+        d.strokeArc(c, r, a - 0.35f, a + 0.35f, wound, 9.0f);
+        glm::vec2 tip(c.x + std::cos(a) * (r + 22), c.y + std::sin(a) * (r + 22));
+        glm::vec2 l(c.x + std::cos(a - 0.12f) * (r + 6), c.y + std::sin(a - 0.12f) * (r + 6));
+        glm::vec2 rr(c.x + std::cos(a + 0.12f) * (r + 6), c.y + std::sin(a + 0.12f) * (r + 6));
+        d.fillTriangle(l, tip, rr, wound);
     }
     if (m.crosshair) {
-        auto white = IM_COL32(255, 255, 255, 210);
-        auto shade = IM_COL32(0, 0, 0, 120);
+        Colour white = rgba(255, 255, 255, 210);
+        Colour shade = rgba(0, 0, 0, 120);
         for (int pass = 0; pass < 2; ++pass) {
-            auto col = pass == 0 ? shade : white;
+            Colour col = pass == 0 ? shade : white;
             float t = pass == 0 ? 4.0f : 2.0f;
-            d->AddLine(ImVec2(c.x - 14, c.y), ImVec2(c.x - 5, c.y), col, t);
-            d->AddLine(ImVec2(c.x + 5, c.y), ImVec2(c.x + 14, c.y), col, t);
-            d->AddLine(ImVec2(c.x, c.y - 14), ImVec2(c.x, c.y - 5), col, t);
-            d->AddLine(ImVec2(c.x, c.y + 5), ImVec2(c.x, c.y + 14), col, t);
+            d.line(glm::vec2(c.x - 14, c.y), glm::vec2(c.x - 5, c.y), col, t);
+            d.line(glm::vec2(c.x + 5, c.y), glm::vec2(c.x + 14, c.y), col, t);
+            d.line(glm::vec2(c.x, c.y - 14), glm::vec2(c.x, c.y - 5), col, t);
+            d.line(glm::vec2(c.x, c.y + 5), glm::vec2(c.x, c.y + 14), col, t);
         }
     }
     if (m.hitMarker > 0.01f) {
         // the hit marker: four short strokes on the diagonals
-        auto col = IM_COL32(255, 60, 40, static_cast<int>(255 * m.hitMarker));
+        Colour col = rgba(255, 60, 40, static_cast<int>(255 * m.hitMarker));
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f})
-                d->AddLine(ImVec2(c.x + sx * 7, c.y + sy * 7), ImVec2(c.x + sx * 17, c.y + sy * 17),
-                           col, 3.0f);
+                d.line(glm::vec2(c.x + sx * 7, c.y + sy * 7), glm::vec2(c.x + sx * 17, c.y + sy * 17), col, 3.0f);
     }
 }
 

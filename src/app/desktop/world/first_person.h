@@ -13,9 +13,8 @@
 #include "app/desktop/world/model_library.h"
 #include "app/desktop/world/render_frame.h"
 #include "app/desktop/world/view_types.h"
+#include "app/screens/painter.h"
 #include "platform/core/ref.h"
-
-struct ImDrawList;
 
 namespace garrison {
 
@@ -48,8 +47,8 @@ public:
                  RenderFrame& frame);
     const HudMarks& marks() const { return marks_; }
 
-    // Draws the marks over the picture with Dear ImGui.
-    static void drawMarks(const HudMarks& marks, ImDrawList* list, int width, int height);
+    // Draws the marks over the picture, `width` by `height` points.
+    static void drawMarks(const HudMarks& marks, Painter& painter, float width, float height);
 
 private:
     void effects_(double now, const glm::vec3& muzzle, const glm::vec3& eye,

@@ -59,10 +59,12 @@ void WorldView::draw(Engine& engine, int width, int height, uint32_t target) {
     boxes_.draw(engine, c.projection * c.view, c.eye, scene_.viewer(), width, height, developer_);
 }
 
-void WorldView::drawInterface(Engine& engine, int width, int height) {
+void WorldView::drawMarks(Painter& painter) {
     if (throughPlayer())
-        FirstPerson::drawMarks(scene_.firstPerson().marks(), ImGui::GetBackgroundDrawList(), width,
-                               height);
+        FirstPerson::drawMarks(scene_.firstPerson().marks(), painter, painter.width(), painter.height());
+}
+
+void WorldView::drawDeveloper(Engine& engine, int width, int height) {
     if (!developer_)
         return;
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - 430.0f, 10.0f), ImGuiCond_Appearing);

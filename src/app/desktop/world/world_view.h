@@ -11,6 +11,7 @@
 #include "app/desktop/world/render_frame.h"
 #include "app/desktop/world/renderer.h"
 #include "app/desktop/world/world_scene.h"
+#include "app/screens/painter.h"
 
 namespace garrison {
 
@@ -27,9 +28,12 @@ public:
 
     // Draws the loaded scenes into the framebuffer `target` of width x height pixels.
     void draw(Engine& engine, int width, int height, uint32_t target = 0);
-    // Dear ImGui's part, between NewFrame and Render: the marks over the picture and, with the
-    // developer's overlay on, the scene tree.
-    void drawInterface(Engine& engine, int width, int height);
+    // The marks over the picture (crosshair, hit marker, wounds) when looking through the
+    // player, into the screens' frame.
+    void drawMarks(Painter& painter);
+    // The developer's overlay (F1), in Dear ImGui between NewFrame and Render: the draw counts
+    // and the scene tree. `width` and `height` are the window's, in points.
+    void drawDeveloper(Engine& engine, int width, int height);
 
     // The last draw looked through the kit's player (the level), not a viewpoint or overview.
     bool throughPlayer() const { return scene_.throughPlayer(); }

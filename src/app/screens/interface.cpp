@@ -1,10 +1,11 @@
-#include "app/desktop/interface/interface.h"
+#include "app/screens/interface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/desktop/interface/icons.h"
+#include "app/screens/font_atlas.h"
+#include "app/screens/icons.h"
 #include "app/shown_text.h"
 #include "platform/clients/services.h"
 #include "platform/engine/engine.h"
@@ -15,24 +16,24 @@ namespace garrison {
 namespace {
 
 // The art palette: olive, sand, rust, steel and concrete grey.
-constexpr ImU32 kPanel = IM_COL32(34, 40, 29, 238);
-constexpr ImU32 kPanelEdge = IM_COL32(188, 168, 118, 255);
-constexpr ImU32 kAccent = IM_COL32(178, 84, 44, 255);
-constexpr ImU32 kInk = IM_COL32(246, 238, 216, 255);
-constexpr ImU32 kInkDim = IM_COL32(160, 156, 146, 255);
-constexpr ImU32 kButtonTop = IM_COL32(98, 118, 62, 255);
-constexpr ImU32 kButtonBottom = IM_COL32(66, 82, 40, 255);
-constexpr ImU32 kButtonHover = IM_COL32(126, 150, 80, 255);
-constexpr ImU32 kButtonDown = IM_COL32(50, 62, 30, 255);
-constexpr ImU32 kButtonOff = IM_COL32(72, 72, 70, 255);
-constexpr ImU32 kScreenTop = IM_COL32(22, 26, 20, 255);
-constexpr ImU32 kScreenBottom = IM_COL32(58, 60, 46, 255);
-constexpr ImU32 kHighlight = IM_COL32(240, 196, 64, 255);
-constexpr ImU32 kBarBack = IM_COL32(16, 16, 14, 200);
-constexpr ImU32 kBarRect = IM_COL32(204, 56, 44, 255);
-constexpr ImU32 kBarSlider = IM_COL32(188, 168, 118, 255);
-constexpr ImU32 kDim = IM_COL32(0, 0, 0, 150);
-constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 200);
+constexpr Colour kPanel = rgba(34, 40, 29, 238);
+constexpr Colour kPanelEdge = rgba(188, 168, 118, 255);
+constexpr Colour kAccent = rgba(178, 84, 44, 255);
+constexpr Colour kInk = rgba(246, 238, 216, 255);
+constexpr Colour kInkDim = rgba(160, 156, 146, 255);
+constexpr Colour kButtonTop = rgba(98, 118, 62, 255);
+constexpr Colour kButtonBottom = rgba(66, 82, 40, 255);
+constexpr Colour kButtonHover = rgba(126, 150, 80, 255);
+constexpr Colour kButtonDown = rgba(50, 62, 30, 255);
+constexpr Colour kButtonOff = rgba(72, 72, 70, 255);
+constexpr Colour kScreenTop = rgba(22, 26, 20, 255);
+constexpr Colour kScreenBottom = rgba(58, 60, 46, 255);
+constexpr Colour kHighlight = rgba(240, 196, 64, 255);
+constexpr Colour kBarBack = rgba(16, 16, 14, 200);
+constexpr Colour kBarRect = rgba(204, 56, 44, 255);
+constexpr Colour kBarSlider = rgba(188, 168, 118, 255);
+constexpr Colour kDim = rgba(0, 0, 0, 150);
+constexpr Colour kShadow = rgba(0, 0, 0, 200);
 
 // A button without a label of its own shows the first shown label among its children.
 const Object* captionOf(const Object& button) {
@@ -51,7 +52,7 @@ bool upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool lower(char c) { return c >= 'a' && c <= 'z'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-bool inside(ImVec2 p, ImVec2 a, ImVec2 b) { return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y; }
+bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) { return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y; }
 
 } // namespace
 
@@ -108,20 +109,29 @@ void readableName(const std::string& name, char* out, std::size_t size) {
     out[at] = '\0';
 }
 
-void Interface::cover_(ImVec2 a, ImVec2 b) { covers_.emplace_back(a, b); }
+void Interface::cover_(glm::vec2 a, glm::vec2 b) { covers_.emplace_back(a, b); }
 
-void Interface::drawLabel_(const char* text, const Layout* layout, ImVec2 a, ImVec2 b, bool bold, bool shadow,
-                           ImU32 colour) {
-    drawWords_(text, layout ? layout->fontSize : 22.0f, layout ? layout->align : Layout::Align::left, a, b, bold,
-               shadow, colour);
+void Interface::drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b, bool bold, bool shadow,
+                           Colour colour) {
+    drawWords(*painter_, text, layout ? layout->fontSize : 22.0f, scale_, layout ? layout->align : Layout::Align::left,
+              a, b, bold, shadow, colour);
 }
 
-void Interface::drawWords_(const char* text, float reference, Layout::Align align, ImVec2 a, ImVec2 b, bool bold,
-                           bool shadow, ImU32 colour) {
-    if (!*text)
+float wordsWidth(const Painter& painter, const char* text, float reference, float scale, bool bold) {
+    const FontAtlas* fonts = painter.fonts();
+    const FontFace* face = fonts ? fonts->pick(bold, reference) : nullptr;
+    if (!face)
+        return 0;
+    return fonts->measure(*face, reference * scale, text, text + std::char_traits<char>::length(text));
+}
+
+void drawWords(Painter& painter, const char* text, float reference, float scale, Layout::Align align, glm::vec2 a,
+               glm::vec2 b, bool bold, bool shadow, Colour colour) {
+    const FontAtlas* fonts = painter.fonts();
+    const FontFace* font = fonts ? fonts->pick(bold, reference) : nullptr;
+    if (!*text || !font)
         return;
-    ImFont* font = fonts_ ? fonts_->pick(bold, reference) : ImGui::GetFont();
-    float size = reference * scale_;
+    float size = reference * scale;
     float wrap = std::max(b.x - a.x, size);
     // the lines as the box's width breaks them, then centred on the box's height
     const char* starts[24];
@@ -130,14 +140,10 @@ void Interface::drawWords_(const char* text, float reference, Layout::Align alig
     const char* s = text;
     const char* end = text + std::char_traits<char>::length(text);
     while (s < end && lines < 24) {
-        const char* stop = font->CalcWordWrapPositionA(size / font->FontSize, s, end, wrap);
-        if (stop == s)
-            stop = s + 1; // a word wider than the box still shows
-        const char* nl = s;
-        while (nl < stop && *nl != '\n')
-            ++nl;
-        if (nl < stop)
-            stop = nl;
+        const char* stop = fonts->wrap(*font, size, s, end, wrap);
+        if (stop == s && *s != '\n') {
+            nextCodepoint(stop, end); // a word wider than the box still shows
+        }
         starts[lines] = s;
         ends[lines] = stop;
         ++lines;
@@ -148,46 +154,46 @@ void Interface::drawWords_(const char* text, float reference, Layout::Align alig
     float lineHeight = size * 1.2f;
     float y = a.y + ((b.y - a.y) - lineHeight * static_cast<float>(lines)) * 0.5f + (lineHeight - size) * 0.5f;
     for (int i = 0; i < lines; ++i, y += lineHeight) {
-        float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, starts[i], ends[i]).x;
-        float x = align == Layout::Align::left     ? a.x
+        float w = fonts->measure(*font, size, starts[i], ends[i]);
+        float x = align == Layout::Align::left    ? a.x
                   : align == Layout::Align::right ? b.x - w
                                                   : a.x + ((b.x - a.x) - w) * 0.5f;
-        x = std::round(x), y = std::round(y);
-        if (shadow)
-            list_->AddText(font, size, ImVec2(x + std::max(1.0f, size * 0.06f), y + std::max(1.0f, size * 0.06f)),
-                           kShadow, starts[i], ends[i]);
-        list_->AddText(font, size, ImVec2(x, y), colour, starts[i], ends[i]);
+        glm::vec2 at(x, y);
+        if (shadow) {
+            float drop = std::max(1.0f, size * 0.06f);
+            painter.text(*font, size, at + glm::vec2(drop), kShadow, starts[i], ends[i]);
+        }
+        painter.text(*font, size, at, colour, starts[i], ends[i]);
     }
 }
 
-void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, ImVec2 a, ImVec2 b, int layer) {
+void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a, glm::vec2 b, int layer) {
     const Button* button = o.get<Button>();
     bool enabled = button->interactable && button->enabled();
     bool hovered = hovered_.get() == &o;
-    bool down = hovered && pressed_.get() == &o && ImGui::GetIO().MouseDown[0];
+    bool down = hovered && pressed_.get() == &o && buttonDown_;
     float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
-    ImU32 top = !enabled ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
-    ImU32 bottom = !enabled ? kButtonOff : down ? kButtonDown : kButtonBottom;
-    list_->AddRectFilled(ImVec2(a.x, a.y + 3 * scale_), ImVec2(b.x, b.y + 3 * scale_), kShadow, round);
-    list_->AddRectFilled(a, b, bottom, round);
-    list_->AddRectFilled(a, ImVec2(b.x, (a.y + b.y) * 0.5f), top, round, ImDrawFlags_RoundCornersTop);
-    list_->AddRect(a, b, enabled ? kPanelEdge : kInkDim, round, 0, std::max(1.0f, 2.0f * scale_));
+    Colour top = !enabled ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
+    Colour bottom = !enabled ? kButtonOff : down ? kButtonDown : kButtonBottom;
+    painter_->fillRect(glm::vec2(a.x, a.y + 3 * scale_), glm::vec2(b.x, b.y + 3 * scale_), kShadow, round);
+    painter_->fillRect(a, b, bottom, round);
+    painter_->fillRect(a, glm::vec2(b.x, (a.y + b.y) * 0.5f), top, round, Painter::Corners::top);
+    painter_->strokeRect(a, b, enabled ? kPanelEdge : kInkDim, round, std::max(1.0f, 2.0f * scale_));
 
     char label[256];
     const Object* caption = o.get<Text>() ? nullptr : captionOf(o);
     if (!shownText(engine, caption ? *caption : o, label, sizeof label) || !label[0])
         readableName(o.name(), label, sizeof label);
     float pad = 12.0f * scale_;
-    ImVec2 ta(a.x + pad, a.y), tb(b.x - pad, b.y);
+    glm::vec2 ta(a.x + pad, a.y), tb(b.x - pad, b.y);
     if (layout && layout->icon != Layout::Icon::none) {
         float side = std::min((b.y - a.y) * 0.62f, (b.x - a.x) * 0.8f);
         // a button too narrow for its words beside the picture shows the picture alone
         float reference = layout->fontSize;
-        ImFont* font = fonts_ ? fonts_->pick(true, reference) : ImGui::GetFont();
-        float words = font->CalcTextSizeA(reference * scale_, FLT_MAX, 0.0f, label).x;
+        float words = wordsWidth(*painter_, label, reference, scale_, true);
         bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
         float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
-        drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, enabled ? kInk : kInkDim);
+        drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, enabled ? kInk : kInkDim);
         if (iconOnly)
             label[0] = '\0';
         else
@@ -199,7 +205,7 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, ImV
 }
 
 void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, const Box& box, int layer) {
-    ImVec2 a = px_(box.min), b = px_(box.max);
+    glm::vec2 a = px_(box.min), b = px_(box.max);
     Layout::Style style = layout ? layout->style : Layout::Style::automatic;
     if (o.get<Button>()) {
         drawButton_(engine, o, layout, a, b, layer);
@@ -207,22 +213,22 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     }
     switch (style) {
     case Layout::Style::screen:
-        list_->AddRectFilledMultiColor(a, b, kScreenTop, kScreenTop, kScreenBottom, kScreenBottom);
+        painter_->fillRectGradient(a, b, kScreenTop, kScreenTop, kScreenBottom, kScreenBottom);
         cover_(a, b);
         break;
     case Layout::Style::panel:
     case Layout::Style::popup: {
         float round = 10.0f * scale_;
-        list_->AddRectFilled(ImVec2(a.x + 4 * scale_, a.y + 6 * scale_), ImVec2(b.x + 4 * scale_, b.y + 6 * scale_),
-                             IM_COL32(0, 0, 0, 110), round);
-        list_->AddRectFilled(a, b, kPanel, round);
-        list_->AddRectFilled(a, ImVec2(b.x, a.y + 5 * scale_), kAccent, round, ImDrawFlags_RoundCornersTop);
-        list_->AddRect(a, b, kPanelEdge, round, 0, std::max(1.0f, 2.0f * scale_));
+        painter_->fillRect(glm::vec2(a.x + 4 * scale_, a.y + 6 * scale_), glm::vec2(b.x + 4 * scale_, b.y + 6 * scale_),
+                             rgba(0, 0, 0, 110), round);
+        painter_->fillRect(a, b, kPanel, round);
+        painter_->fillRect(a, glm::vec2(b.x, a.y + 5 * scale_), kAccent, round, Painter::Corners::top);
+        painter_->strokeRect(a, b, kPanelEdge, round, std::max(1.0f, 2.0f * scale_));
         cover_(a, b);
         break;
     }
     case Layout::Style::highlight:
-        list_->AddRect(a, b, kHighlight, 8.0f * scale_, 0, std::max(2.0f, 3.0f * scale_));
+        painter_->strokeRect(a, b, kHighlight, 8.0f * scale_, std::max(2.0f, 3.0f * scale_));
         return;
     default:
         break;
@@ -234,33 +240,32 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     const Rect* rect = o.get<Rect>();
     const Slider* slider = o.get<Slider>();
     bool bar = style == Layout::Style::bar || (style == Layout::Style::automatic && (rect || slider));
-    ImVec2 ta = a, tb = b;
+    glm::vec2 ta = a, tb = b;
     if (layout && layout->icon != Layout::Icon::none) {
         float side = std::min(b.y - a.y, layout->fontSize * 1.5f * scale_);
         if (!hasWords && !bar) {
             side = std::min(b.x - a.x, b.y - a.y);
-            drawIcon(*list_, layout->icon, ImVec2((a.x + b.x - side) * 0.5f, (a.y + b.y - side) * 0.5f), side, kInk);
+            drawIcon(*painter_, layout->icon, glm::vec2((a.x + b.x - side) * 0.5f, (a.y + b.y - side) * 0.5f), side, kInk);
             return;
         }
         if (bar) { // the icon stands before the bar's frame
-            drawIcon(*list_, layout->icon, ImVec2(a.x - side * 1.25f, (a.y + b.y - side) * 0.5f), side, kInk);
+            drawIcon(*painter_, layout->icon, glm::vec2(a.x - side * 1.25f, (a.y + b.y - side) * 0.5f), side, kInk);
         } else {
             // the words of a title or a heads-up label are bold: measured as they are drawn
             bool bold = style == Layout::Style::title || style == Layout::Style::hud;
-            ImFont* font = fonts_ ? fonts_->pick(bold, layout->fontSize) : ImGui::GetFont();
             float x = layout->align == Layout::Align::right
-                          ? b.x - side * 1.3f - font->CalcTextSizeA(layout->fontSize * scale_, FLT_MAX, 0, words).x
+                          ? b.x - side * 1.3f - wordsWidth(*painter_, words, layout->fontSize, scale_, bold)
                           : a.x;
-            drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, kInk);
+            drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, kInk);
             if (layout->align != Layout::Align::right)
                 ta.x += side * 1.3f;
         }
     }
     if (bar) {
         float edge = std::max(1.0f, 2.0f * scale_);
-        list_->AddRectFilled(a, b, kBarBack, 4.0f * scale_);
+        painter_->fillRect(a, b, kBarBack, 4.0f * scale_);
         float fill = 0.0f;
-        ImU32 colour = kBarSlider;
+        Colour colour = kBarSlider;
         if (slider && !rect) {
             float range = slider->maxValue - slider->minValue;
             fill = range != 0.0f ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) * (b.x - a.x) : 0.0f;
@@ -270,9 +275,9 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
             colour = kBarRect;
         }
         if (fill > 0)
-            list_->AddRectFilled(ImVec2(a.x + edge, a.y + edge), ImVec2(a.x + std::max(edge, fill - edge), b.y - edge),
+            painter_->fillRect(glm::vec2(a.x + edge, a.y + edge), glm::vec2(a.x + std::max(edge, fill - edge), b.y - edge),
                                  colour, 3.0f * scale_);
-        list_->AddRect(a, b, kPanelEdge, 4.0f * scale_, 0, edge);
+        painter_->strokeRect(a, b, kPanelEdge, 4.0f * scale_, edge);
         if (hasWords && slider)
             drawLabel_(words, layout, ta, tb, true, true, kInk);
         return;
@@ -309,7 +314,7 @@ void Interface::drawBanner_(Engine& engine) {
     if (!banner || !banner->shown)
         return;
     // the network's size in device pixels of the reference screen, scaled as everything else
-    ImVec2 display = ImGui::GetIO().DisplaySize;
+    glm::vec2 display(painter_->width(), painter_->height());
     float w = static_cast<float>(banner->width) * scale_, h = static_cast<float>(banner->height) * scale_;
     float x = (display.x - w) * 0.5f, y = 0.0f;
     switch (banner->position) {
@@ -334,14 +339,14 @@ void Interface::drawBanner_(Engine& engine) {
         y = (display.y - h) * 0.5f;
         break;
     }
-    ImVec2 a(x, y), b(x + w, y + h);
-    list_->AddRectFilled(a, b, IM_COL32(0x9B, 0x30, 0xFF, 235));
+    glm::vec2 a(x, y), b(x + w, y + h);
+    painter_->fillRect(a, b, rgba(0x9B, 0x30, 0xFF, 235));
     float size = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
-    drawWords_("Advert banner (simulated)", size, Layout::Align::center, a, b, true, false, kInk);
+    drawWords(*painter_, "Advert banner (simulated)", size, scale_, Layout::Align::center, a, b, true, false, kInk);
     cover_(a, b);
 }
 
-const Interface::Control* Interface::controlAt(ImVec2 at) const {
+const Interface::Control* Interface::controlAt(glm::vec2 at) const {
     int top = static_cast<int>(modals_.size());
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         if (it->layer == top && inside(at, it->min, it->max))
@@ -349,14 +354,16 @@ const Interface::Control* Interface::controlAt(ImVec2 at) const {
     return nullptr;
 }
 
-void Interface::draw(Engine& engine, int width, int height) {
+void Interface::draw(Engine& engine, Painter& painter, const ScreenPointer& pointer) {
     controls_.clear();
     modals_.clear();
     covers_.clear();
-    list_ = ImGui::GetBackgroundDrawList();
-    scale_ = interfaceScale(static_cast<float>(width), static_cast<float>(height));
+    painter_ = &painter;
+    buttonDown_ = pointer.down;
+    const float width = painter.width(), height = painter.height();
+    scale_ = interfaceScale(width, height);
     Box screen;
-    screen.max = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / scale_;
+    screen.max = glm::vec2(width, height) / scale_;
 
     auto roots = [&](const Scene& scene) {
         for (Object* root : scene.roots()) {
@@ -375,47 +382,44 @@ void Interface::draw(Engine& engine, int width, int height) {
     drawBanner_(engine);
     // popups last, each above the one before, the screen dimmed under each
     for (std::size_t i = 0; i < modals_.size(); ++i) {
-        list_->AddRectFilled(ImVec2(0, 0), ImVec2(static_cast<float>(width), static_cast<float>(height)), kDim);
+        painter.fillRect(glm::vec2(0, 0), glm::vec2(width, height), kDim);
         Modal m = modals_[i];
         drawTree_(engine, *m.object, m.parent, static_cast<int>(i) + 1);
     }
+    painter_ = nullptr;
 
     // Clicks: a press and a release over the same control; while a popup is up only the
     // topmost one's controls count.
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.WantCaptureMouse) {
-        // an advert (one of ImGui's own windows) is over everything: nothing here is clicked
+    if (pointer.taken || Services::of(engine).ads().playing()) {
+        // an advert or the developer overlay is over everything: nothing here is clicked
         hovered_.reset();
         pressed_.reset();
         capturesPointer_ = true;
         return;
     }
-    const Control* under = controlAt(io.MousePos);
+    const Control* under = controlAt(pointer.at);
     Object* over = under && under->interactable ? under->object.get() : nullptr;
     hovered_ = over;
-    if (io.MouseClicked[0])
+    if (pointer.pressed)
         pressed_ = over;
-    if (io.MouseReleased[0]) {
+    if (pointer.released) {
         if (over && pressed_.get() == over)
             engine.input().next().taps.push_back(over);
         pressed_.reset();
     }
     capturesPointer_ = !modals_.empty();
     for (auto& [a, b] : covers_)
-        capturesPointer_ = capturesPointer_ || inside(io.MousePos, a, b);
+        capturesPointer_ = capturesPointer_ || inside(pointer.at, a, b);
 }
 
-void drawTouchStick(ImVec2 origin, ImVec2 at, float radius) {
-    ImDrawList* d = ImGui::GetBackgroundDrawList();
-    ImVec2 off(at.x - origin.x, at.y - origin.y);
+void drawTouchStick(Painter& d, glm::vec2 origin, glm::vec2 at, float radius) {
+    glm::vec2 off = at - origin;
     float length = std::sqrt(off.x * off.x + off.y * off.y);
-    if (length > radius && length > 0) {
-        off.x *= radius / length;
-        off.y *= radius / length;
-    }
-    d->AddCircleFilled(origin, radius, IM_COL32(20, 24, 16, 90), 48);
-    d->AddCircle(origin, radius, IM_COL32(235, 230, 200, 170), 48, 3.0f);
-    d->AddCircleFilled(ImVec2(origin.x + off.x, origin.y + off.y), radius * 0.42f, IM_COL32(235, 230, 200, 200), 32);
+    if (length > radius && length > 0)
+        off *= radius / length;
+    d.fillCircle(origin, radius, rgba(20, 24, 16, 90));
+    d.strokeCircle(origin, radius, rgba(235, 230, 200, 170), 3.0f);
+    d.fillCircle(origin + off, radius * 0.42f, rgba(235, 230, 200, 200));
 }
 
 } // namespace garrison

@@ -1,6 +1,5 @@
 #pragma once
-// The on-screen interface of the desktop window, drawn with Dear ImGui's draw lists from the
-// scenes' own elements: every shown object under a root `Canvas` (and a shown root object that
+// The game's screens, drawn on the Painter from the scenes' own elements: every shown object under a root `Canvas` (and a shown root object that
 // carries a Layout, such as a wave announcement) sits where its Layout puts it, at the 1280x720
 // reference resolution scaled to the window, so nothing moves when another element shows or
 // hides. Popups (Layout style `popup`) are drawn last, above everything, with the screen dimmed
@@ -10,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <imgui.h>
+#include <glm/glm.hpp>
 
-#include "app/desktop/interface/fonts.h"
+#include "app/screens/painter.h"
 #include "platform/core/ref.h"
 #include "platform/ui/layout.h"
 
@@ -20,6 +19,14 @@ namespace garrison {
 
 class Engine;
 class Object;
+
+// Words in a box: broken into lines at its width, the lines centred on its height and set to
+// its left, middle or right. `referenceSize` is the text's height in reference pixels, drawn
+// `scale` points each; `shadow` puts a dark copy under them. Nothing without a baked face.
+void drawWords(Painter& painter, const char* text, float referenceSize, float scale, Layout::Align align,
+               glm::vec2 a, glm::vec2 b, bool bold, bool shadow, Colour colour);
+// The width in points of one line of words, as drawWords sets it.
+float wordsWidth(const Painter& painter, const char* text, float referenceSize, float scale, bool bold);
 
 // A person-readable name for an object, written into `out` (always terminated): "TOpBarPanel"
 // reads "Top bar", "gamePanel" "Game", "WatchADHealth" "Watch AD health". A trailing "Panel"
@@ -29,27 +36,36 @@ void readableName(const std::string& name, char* out, std::size_t size);
 
 // The virtual stick under a finger: a ring round where it went down and a knob where it is,
 // held inside the ring (`radius` points of travel). Drawn over the game, under the interface.
-void drawTouchStick(ImVec2 origin, ImVec2 at, float radius);
+void drawTouchStick(Painter& painter, glm::vec2 origin, glm::vec2 at, float radius);
+
+// The mouse as the screens see it, in points from the window's top left: where it is, whether
+// the left button is down, and whether it went down or up since the last frame drawn. The
+// front end fills it from its events and clears the two edges after each frame.
+struct ScreenPointer {
+    glm::vec2 at{-1e6f, -1e6f};
+    bool down = false;
+    bool pressed = false;
+    bool released = false;
+    bool taken = false; // something drawn above the screens (the developer overlay) has it
+};
 
 class Interface {
 public:
-    // Between ImGui::NewFrame and ImGui::Render. `width` and `height` are the window's size in
-    // ImGui's units (points), as io.DisplaySize holds them.
-    void draw(Engine& engine, int width, int height);
-    // The typefaces to draw with (ImGui's own font until set).
-    void useFonts(const Fonts* fonts) { fonts_ = fonts; }
+    // Draws the screens into `painter` (already begun for the frame, whose size in points is
+    // the window's) and answers the pointer's clicks.
+    void draw(Engine& engine, Painter& painter, const ScreenPointer& pointer);
 
     // Where the last draw put each button, in screen points, for tests that click them.
     struct Control {
         ObjectRef object;
-        ImVec2 min, max;
+        glm::vec2 min, max;
         int layer = 0; // 0 the screens, n the n-th popup drawn
         bool interactable = true;
     };
     const std::vector<Control>& controls() const { return controls_; }
     // The clickable control drawn at a point (screen points) by the last draw, or none; under a
     // popup only the popup's own.
-    const Control* controlAt(ImVec2 at) const;
+    const Control* controlAt(glm::vec2 at) const;
     // The pointer is over the interface (a panel or a button) or a popup is up: a press there
     // belongs to the interface, not to the game.
     bool capturesPointer() const { return capturesPointer_; }
@@ -64,21 +80,19 @@ private:
     };
     void drawTree_(Engine& engine, Object& o, const Box& parent, int layer);
     void drawElement_(Engine& engine, Object& o, const Layout* layout, const Box& box, int layer);
-    void drawButton_(Engine& engine, Object& o, const Layout* layout, ImVec2 a, ImVec2 b, int layer);
-    void drawLabel_(const char* text, const Layout* layout, ImVec2 a, ImVec2 b, bool bold, bool shadow,
-                    ImU32 colour);
-    void drawWords_(const char* text, float referenceSize, Layout::Align align, ImVec2 a, ImVec2 b, bool bold,
-                    bool shadow, ImU32 colour);
+    void drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a, glm::vec2 b, int layer);
+    void drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b, bool bold, bool shadow,
+                    Colour colour);
     void drawBanner_(Engine& engine);
-    void cover_(ImVec2 a, ImVec2 b);
-    ImVec2 px_(glm::vec2 v) const { return ImVec2(v.x * scale_, v.y * scale_); }
+    void cover_(glm::vec2 a, glm::vec2 b);
+    glm::vec2 px_(glm::vec2 v) const { return v * scale_; }
 
-    const Fonts* fonts_ = nullptr;
-    ImDrawList* list_ = nullptr;
+    Painter* painter_ = nullptr;
+    bool buttonDown_ = false;
     float scale_ = 1.0f;
     std::vector<Control> controls_;
     std::vector<Modal> modals_;
-    std::vector<std::pair<ImVec2, ImVec2>> covers_; // where panels and buttons took the pointer
+    std::vector<std::pair<glm::vec2, glm::vec2>> covers_; // where panels and buttons took the pointer
     ObjectRef hovered_;                             // the control under the pointer last frame
     ObjectRef pressed_;                             // the control the button went down on
     bool capturesPointer_ = false;
