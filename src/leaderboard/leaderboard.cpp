@@ -67,6 +67,16 @@ void Leaderboard::ReportScore(int score) {
     games.reportScore(static_cast<int64_t>(score), LEADERBOARDS_SCORE, [](bool) {});
 }
 
+void Leaderboard::loadBoard(int count,
+                            std::function<void(bool, std::vector<GameServicesClient::BoardEntry>)> done) {
+    auto& games = Services::of(engine()).gameServices();
+    if (!games.authenticated()) {
+        done(false, {});
+        return;
+    }
+    games.loadTopScores(LEADERBOARDS_SCORE, count, std::move(done));
+}
+
 void Leaderboard::describe(Describer<Leaderboard>& d) {
     d.shared("instance", &Leaderboard::instance).hidden("LEADERBOARDS_SCORE", &Leaderboard::LEADERBOARDS_SCORE);
     d.op("Login", &Leaderboard::Login)

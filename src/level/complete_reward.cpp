@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "leaderboard/leaderboard.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
@@ -63,6 +64,10 @@ void CompleteReward::start() {
     write(headkillBText, "headkillBText", headkillB);
     write(MultikillBonusText, "MultikillBonusText", MultikillBonus);
     write(MissiOnrewardText, "MissiOnrewardText", MissiOnreward);
+    // The summary's total is the level's score: reported once, as the summary first shows; the
+    // leaderboard drops it while the player is signed out.
+    if (Leaderboard* board = Leaderboard::instance.get())
+        board->ReportScore(kills + headkillB + MultikillBonus + MissiOnreward);
 }
 
 void CompleteReward::update() {
