@@ -5,6 +5,7 @@
 #include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 
 namespace garrison {
 
@@ -112,11 +113,16 @@ void LeaderboardScreen::refresh_() {
 }
 
 // While the board is open it follows the sign-in state: signing in fills it, signing out empties
-// it and offers the Sign in control again.
+// it and offers the Sign in control again. Escape (the device's Back) closes it, as it closes the
+// garage.
 void LeaderboardScreen::update() {
     if (state_ == State::closed) return;
     Object* panel = BoardPanel.get();
     if (!panel || !panel->shown()) return;
+    if (engine().input().keyDown(Key::Escape)) {
+        CloseBoard();
+        return;
+    }
     if (signedIn_() != wasSignedIn_) refresh_();
 }
 
