@@ -69,12 +69,8 @@ void Leaderboard::ReportScore(int score) {
 
 void Leaderboard::loadBoard(int count,
                             std::function<void(bool, std::vector<GameServicesClient::BoardEntry>)> done) {
-    auto& games = Services::of(engine()).gameServices();
-    if (!games.authenticated()) {
-        done(false, {});
-        return;
-    }
-    games.loadTopScores(LEADERBOARDS_SCORE, count, std::move(done));
+    // the service answers a signed-out user with a failure, later, as it answers everything
+    Services::of(engine()).gameServices().loadTopScores(LEADERBOARDS_SCORE, count, std::move(done));
 }
 
 void Leaderboard::describe(Describer<Leaderboard>& d) {

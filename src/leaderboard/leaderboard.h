@@ -24,7 +24,8 @@ public:
     void ReportScore(int score);
 
     // The game's leaderboard, best first, as the board screen shows it: `success` false with no
-    // entries while signed out or when the service cannot answer.
+    // entries while signed out or when the service cannot answer. `done` runs later, between
+    // frames, as every callback of the game-services client does.
     void loadBoard(int count,
                    std::function<void(bool success, std::vector<GameServicesClient::BoardEntry>)> done);
 
