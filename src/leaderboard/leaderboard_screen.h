@@ -15,9 +15,9 @@ namespace garrison {
 
 class LeaderboardScreen : public Component {
 public:
-    ObjectRef BoardPanel;          // shown by ShowBoard, hidden by CloseBoard
-    Ref<Text> BoardStatus;         // the sign-in state, or what the board is waiting for
-    ObjectRef SignInButton;        // shown while signed out
+    ObjectRef BoardPanel;               // shown by ShowBoard, hidden by CloseBoard
+    Ref<Text> BoardStatus;              // the sign-in state, or what the board is waiting for
+    ObjectRef SignInButton;             // shown while signed out
     std::vector<Ref<Text>> BoardNames;  // one line each, best first: "1. NAME"
     std::vector<Ref<Text>> BoardScores; // the score of the same line
     std::vector<ObjectRef> BoardMarks;  // the highlight of a line, shown on the player's own
@@ -30,7 +30,16 @@ public:
     static void describe(Describer<LeaderboardScreen>& d);
 
 private:
-    enum class State { closed, signedOut, signingIn, signInFailed, loading, shown, failed, unavailable };
+    enum class State {
+        closed,
+        signedOut,
+        signingIn,
+        signInFailed,
+        loading,
+        shown,
+        failed,
+        unavailable
+    };
     State state_ = State::closed;
     bool wasSignedIn_ = false;
     uint64_t request_ = 0; // answers to an older request are dropped
