@@ -68,6 +68,12 @@ void Leaderboard::ReportScore(int score) {
     games.reportScore(static_cast<int64_t>(score), LEADERBOARDS_SCORE, [](bool) {});
 }
 
+void Leaderboard::loadBoard(int count,
+                            std::function<void(bool, std::vector<GameServicesClient::BoardEntry>)> done) {
+    // the service answers a signed-out user with a failure, later, as it answers everything
+    Services::of(engine()).gameServices().loadTopScores(LEADERBOARDS_SCORE, count, std::move(done));
+}
+
 void Leaderboard::describe(Describer<Leaderboard>& d) {
     d.shared("instance", &Leaderboard::instance).hidden("LEADERBOARDS_SCORE", &Leaderboard::LEADERBOARDS_SCORE);
     d.op("Login", &Leaderboard::Login)

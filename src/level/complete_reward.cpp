@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "leaderboard/leaderboard.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
@@ -66,6 +67,10 @@ void CompleteReward::start() {
     write(headKillBonusText, "headkillBText", headKillBonus);
     write(multikillBonusText, "MultikillBonusText", multikillBonus);
     write(missionRewardText, "MissiOnrewardText", missionReward);
+    // The summary's total is the level's score: reported once, as the summary first shows; the
+    // leaderboard drops it while the player is signed out.
+    if (Leaderboard* board = Leaderboard::instance.get())
+        board->ReportScore(kills + headKillBonus + multikillBonus + missionReward);
 }
 
 void CompleteReward::update() {

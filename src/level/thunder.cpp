@@ -14,23 +14,30 @@ void Thunder::update() {
     Engine& e = engine();
     const Light* light = object().get<Light>();
     bool on = light && light->on();
-    if (on && !wasOn_) {
+    const double now = e.time().time;
+    if (!on && wasOn_)
+        darkSince_ = now;
+    // a flicker of the flash still going starts no rumble of its own
+    if (on && !wasOn_ && (!everOn_ || now - darkSince_ >= flashGap)) {
         // heard where the player stands; with no player, at the flash itself
         double distance = 0;
         if (auto* player = e.findOne<PlayerVitals>())
             distance = glm::length(player->object().position() - object().position());
         pending_ = true;
-        due_ = e.time().time + (speedOfSound > 0 ? distance / speedOfSound : 0.0);
+        due_ = now + (speedOfSound > 0 ? distance / speedOfSound : 0.0);
     }
+    everOn_ = everOn_ || on;
     wasOn_ = on;
-    if (pending_ && e.time().time >= due_) {
+    if (pending_ && now >= due_) {
         pending_ = false;
         playSound(audioSource);
     }
 }
 
 void Thunder::describe(Describer<Thunder>& d) {
-    d.field("audioSource", &Thunder::audioSource).field("speedOfSound", &Thunder::speedOfSound);
+    d.field("audioSource", &Thunder::audioSource)
+        .field("speedOfSound", &Thunder::speedOfSound)
+        .field("flashGap", &Thunder::flashGap);
 }
 
 } // namespace garrison

@@ -222,6 +222,12 @@ TEST(Clients, bad_simulation_settings_name_the_setting) {
         {R"({"simulatedServices":{"videoLength":0}})", "/simulatedServices/videoLength: must be above 0"},
         {R"({"simulatedServices":{"interstitialLength":-2}})", "/simulatedServices/interstitialLength"},
         {R"({"simulatedServices":{"signInLatency":-0.5}})", "/simulatedServices/signInLatency: must be at least 0"},
+        {R"({"simulatedServices":{"rivals":{"Ann":5}}})", "/simulatedServices/rivals: expected a list"},
+        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":"high"}]}})", "/simulatedServices/rivals/0/score: expected an integer"},
+        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":5},{"score":5}]}})", "/simulatedServices/rivals/1: missing \"name\""},
+        {R"({"simulatedServices":{"rivals":[{"name":"","score":5}]}})", "/simulatedServices/rivals/0/name: expected a name"},
+        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":5,"rank":1}]}})", "/simulatedServices/rivals/0/rank: unknown field"},
+        {R"({"simulatedServices":{"playerName":7}})", "/simulatedServices/playerName: expected a string"},
         // a misspelt section is refused as a misspelt key inside one is
         {R"({"simulatedService":{"loadLatency":3}})", "settings.json: /simulatedService: unknown setting"},
         {R"({"simulatedServices":{"loadLatency":1,"loadLatency":2}})",

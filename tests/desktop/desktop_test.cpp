@@ -302,4 +302,27 @@ TEST_F(Desktop, a_sound_turned_down_while_it_plays_is_heard_lower_in_the_mix) {
     EXPECT_NEAR(turned / left, 0.25, 0.05);
 }
 
+// The level's opening blast in the window's own mix: its object removes itself at half a second,
+// and its 2.6 s sound still rolls on to its end (the level's other sounds turned down).
+TEST_F(Desktop, the_opening_blast_is_heard_to_its_end_after_its_object_is_gone) {
+    SKIP_WITHOUT_WINDOW();
+    fs::path script = dir / "blast.script", wav = dir / "mix.wav";
+    std::ofstream(script) << "load VovOvo\nframes 1\n"
+                             "set Rain:AudioSource.volume 0\n"
+                             "set Music:AudioSource.volume 0\n"
+                             "set ThunderSound:AudioSource.volume 0\n"
+                             "frames 45\n"
+                             "expect count expolsion = 0\n" // the blast's object is gone
+                             "frames 165\n";
+    Outcome r = play("--profile :memory: --seed 1 --width 320 --height 180 --script " + script.string() +
+                     " --capture-audio " + wav.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Wav w = readWav(wav);
+    ASSERT_TRUE(w.ok) << wav << ": " << w.error;
+    EXPECT_GT(w.rms(0.1, 0.4), 300.0);  // the bang
+    EXPECT_GT(w.rms(0.7, 1.5), 150.0);  // its roll, after the object went
+    EXPECT_GT(w.rms(1.8, 2.4), 30.0);   // the tail
+    EXPECT_LT(w.rms(2.8, 3.4), 1.0);    // and silence once the clip is over
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +234,130 @@ TEST_F(SoundTest, thunder_follows_a_flash_later_the_farther_it_strikes) {
     EXPECT_LE(nearFrames, 10);
     EXPECT_GE(farFrames, 58);
     EXPECT_LE(farFrames, 66);
+}
+
+// A source whose object goes away mid-clip: a one-shot rings to the end of its clip, as the
+// blast's 2.6 s sound must after its object removes itself at half a second; a looping one, or
+// one whose object is only hidden, stops there.
+TEST_F(SoundTest, a_one_shot_rings_to_its_end_when_its_object_is_removed) {
+    struct Case {
+        const char* what;
+        bool loop;
+        bool destroy; // else hidden
+        bool heardAfter;
+    };
+    const Case cases[] = {
+        {"one-shot, object destroyed", false, true, true},
+        {"looping, object destroyed", true, true, false},
+        {"one-shot, object hidden", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.open(std::string(R"({"name": "S", "objects": [{"name": "Blast", "components": [
+          {"type": "AudioSource", "clip": {"name": "explosion", "length": 2.6}, "playOnStart": true,
+           "loop": )") + (c.loop ? "true" : "false") + "}]}]}");
+        run(31); // 0.52 s, where the blast's object goes
+        Object* blast = world.engine->find("Blast");
+        ASSERT_TRUE(blast);
+        if (c.destroy)
+            world.engine->destroy(*blast);
+        else
+            blast->setActive(false);
+        run(6);
+        if (c.destroy) {
+            ASSERT_FALSE(world.engine->find("Blast"));
+        }
+        expectHeard(loudness(30), c.heardAfter);   // 0.6 to 1.1 s
+        expectHeard(loudness(60), c.heardAfter);   // 1.1 to 2.1 s: the rumble's tail
+        if (!c.loop) {
+            run(40);                               // past the clip's 2.6 s
+            EXPECT_LT(loudness(30), kSilent);
+            EXPECT_EQ(mixer->voicesPlaying(), 0);
+        }
+    }
+}
+
+constexpr const char* kStorm = R"({"name": "S", "objects": [
+  {"name": "Lightning", "components": [{"type": "Light", "enabled": false},
+                                       {"type": "Thunder", "audioSource": "Boom"}]},
+  {"name": "Boom", "components": [{"type": "AudioSource", "clip": {"name": "thunder", "length": 4.5}}]}]})";
+
+// Lightning flickers: the light goes on and off several times within a flash. The rumble starts
+// at the flash and rolls on untouched by its later flickers, so the mix over the next four
+// seconds is the same as that of a single flicker; a flash after a longer darkness rumbles anew.
+TEST_F(SoundTest, thunder_rumbles_once_per_flash_not_once_per_flicker) {
+    auto storm = [&](const std::vector<int>& darkFrames, std::vector<double>& levels) {
+        world.open(kStorm);
+        run(3);
+        Light* light = world.engine->find("Lightning")->get<Light>();
+        size_t from = mixer->captured().size();
+        int frames = 0;
+        light->setEnabled(true);
+        for (int dark : darkFrames) {
+            run(12); // a flicker of a fifth of a second
+            light->setEnabled(false);
+            run(dark);
+            light->setEnabled(true);
+            frames += 12 + dark;
+        }
+        run(12);
+        light->setEnabled(false);
+        run(270 - frames); // four and a half seconds from the first flicker
+        levels.clear();
+        const size_t step = SoundMixer::kCaptureRate / 4 * 2;
+        for (size_t at = from; at + step <= mixer->captured().size(); at += step)
+            levels.push_back(rms(at, at + step));
+        return source("Boom").playCount();
+    };
+    std::vector<double> single, flickers, twoFlashes;
+    EXPECT_EQ(storm({}, single), 1u);
+    EXPECT_EQ(storm({6, 18, 9}, flickers), 1u); // dark for 0.1, 0.3 and 0.15 s between flickers
+    EXPECT_EQ(storm({150}, twoFlashes), 2u);     // dark for 2.5 s: a second flash
+    ASSERT_EQ(single.size(), flickers.size());
+    ASSERT_GT(single[0], kHeard);
+    for (size_t i = 0; i < single.size(); ++i) {
+        SCOPED_TRACE("quarter " + std::to_string(i));
+        EXPECT_NEAR(flickers[i], single[i], single[i] * 0.05 + kSilent);
+    }
+    // the second flash, 2.7 s after the first, starts its rumble over the first one's tail
+    ASSERT_EQ(twoFlashes.size(), single.size());
+    EXPECT_GT(twoFlashes[12], single[12] * 1.5);
+}
+
+// The storm is background: at its loudest a rumble stays below the level's music at its
+// quietest opening, with the volumes the level's scene gives them.
+TEST_F(SoundTest, the_level_thunder_sits_under_its_music) {
+    world.engine->openScene(world.engine->buildIndexOf("VovOvo"));
+    run(5);
+    Object* sky = world.engine->find("Lightning");
+    ASSERT_TRUE(sky);
+    const TypeInfo* lightning = world.engine->registry().find("thunderscript");
+    ASSERT_TRUE(lightning);
+    for (Component* c : world.engine->all(*lightning))
+        c->setEnabled(false); // the flashes come when the test says
+    sky->get<Light>()->setEnabled(false);
+    // only the music is heard, then only the thunder, each at the volume the scene gives it
+    const float thunderVolume = source("ThunderSound").volume;
+    ASSERT_GT(thunderVolume, 0.0f);
+    const TypeInfo* sources = typeInfoOf<AudioSource>();
+    ASSERT_TRUE(sources);
+    for (Component* c : world.engine->all(*sources))
+        if (c->object().name() != "Music")
+            static_cast<AudioSource*>(c)->volume = 0;
+    run(60);
+    ASSERT_TRUE(source("Music").isPlaying());
+    double music = loudness(240); // four seconds of the track's quiet opening
+    ASSERT_GT(music, kHeard);
+    source("Music").volume = 0;
+    source("ThunderSound").volume = thunderVolume;
+    sky->get<Light>()->setEnabled(true);
+    run(12);
+    sky->get<Light>()->setEnabled(false);
+    double loudest = 0;
+    for (int i = 0; i < 16; ++i) // half-second windows over the rumble
+        loudest = std::max(loudest, loudness(15));
+    EXPECT_GT(loudest, kHeard);
+    EXPECT_LT(loudest, music) << "thunder " << loudest << ", music " << music;
 }
 
 TEST_F(SoundTest, the_menu_music_stops_when_toggled_off_and_comes_back_on) {

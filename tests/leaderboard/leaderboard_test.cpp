@@ -1,6 +1,7 @@
 // The leaderboard: sign-in when the game starts, one per run, and score reports.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,47 @@ TEST(Leaderboard, identifier_comes_from_the_settings_and_bad_ones_are_refused) {
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("/leaderboard/LEADERBOARDS_SCORE"), std::string::npos) << e.what();
     }
+}
+
+// The board the service keeps: the player's best on the game's leaderboard among the rivals from
+// the settings, best first, the player's own line marked, cut to the lines asked for; nothing
+// while signed out.
+TEST(Leaderboard, the_board_ranks_the_players_best_among_the_rivals) {
+    std::string dir = ::testing::TempDir() + "/garrison-board-rivals";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/settings.json") << R"({"leaderboard":{"LEADERBOARDS_SCORE":"CgkIabcdefghijEAQQ"},
+        "simulatedServices":{"playerName":"Me","rivals":[{"name":"Ann","score":50},{"name":"Bo","score":300},
+                                                         {"name":"Cy","score":120}]}})";
+    BoardWorld b(true, dir);
+    using Entry = GameServicesClient::BoardEntry;
+    auto load = [&](int count) {
+        std::optional<std::pair<bool, std::vector<Entry>>> got;
+        b.board->loadBoard(count, [&](bool ok, std::vector<Entry> e) { got.emplace(ok, std::move(e)); });
+        b.w.frames(60);
+        EXPECT_TRUE(got) << "no answer";
+        return got.value_or(std::pair<bool, std::vector<Entry>>{});
+    };
+    auto names = [](const std::vector<Entry>& entries) {
+        std::string out;
+        for (const Entry& e : entries)
+            out += e.name + (e.player ? "*" : "") + "=" + std::to_string(e.score) + " ";
+        return out;
+    };
+    EXPECT_EQ(names(load(6).second), "Bo=300 Cy=120 Ann=50 ");
+    b.report(40);
+    b.report(120); // ties with a rival: the rival keeps the higher line
+    b.report(90);
+    b.games().reportScore(999, "SomeOtherBoard00aa", {}); // another board's score is not ours
+    b.w.frames(60);
+    auto [ok, entries] = load(6);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(names(entries), "Bo=300 Cy=120 Me*=120 Ann=50 ");
+    EXPECT_EQ(names(load(2).second), "Bo=300 Cy=120 ");
+
+    b.games().setAuthenticated(false);
+    auto [signedOutOk, none] = load(6);
+    EXPECT_FALSE(signedOutOk);
+    EXPECT_TRUE(none.empty());
 }
 
 } // namespace

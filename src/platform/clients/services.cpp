@@ -1,5 +1,6 @@
 #include "platform/clients/services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,7 +79,7 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
         settingsRecord(settings, file, "simulatedServices",
                        {"loadLatency", "fill", "videoLength", "interstitialLength", "chartboostReward",
                         "videoAdsSupported", "signedInAtStart", "signInSucceeds", "signInLatency", "reportLatency",
-                        "screenWidth", "screenHeight"});
+                        "screenWidth", "screenHeight", "rivals", "playerName"});
     if (!section) return s;
     const auto& o = *section;
     s.loadLatency = number(o, "loadLatency", s.loadLatency, 0);
@@ -92,6 +93,29 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
     s.reportLatency = number(o, "reportLatency", s.reportLatency, 0);
     s.screenWidth = integer(o, "screenWidth", s.screenWidth, 1);
     s.screenHeight = integer(o, "screenHeight", s.screenHeight, 1);
+    auto name = [](const nlohmann::json& v, const std::string& where) {
+        if (!v.is_string()) bad(where, "expected a string, got " + describeJson(v));
+        std::string n = v.get<std::string>();
+        if (n.empty() || n.size() > 24) bad(where, "expected a name of 1 to 24 characters, got \"" + echo(n) + "\"");
+        return n;
+    };
+    if (o.contains("playerName")) s.playerName = name(o["playerName"], "/playerName");
+    if (o.contains("rivals")) {
+        const auto& list = o["rivals"];
+        if (!list.is_array()) bad("/rivals", "expected a list of {\"name\", \"score\"}, got " + describeJson(list));
+        s.rivals.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string at = "/rivals/" + std::to_string(i);
+            const auto& r = list[i];
+            if (!r.is_object()) bad(at, "expected {\"name\", \"score\"}, got " + describeJson(r));
+            for (auto& [key, value] : r.items())
+                if (key != "name" && key != "score") bad(at + "/" + echo(key), "unknown field (expected name or score)");
+            if (!r.contains("name")) bad(at, "missing \"name\"");
+            if (!r.contains("score") || !r["score"].is_number_integer())
+                bad(at + "/score", "expected an integer, got " + (r.contains("score") ? describeJson(r["score"]) : "nothing"));
+            s.rivals.push_back({name(r["name"], at + "/name"), r["score"].get<int64_t>()});
+        }
+    }
     if (o.contains("fill")) {
         const auto& f = o["fill"];
         if (!f.is_object()) bad("/fill", "expected an object of kinds, got " + describeSettingValue(f));
@@ -104,6 +128,11 @@ ServiceSettings ServiceSettings::from(const nlohmann::json& settings, const std:
         }
     }
     return s;
+}
+
+// The simulated board's regulars, when the settings name none.
+std::vector<ServiceSettings::Rival> ServiceSettings::defaultRivals() {
+    return {{"Sgt. Kestrel", 640}, {"Dune Fox", 410}, {"Ironside", 265}, {"Viper 6", 150}, {"Rookie Tam", 60}};
 }
 
 Services::Services(World& engine)
@@ -156,6 +185,30 @@ void SimulatedGameServices::reportScore(int64_t score, const std::string& leader
                         std::move(callback)});
 }
 
+void SimulatedGameServices::loadTopScores(const std::string& leaderboardId, int count,
+                                          std::function<void(bool, std::vector<BoardEntry>)> callback) {
+    Pending p{now_ + settings_.reportLatency, false, authenticated_, {0, leaderboardId}, {}, std::move(callback),
+              std::max(0, count)};
+    pending_.push_back(std::move(p));
+}
+
+std::vector<GameServicesClient::BoardEntry> SimulatedGameServices::board(const std::string& leaderboardId) const {
+    std::vector<BoardEntry> entries;
+    for (const auto& r : settings_.rivals)
+        entries.push_back({r.name, r.score, false});
+    bool any = false;
+    int64_t best = 0;
+    for (const Score& s : scores_)
+        if (s.leaderboard == leaderboardId && (!any || s.score > best)) {
+            best = s.score;
+            any = true;
+        }
+    if (any) entries.push_back({settings_.playerName, best, true});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const BoardEntry& a, const BoardEntry& b) { return a.score > b.score; });
+    return entries;
+}
+
 void SimulatedGameServices::tick(double now) {
     now_ = now;
     if (pending_.empty()) return;
@@ -167,6 +220,17 @@ void SimulatedGameServices::tick(double now) {
         Pending p = std::move(pending_[i]);
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
         bool ok = p.ok;
+        if (p.boardCallback) {
+            // read when the answer comes, as a service answers with the board it has then
+            std::vector<BoardEntry> entries;
+            ok = ok && authenticated_;
+            if (ok) {
+                entries = board(p.score.leaderboard);
+                if (entries.size() > static_cast<size_t>(p.count)) entries.resize(static_cast<size_t>(p.count));
+            }
+            world_.post([cb = std::move(p.boardCallback), ok, e = std::move(entries)]() mutable { cb(ok, std::move(e)); });
+            continue;
+        }
         if (p.signIn) {
             if (ok) authenticated_ = true;
         } else if (ok && authenticated_) {

@@ -47,6 +47,14 @@ struct ServiceSettings {
     bool signInSucceeds = true;
     double signInLatency = 0.5;
     double reportLatency = 0.5;
+    // The simulated leaderboard: named rivals with their scores, beside the local user's best.
+    struct Rival {
+        std::string name;
+        int64_t score = 0;
+    };
+    std::vector<Rival> rivals = defaultRivals();
+    std::string playerName = "You";
+    static std::vector<Rival> defaultRivals();
     int screenWidth = 1280;          // for the smart banner's size
     int screenHeight = 720;
 
@@ -177,6 +185,11 @@ public:
     bool authenticated() const override { return authenticated_; }
     void authenticate(std::function<void(bool)> callback) override;
     void reportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> callback) override;
+    void loadTopScores(const std::string& leaderboardId, int count,
+                       std::function<void(bool, std::vector<BoardEntry>)> callback) override;
+    // The board as the service keeps it: the rivals and the local user's best on that
+    // leaderboard (once one was received), best first; equal scores keep the rivals first.
+    std::vector<BoardEntry> board(const std::string& leaderboardId) const;
 
     void setAuthenticated(bool on) { authenticated_ = on; }
     // How the next sign-in attempt ends; later attempts follow the settings again.
@@ -197,6 +210,8 @@ private:
         bool ok;
         Score score;
         std::function<void(bool)> callback;
+        std::function<void(bool, std::vector<BoardEntry>)> boardCallback; // a board request
+        int count = 0;
     };
     World& world_;
     const ServiceSettings& settings_;

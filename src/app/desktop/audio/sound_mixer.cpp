@@ -318,6 +318,16 @@ void SoundMixer::silence_(Voice& v) {
     v.clip = -1;
 }
 
+// A voice left behind by a destroyed source: a one-shot clip still sounding (or held by a pause)
+// goes on to its end; OpenAL stops it there and the next update frees the voice.
+bool SoundMixer::playsOut_(const Voice& v, bool sceneLeft) const {
+    if (sceneLeft || v.loop || v.owner.get())
+        return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || (paused_ && state == AL_PAUSED);
+}
+
 SoundMixer::Voice* SoundMixer::freeVoice_() {
     Voice* oldest = nullptr;
     for (Voice& v : voices_) {
@@ -343,6 +353,7 @@ void SoundMixer::start_(Voice& v, AudioSource& a, int clip) {
     const Clip& c = clips_[static_cast<size_t>(clip)];
     v.owner = &a;
     v.busy = true;
+    v.loop = a.loop;
     v.clip = clip;
     v.plays = a.playCount();
     v.started = updates_;
@@ -415,9 +426,13 @@ void SoundMixer::update(Engine& engine, const ListenerPose& listener, double sec
             voice->seen = true;
         }
     }
-    // what the runtime stopped, hid or destroyed falls silent
+    // What the runtime stopped or hid falls silent; a destroyed one-shot rings to its end. The
+    // next scene is made while the last still stands, so a new scene is never at the old address.
+    const void* scene = engine.currentScene();
+    const bool sceneLeft = scene != scene_;
+    scene_ = scene;
     for (Voice& v : voices_)
-        if (v.busy && !v.seen)
+        if (v.busy && !v.seen && !playsOut_(v, sceneLeft))
             silence_(v);
     if (options_.capture)
         render_(seconds);

@@ -2,7 +2,10 @@
 // The window's ears: OpenAL Soft voices that follow the runtime's AudioSource components. The
 // mixer holds no sound rule of its own: a source that plays in the runtime is heard, from its
 // object's place when it is spatial, at its volume times the engine's listener volume; one that
-// stops, hides or is destroyed falls silent. Clips are the OGG Vorbis files under
+// stops or hides falls silent. A one-shot clip whose object is destroyed mid-clip (a blast that
+// removes itself at half a second) plays out from where it was, at its last place and volume, as
+// one-shot sounds do in any engine; a looping one stops with its object, and a scene switch
+// silences everything of the scene it leaves. Clips are the OGG Vorbis files under
 // content/sounds/ named after the clip record (`{"name": "shot-rifle"}` plays shot-rifle.ogg),
 // all decoded by stb_vorbis when the mixer opens, so starting a sound in a frame reads no file.
 //
@@ -80,6 +83,7 @@ private:
         unsigned source = 0;
         Ref<AudioSource> owner; // reads empty once the source is destroyed: `busy` remembers the voice
         bool busy = false;
+        bool loop = false;
         int clip = -1;
         uint64_t plays = 0;   // the owner's play count when this voice started it
         uint64_t started = 0; // update count at its start, to find the oldest
@@ -91,6 +95,7 @@ private:
     void start_(Voice& v, AudioSource& a, int clip);
     void place_(Voice& v, const AudioSource& a);
     void silence_(Voice& v);
+    bool playsOut_(const Voice& v, bool sceneLeft) const;
     Voice* freeVoice_();
     void render_(double seconds);
 
@@ -102,6 +107,7 @@ private:
     std::vector<Voice> voices_;
     std::vector<std::string> missing_; // clip names already reported missing
     uint64_t updates_ = 0;
+    const void* scene_ = nullptr; // the current scene at the last update
     bool paused_ = false;
 
     std::vector<int16_t> captured_;
