@@ -120,9 +120,7 @@ const CLI::Validator seedNumber(
     },
     "N");
 
-} // namespace
-
-int main(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     registerGame(Registry::global());
 
     CLI::App app{"Garrison: a single-player first-person shooter"};
@@ -259,4 +257,19 @@ int main(int argc, char** argv) {
 #endif
     }
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Whatever fails outside a session's own handling (no profile folder to be found, say) ends
+    // in one line and status 1, never in std::terminate's report and an abort.
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "garrison: unexpected failure\n";
+    }
+    return 1;
 }
