@@ -267,7 +267,8 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
     }
     // a 100 MB identifier is echoed in 80 characters
     // NOLINTNEXTLINE(bugprone-string-constructor): that size is the point
-    write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + std::string(100'000'000, 'a') + "\"}}");
+    const std::string huge(100'000'000, 'a');
+    write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + huge + "\"}}");
     Result r = run(kRun, "frames 1\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, settings + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got \"" +
