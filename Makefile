@@ -8,7 +8,7 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all play demo build test test-ci test-asan test-web-node web-node bench fuzz deps clean models \
-        sounds deb install
+        sounds deb install tidy format format-check
 
 # emscripten's JavaScript tools find Debian's acorn here
 WEB_ENV = NODE_PATH=/usr/share/nodejs
@@ -85,6 +85,20 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j$(JOBS)
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# clang-tidy with the tree's .clang-tidy over every source of ours; any finding fails it. The
+# tidy preset only configures (compile_commands.json for clang, no precompiled headers); it is
+# never built.
+tidy: deps
+	cmake --preset tidy >/dev/null
+	scripts/tidy build/tidy -j$(JOBS)
+
+# Rewrites every source of ours to the tree's .clang-format; format-check only reports.
+format: deps
+	scripts/check-format --fix
+
+format-check: deps
+	scripts/check-format
 
 # Regenerates the committed clips under content/sounds/ (commit what changes).
 sounds: deps

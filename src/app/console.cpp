@@ -60,6 +60,8 @@ SplitLine splitLine(std::string_view line) {
                     char q = line[i];
                     if (q == '\\' && i + 1 < n) {
                         char e = line[i + 1];
+                        // JSON keeps every escape as written; outside it, only an unknown one
+                        // NOLINTNEXTLINE(bugprone-branch-clone)
                         if (depth > 0) {
                             w.text += q;
                             w.text += e;
@@ -821,7 +823,7 @@ const std::vector<Console::Cmd>& Console::commands_() {
 // ---------------------------------------------------------------------------------------------
 
 Console::Console(Engine& engine, Output answer, ConsoleOptions options)
-    : engine_(engine), out_(std::move(answer)), options_(options) {
+    : engine_(engine), out_(std::move(answer)), options_(std::move(options)) {
     for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands, moveCommands, lookCommands, actCommands}) {
         CommandFamily f = make();
         std::string word = f.word;

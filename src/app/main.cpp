@@ -172,9 +172,7 @@ int playByDefault(const std::string& contentDir) {
     return playDemo(contentDir, std::nullopt, {});
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     registerGame(Registry::global());
 
     CLI::App app{std::string("Garrison ") + kVersion +
@@ -314,4 +312,19 @@ int main(int argc, char** argv) {
     }
     // no subcommand: play, in a window when there is a display, else the demo
     return playByDefault(contentDir);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Whatever fails outside a session's own handling (no profile folder to be found, say) ends
+    // in one line and status 1, never in std::terminate's report and an abort.
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "garrison: unexpected failure\n";
+    }
+    return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the advert tests: an ad manager with the sequences a test gives, the
 // simulated networks within reach, and the log since the last look.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct AdsWorld {
     }
     SimulatedAds& ads() { return Services::of(*w.engine).ads(); }
     // Runs frames for `seconds` of time (1/60 s each).
-    void wait(double seconds) { w.frames(static_cast<int>(seconds * 60 + 0.5)); }
+    void wait(double seconds) { w.frames(static_cast<int>(std::lround(seconds * 60))); }
     // The log lines written since the last call.
     std::vector<std::string> newLog() {
         std::vector<std::string> out(w.log.begin() + static_cast<std::ptrdiff_t>(seen), w.log.end());

@@ -1,5 +1,6 @@
 // The garrison executable as a player, a script or `make play` runs it: exit statuses, what goes
 // to standard output and standard error, and the profile kept between two runs.
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +260,31 @@ TEST_F(GarrisonBinary, alone_without_a_display_it_plays_the_demo) {
     std::string head = demo.out.substr(0, demo.out.find('\n', demo.out.find('\n') + 1));
     EXPECT_EQ(alone.substr(0, head.size()), head) << alone;
     EXPECT_GT(alone.size(), head.size() + 100) << alone;
+}
+
+// A user the system does not know, with neither HOME nor XDG_DATA_HOME set (a container started
+// with a bare --user), has no profile folder: one line that says so and status 1, as any other
+// failed session, for a session and for `profile show` alike; never std::terminate's report.
+TEST_F(GarrisonBinary, no_profile_folder_is_one_line_and_status_1) {
+    constexpr uid_t kStranger = 54321;
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as a user without a passwd entry";
+    if (::getpwuid(kStranger))
+        GTEST_SKIP() << "uid " << kStranger << " has a passwd entry here";
+    const std::string expected = "cannot find the profile folder: neither XDG_DATA_HOME nor HOME is set; "
+                                 "name a profile with --profile PATH\n";
+    for (std::string args : {"run --headless --seed 1", "profile show"}) {
+        SCOPED_TRACE(args);
+        std::string cmd = "cd '" GARRISON_SOURCE_DIR "' && echo scene | env -u HOME -u XDG_DATA_HOME setpriv --reuid " +
+                          std::to_string(kStranger) + " --regid " + std::to_string(kStranger) +
+                          " --clear-groups '" GARRISON_BINARY "' " + args + " >'" + (dir / "o.txt").string() +
+                          "' 2>'" + (dir / "e.txt").string() + "'";
+        int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << slurp(dir / "e.txt");
+        EXPECT_EQ(slurp(dir / "e.txt"), expected);
+        EXPECT_EQ(slurp(dir / "o.txt"), "");
+    }
 }
 
 } // namespace

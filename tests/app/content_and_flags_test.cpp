@@ -320,7 +320,9 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
         EXPECT_EQ(r.err.rfind(settings + ": line 1, column 12: a NUL byte", 0), 0u) << args << "\n" << r.err;
     }
     // a 100 MB identifier is refused in one short line
-    write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + std::string(100'000'000, 'a') + "\"}}");
+    // NOLINTNEXTLINE(bugprone-string-constructor): that size is the point
+    const std::string huge(100'000'000, 'a');
+    write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + huge + "\"}}");
     Result r = run(kRun, "frames 1\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, settings + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of "

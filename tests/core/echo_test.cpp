@@ -16,6 +16,7 @@ TEST(Echo, a_value_is_escaped_and_cut_to_eighty_characters) {
         {"control characters escape", std::string("a\nb\tc\rd\0e\x1b\x7f", 11), "a\\nb\\tc\\rd\\x00e\\x1b\\x7f"},
         {"exactly eighty stays whole", std::string(80, 'x'), std::string(80, 'x')},
         {"eighty-one is cut", std::string(81, 'x'), std::string(77, 'x') + "..."},
+        // NOLINTNEXTLINE(bugprone-string-constructor): that size is the point
         {"a huge value is cut", std::string(10'000'000, 'y'), std::string(77, 'y') + "..."},
         // escapes count as the characters they print, and the cut never splits one
         {"escapes up to eighty", std::string(76, 'x') + "\n\n", std::string(76, 'x') + "\\n\\n"},

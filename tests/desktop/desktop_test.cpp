@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,17 +153,18 @@ TEST_F(Desktop, interface_keeps_its_arrangement_at_three_sizes_and_a_popup_dims_
                          "GARRISON_CONTENT=" + (dir / "content").string());
         ASSERT_EQ(r.status, 0) << r.err;
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+        // owned, so that a failed assertion below does not leak it
+        std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(png.c_str(), &w, &h, &channels, 3),
+                                                               stbi_image_free);
         ASSERT_NE(pixels, nullptr);
         ASSERT_EQ(w, c.width);
         auto at = [&](float x, float y) { // reference pixels
             int px = static_cast<int>(x * c.scale), py = static_cast<int>(y * c.scale);
-            const unsigned char* p = pixels + 3 * (py * w + px);
+            const unsigned char* p = pixels.get() + 3 * (py * w + px);
             return std::array<int, 3>{p[0], p[1], p[2]};
         };
         // the button's upper half near its right end, clear of its words; and beside it
         auto face = at(285, 115), beside = at(320, 115);
-        stbi_image_free(pixels);
         auto olive = [](std::array<int, 3> p, int r, int g, int b) {
             return std::abs(p[0] - r) < 14 && std::abs(p[1] - g) < 14 && std::abs(p[2] - b) < 14;
         };

@@ -63,6 +63,7 @@ Difference difference(const Picture& a, const Picture& b) {
             d.mask[i] = 1;
             ++d.count;
             d.x += double(i % size_t(a.width));
+            // NOLINTNEXTLINE(bugprone-integer-division): the pixel's row, a whole number
             d.y += double(i / size_t(a.width));
         }
     }

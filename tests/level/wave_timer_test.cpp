@@ -12,10 +12,12 @@ std::string stageObjects() {
     for (int i = 0; i < 5; ++i) {
         std::string n = std::to_string(i);
         std::string on = i == 0 ? "true" : "false";
+        // NOLINTBEGIN(performance-inefficient-string-concatenation): a fixture's text, built once
         s += R"(, {"name": "WaveEnemy)" + n + R"("})";
         s += R"(, {"name": "WaveTimer)" + n + R"(", "active": )" + on + "}";
         s += R"(, {"name": "EnemyScrpt)" + n + R"(", "active": )" + on + "}";
         s += R"(, {"name": "WaveNumber)" + n + R"(", "active": )" + on + "}";
+        // NOLINTEND(performance-inefficient-string-concatenation)
     }
     return s;
 }

@@ -61,14 +61,14 @@ struct Rig {
 };
 
 // A track of rotations about one axis: angles in degrees at the given times.
-Track spin(int node, glm::vec3 axis, std::vector<float> times, std::vector<float> degrees) {
+Track spin(int node, glm::vec3 axis, std::vector<float> times, const std::vector<float>& degrees) {
     Track t{node, Path::rotation, std::move(times), {}};
     for (float d : degrees)
         t.values.push_back(quatKey(d, axis));
     return t;
 }
 
-Track slide(int node, glm::vec3 base, std::vector<float> times, std::vector<glm::vec3> offsets) {
+Track slide(int node, glm::vec3 base, std::vector<float> times, const std::vector<glm::vec3>& offsets) {
     Track t{node, Path::translation, std::move(times), {}};
     for (auto& o : offsets)
         t.values.push_back(vecKey(base + o));

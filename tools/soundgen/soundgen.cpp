@@ -79,9 +79,11 @@ void reverb(Samples& s, double mix, double roomSeconds = 0.9, bool wrap = false)
     int passes = wrap ? 2 : 1;
     Samples wet(n, 0.0f);
     std::vector<Samples> combLines;
+    combLines.reserve(combs.size());
     for (int d : combs)
         combLines.emplace_back(static_cast<size_t>(d / 2), 0.0f);
     std::vector<Samples> apLines;
+    apLines.reserve(allpasses.size());
     for (int d : allpasses)
         apLines.emplace_back(static_cast<size_t>(d / 2), 0.0f);
     std::array<size_t, 4> ci{};

@@ -67,7 +67,7 @@ void ShowSounds::start() {
     shown_.assign(cues.size(), 0);
     for (size_t i = 0; i < cues.size(); ++i)
         if (Object* o = cues[i].object.get())
-            shown_[i] = o->shown();
+            shown_[i] = o->shown() ? 1 : 0;
 }
 
 void ShowSounds::update() {
@@ -76,7 +76,7 @@ void ShowSounds::update() {
         bool now = o && o->shown();
         if (now && !shown_[i])
             playSound(cues[i].sound);
-        shown_[i] = now;
+        shown_[i] = now ? 1 : 0;
     }
 }
 

@@ -136,7 +136,7 @@ std::vector<ServiceSettings::Rival> ServiceSettings::defaultRivals() {
 }
 
 Services::Services(World& engine)
-    : world_(engine), settings_(ServiceSettings::from(engine.settings(), engine.settingsFile())),
+    : settings_(ServiceSettings::from(engine.settings(), engine.settingsFile())),
       ads_(std::make_unique<SimulatedAds>(engine, settings_)),
       games_(std::make_unique<SimulatedGameServices>(engine, settings_)) {}
 

@@ -105,7 +105,6 @@ public:
 private:
     void tick_(const FrameTime& t);
 
-    World& world_;
     ServiceSettings settings_;
     std::unique_ptr<SimulatedAds> ads_;
     std::unique_ptr<SimulatedGameServices> games_;

@@ -102,7 +102,7 @@ private:
 
 class SimChartboostClient : public ChartboostClient {
 public:
-    SimChartboostClient(SimulatedAds& ads, World& engine) : ads_(ads), world_(engine) {}
+    explicit SimChartboostClient(SimulatedAds& ads) : ads_(ads) {}
 
     bool isInitialized() const override { return initialized_; }
     void init(const std::string& appId, const Secret& appSignature) override {
@@ -150,7 +150,6 @@ private:
     }
 
     SimulatedAds& ads_;
-    World& world_;
     bool initialized_ = false;
     std::string appId_;
     Secret signature_;
@@ -209,7 +208,7 @@ private:
 SimulatedAds::SimulatedAds(World& engine, const ServiceSettings& settings)
     : world_(engine), settings_(settings), supported_(settings.videoAdsSupported),
       adMob_(std::make_unique<SimAdMobClient>(*this, engine)),
-      chartboost_(std::make_unique<SimChartboostClient>(*this, engine)),
+      chartboost_(std::make_unique<SimChartboostClient>(*this)),
       videoAds_(std::make_unique<SimVideoAdClient>(*this, engine)) {
     for (int i = 0; i < kAdKindCount; ++i) kinds_[i].fill = settings.fill[i];
     shown_.reserve(16);

@@ -250,6 +250,8 @@ struct Codec<std::array<T, N>> {
 // ---------------------------------------------------------------------------------------------
 // Fields and operations.
 
+// Its implicit moves are noexcept; the check cannot see that through nlohmann-json's.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct FieldInfo {
     std::string name;
     bool isPublic = true;  // scene files may set it

@@ -141,6 +141,8 @@ std::string moveAside(const std::string& path) {
         if (taken)
             continue;
         int error = 0;
+        // the messages are built once, on the way out
+        // NOLINTBEGIN(performance-inefficient-string-concatenation)
         if (!renameNoReplace(path, target, error)) {
             if (error == EEXIST)
                 continue;
@@ -152,6 +154,7 @@ std::string moveAside(const std::string& path) {
                 throw ProfileError("profile " + path + ": cannot move " + path + suffix +
                                    " aside to " + target + suffix + ": " + std::strerror(error));
         }
+        // NOLINTEND(performance-inefficient-string-concatenation)
         return target;
     }
 }

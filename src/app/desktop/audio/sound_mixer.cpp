@@ -336,6 +336,8 @@ SoundMixer::Voice* SoundMixer::freeVoice_() {
         if (!oldest || v.started < oldest->started)
             oldest = &v;
     }
+    // voices_ holds kVoices voices from create() on, so one of them is the oldest
+    // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
     silence_(*oldest);
     return oldest;
 }

@@ -148,6 +148,8 @@ void skinVertices(const std::vector<MeshVertex>& rest, const glm::mat4* joints, 
         glm::mat4 m(0.0f);
         for (int k = 0; k < 4; ++k) {
             const float w = v.weights[k];
+            // joint indices are whole and never negative, so adding a half rounds them
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
             const auto j = static_cast<size_t>(v.joints[k] + 0.5f);
             if (w != 0.0f && j < jointCount)
                 m += joints[j] * w;
