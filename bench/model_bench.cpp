@@ -40,7 +40,7 @@ std::string treeFile(int nodes, bool chain) {
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
   "nodes": [)" + list + R"(], "scenes": [{"nodes": [)" +
                              std::to_string(root) + "]}], \"scene\": 0}";
-    const std::string path = "/tmp/garrison-bench-" + std::to_string(::getpid()) + "-" +
+    std::string path = "/tmp/garrison-bench-" + std::to_string(::getpid()) + "-" +
                              std::to_string(nodes) + (chain ? "-chain" : "-wide") + ".gltf";
     std::ofstream(path, std::ios::binary) << text;
     return path;

@@ -52,7 +52,7 @@ void drawScreens(benchmark::State& state, Engine& engine) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocationsSoFar() - before) / static_cast<double>(state.iterations());
     state.counters["vertices"] = static_cast<double>(painter.vertices().size());
-    state.counters["triangles"] = static_cast<double>(painter.indices().size() / 3);
+    state.counters["triangles"] = static_cast<double>(painter.indices().size()) / 3;
 }
 
 void BM_ScreensMainMenu(benchmark::State& state) {

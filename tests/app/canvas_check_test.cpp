@@ -64,6 +64,7 @@ TEST(CanvasCheck, faults_of_one_kind_make_one_line_naming_the_first_places) {
                    { "name": "Odd\nName", "components": [ { "type": "Layout", "size": [-4, 2] } ] })";
     EXPECT_EQ(canvasFaults(scene(children), "s.json"),
               (std::vector<std::string>{
+                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one fault's line, split for width
                   "s.json: an element under the Canvas has no Layout to place it on the screen at 5 places: "
                   "/objects/1/children/0 (Bare0), /objects/1/children/1 (Bare1), /objects/1/children/2 (Bare2) "
                   "and 2 more",

@@ -443,7 +443,7 @@ TEST(SoundClipsTest, a_clip_that_does_not_decode_is_named_and_the_others_load) {
     fs::copy_file(GARRISON_SOURCE_DIR "/content/sounds/wind.ogg", dir / "wind.ogg");
     std::ofstream(dir / "broken.ogg") << "not a sound at all";
     std::ofstream(dir / "old.wav") << "RIFF";
-    std::ofstream(dir / "empty.ogg");
+    { std::ofstream empty(dir / "empty.ogg"); } // an empty file
     std::vector<std::string> log;
     {
         MixerOptions o;

@@ -532,7 +532,7 @@ TEST_F(ProfileStoreTest, a_path_that_is_no_file_is_refused_untouched) {
          [&] {
              EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
              std::filesystem::create_symlink(fifo, path);
-             return fifo;
+             return std::string(fifo);
          }},
         {"a socket", "a socket",
          [&] {
@@ -550,7 +550,7 @@ TEST_F(ProfileStoreTest, a_path_that_is_no_file_is_refused_untouched) {
              std::filesystem::create_directory(folder);
              ::chmod(folder.c_str(), 0755);
              std::filesystem::create_symlink(folder, path);
-             return folder;
+             return std::string(folder);
          }},
     };
     for (const Odd& odd : odds) {
