@@ -49,14 +49,14 @@ TEST_F(ProfileShowTest, an_empty_profile_prints_nothing) {
     }
 }
 
-// After a crash the stores live only in the WAL file; showing must still find them.
-TEST_F(ProfileShowTest, shows_stores_of_a_killed_game) {
+// Stores in a game that is then killed: they live in its -wal, beside its -shm.
+void storeAndKill(const std::string& at) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto store = ProfileStore::open(path, nullptr);
+        auto store = ProfileStore::open(at, nullptr);
         store->setInt("coins", 77);
         store->setString("RewardType", "AmmoReward");
         const char done = 1;
@@ -72,6 +72,11 @@ TEST_F(ProfileShowTest, shows_stores_of_a_killed_game) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// After a crash the stores live only in the WAL file; showing must still find them.
+TEST_F(ProfileShowTest, shows_stores_of_a_killed_game) {
+    ASSERT_NO_FATAL_FAILURE(storeAndKill(path));
 
     std::ostringstream out, err;
     EXPECT_EQ(showProfile(path, out, err), 0) << err.str();
@@ -184,31 +189,6 @@ TEST_F(ProfileShowTest, shows_a_profile_in_a_read_only_folder) {
     EXPECT_EQ(report, "0\nNoAds \"true\"\ncoins 1500\n");
     EXPECT_FALSE(exists(at + "-shm"));
     EXPECT_FALSE(exists(at + "-wal"));
-}
-
-// Stores in a game that is then killed: they live in its -wal, beside its -shm.
-void storeAndKill(const std::string& at) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        auto store = ProfileStore::open(at, nullptr);
-        store->setInt("coins", 77);
-        store->setString("RewardType", "AmmoReward");
-        const char done = 1;
-        if (::write(fds[1], &done, 1) != 1)
-            ::_exit(3);
-        ::pause();
-        ::_exit(0);
-    }
-    char done = 0;
-    ASSERT_EQ(::read(fds[0], &done, 1), 1);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(fds[0]);
-    ::close(fds[1]);
 }
 
 // Each file of a folder with its mode, and its bytes unless it is a -shm (which a reader may

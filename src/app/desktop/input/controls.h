@@ -69,7 +69,7 @@ enum class Control {
     pointerClick, // outside the level, a click where the pointer is
 };
 
-// The parts of the screen a finger can land on (Device::finger codes): the interface decides
+// Where on the screen a finger can land (Device::finger codes): the interface decides
 // what is under it.
 enum class FingerArea { nothing, control, fireControl, leftPart, rightPart };
 
