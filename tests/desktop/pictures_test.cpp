@@ -212,14 +212,13 @@ TEST_F(Pictures, a_lightning_frame_is_brighter_than_the_frame_before) {
     run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
           { "name": "Soldier", "position": [0, 0, 6], "components": [
             { "type": "Model", "file": "characters/soldier.glb" } ] },
-          { "name": "Lightning", "active": false, "position": [0, 60, 0], "components": [ { "type": "Light" } ] })",
+          { "name": "Lightning", "active": false, "position": [0, 60, 0], "components": [ { "type": "Light", "intensity": 4 } ] })",
         "frames 2\nshot before\nactivate Lightning\nframes 1\nshot flash\ndeactivate Lightning\n"
         "frames 1\nshot after\n");
     Picture before = shot("before"), flash = shot("flash"), after = shot("after");
     EXPECT_GT(flash.brightness(), before.brightness() + 12);
     // a flash, not a white-out: the picture keeps its colours and nothing burns out
-    EXPECT_LT(flash.brightness(), before.brightness() + 45) << before.brightness();
-    EXPECT_LT(flash.brightness(), 230.0) << before.brightness();
+    EXPECT_LT(flash.brightness(), before.brightness() + 28) << before.brightness();
     EXPECT_LT(flash.clipped(), 0.01);
     // and the flash goes with the light
     EXPECT_NEAR(after.brightness(), before.brightness(), 1.0);
@@ -233,8 +232,8 @@ TEST_F(Pictures, a_blast_is_a_fireball_that_leaves_the_barrels_beside_it_in_view
     run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
           { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
             "position": [0, -50, 200] },
-          { "name": "BarrelL", "position": [-1.4, 0, 8], "components": [ { "type": "Model", "file": "props/barrel.glb" } ] },
-          { "name": "BarrelR", "position": [1.4, 0, 8], "components": [ { "type": "Model", "file": "props/barrel.glb" } ] },
+          { "name": "BarrelL", "position": [-1, 0, 9.5], "components": [ { "type": "Model", "file": "props/barrel.glb" } ] },
+          { "name": "BarrelR", "position": [1, 0, 9.5], "components": [ { "type": "Model", "file": "props/barrel.glb" } ] },
           { "name": "Explosion", "active": false, "position": [0, 0, 8.5], "components": [
             { "type": "Rigidbody", "mass": 20 }, { "type": "expolsion" },
             { "type": "Model", "file": "effects/explosion.glb" } ] },
@@ -242,10 +241,10 @@ TEST_F(Pictures, a_blast_is_a_fireball_that_leaves_the_barrels_beside_it_in_view
             { "type": "ParticleSystem", "look": "fireball", "radius": 1.2, "loop": false, "duration": 0.7, "playOnStart": true },
             { "type": "EXp" }, { "type": "Model", "file": "effects/flash.glb" } ] })",
         "frames 2\nshot barrels\nplace BarrelL 0 -50 -300\nplace BarrelR 0 -50 -300\nframes 1\n"
-        "shot empty\nplace BarrelL -1.4 0 8\nplace BarrelR 1.4 0 8\n"
+        "shot empty\nplace BarrelL -1 0 9.5\nplace BarrelR 1 0 9.5\n"
         "activate Explosion\nactivate ExplosionFlash\nframes 8\ntimescale 0\nframes 1\nshot blast\n"
         "place BarrelL 0 -50 -300\nplace BarrelR 0 -50 -300\nframes 1\nshot blast_alone\n"
-        "place BarrelL -1.4 0 8\nplace BarrelR 1.4 0 8\ntimescale 1\nframes 80\nshot smoke\n");
+        "place BarrelL -1 0 9.5\nplace BarrelR 1 0 9.5\ntimescale 1\nframes 80\nshot smoke\n");
     Picture barrels = shot("barrels"), empty = shot("empty"), blast = shot("blast"),
             alone = shot("blast_alone"), smoke = shot("smoke");
     Difference where = difference(barrels, empty);
@@ -274,34 +273,29 @@ TEST_F(Pictures, a_blast_is_a_fireball_that_leaves_the_barrels_beside_it_in_view
     EXPECT_LT(after.y, 0.55);
 }
 
-// One shot from each of two kinds of gun, fired in the same moment: the flashes have their
-// own shapes, and neither burns out more than its core.
+// One shot from each of two kinds of gun, the same gun model in hand and fired in the same
+// moment: the flashes have their own shapes, and neither burns out more than its core.
 TEST_F(Pictures, each_kind_of_gun_has_its_own_muzzle_flash) {
     SKIP_WITHOUT_WINDOW();
-    auto flashOf = [&](const char* sound, const char* model) {
+    auto flashOf = [&](const char* sound) {
         run(std::string(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
               { "name": "Rack", "position": [0.3, -0.2, 0.5], "components": [ { "type": "WeaponRack", "weapons": ["Gun"] } ], "children": [
                 { "name": "Gun", "components": [ { "type": "RackWeapon", "owned": true, "magazine": 5,
-                    "ammo": 0, "shotSound": ")") + sound + R"(" }, { "type": "Model", "file": ")" + model + R"(" } ] } ] } ] },
+                    "ammo": 0, "shotSound": ")") + sound + R"(" }, { "type": "Model", "file": "guns/carbine.glb" } ] } ] } ] },
               { "name": ")" + sound + R"(", "components": [ { "type": "AudioSource",
                   "clip": { "name": "shot", "length": 0.3 } } ] })",
             "frames 30\nshot before\nkit fire\nframes 1\nshot flash\n");
         Picture before = shot("before"), flash = shot("flash");
         EXPECT_LT(flash.clipped(), 0.002) << sound;
-        // the flame itself, not the light it throws on the ground round the player
-        return difference(flash, before, 240);
+        EXPECT_GT(difference(flash, before, 150).count, 60u) << "no flash for " << sound;
+        return flash;
     };
-    Difference pistol = flashOf("ShotPistol", "guns/service_pistol.glb"),
-               shotgun = flashOf("ShotShotgun", "guns/pump_shotgun.glb");
-    ASSERT_GT(pistol.count, 60u) << "no flash from the pistol";
-    ASSERT_GT(shotgun.count, 60u) << "no flash from the shotgun";
-    size_t either = 0, both = 0;
-    for (size_t i = 0; i < pistol.mask.size(); ++i) {
-        either += pistol.mask[i] || shotgun.mask[i];
-        both += pistol.mask[i] && shotgun.mask[i];
-    }
-    EXPECT_LT(double(both) / double(either), 0.7)
-        << pistol.count << " and " << shotgun.count << " pixels";
+    Picture pistol = flashOf("ShotPistol"), shotgun = flashOf("ShotShotgun");
+    // the gun and its recoil are the same in both: what differs clearly is the flame
+    Difference d = difference(pistol, shotgun, 150);
+    EXPECT_GT(d.count, 150u) << "the two flashes look the same";
+    EXPECT_GT(d.x, 0.5);
+    EXPECT_GT(d.y, 0.4);
 }
 
 // A rocket is seen on its way: a third of a second after the shot it and its trail are in the

@@ -68,10 +68,10 @@ void main() {
     }
     // the lightning lights everything from above in a cold white: as bright as a second, paler
     // sun, so what it lights shows its colours instead of burning out
-    colour += vec3(1.1, 1.2, 1.5) * uFlash * (0.25 + 0.75 * max(n.y, 0.0)) * diffuse;
+    colour += vec3(1.6, 1.75, 2.2) * uFlash * (0.25 + 0.75 * max(n.y, 0.0)) * diffuse;
     colour += uEmissive + base.rgb * vGlow;
 
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
-    vec3 fogColour = uSkyHorizon * (1.0 + 0.4 * uFlash) + vec3(0.0, 0.02, 0.07) * uFlash;
+    vec3 fogColour = uSkyHorizon * (1.0 + 0.5 * uFlash) + vec3(0.0, 0.02, 0.07) * uFlash;
     fragColour = vec4(toDisplay(mix(colour, fogColour, fog)), 1.0);
 }

@@ -17,7 +17,7 @@ void main() {
     colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 900.0) * 6.0 + pow(sun, 12.0) * 0.25);
     // the lightning: the sky brightens and turns colder, the same family as the fog in the
     // lit pass, and stays short of white
-    colour *= 1.0 + 0.4 * uFlash;
+    colour *= 1.0 + 0.5 * uFlash;
     colour += vec3(0.0, 0.02, 0.07) * uFlash;
     fragColour = vec4(toDisplay(colour), 1.0);
 }
