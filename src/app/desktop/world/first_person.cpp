@@ -184,7 +184,7 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
     sway = glm::rotate(sway, glm::radians(-8.0f * recoil - 25.0f * reload), glm::vec3(1, 0, 0));
     sway = glm::rotate(sway, glm::radians(30.0f * reload), glm::vec3(0, 0, 1));
 
-    glm::vec3 muzzle(0.0f);
+    glm::vec3 muzzle(0.0f), barrel = frame.camera.forward;
     bool haveMuzzle = false;
     Pose still;
     for (const Held& h : held_) {
@@ -198,6 +198,10 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
                     world * ModelLibrary::mirror() *
                     glm::vec4(h.model->boundsCentre + glm::vec3(0, 0, h.model->boundsRadius),
                               1.0f));
+            // the barrel's line, from the grip out through the muzzle
+            glm::vec3 along = muzzle - glm::vec3(world[3]);
+            if (glm::length(along) > 1e-3f)
+                barrel = glm::normalize(along);
             haveMuzzle = true;
         }
     }
@@ -205,11 +209,13 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
     glm::vec3 eye = frame.camera.eye;
     if (!haveMuzzle)
         muzzle = eye + frame.camera.forward * 0.6f + glm::vec3(0, -0.15f, 0);
-    effects_(now, muzzle, eye, frame.camera.forward, weapon ? weapon->range : 100.0f, frame);
+    effects_(now, muzzle, barrel, eye, frame.camera.forward, weapon ? weapon->range : 100.0f,
+             frame);
 }
 
-void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3& eye,
-                           const glm::vec3& forward, float range, RenderFrame& frame) {
+void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3& barrel,
+                           const glm::vec3& eye, const glm::vec3& forward, float range,
+                           RenderFrame& frame) {
     if (firedAt_ == now) {
         shotFrom_ = muzzle;
         shotHit_ = hitAt_ == now;
@@ -225,7 +231,7 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
     const bool rocket = shotClass_ == GunClass::rocketLauncher;
     float flash = fade(now - firedAt_, flashTime(shotClass_));
     if (flash > 0) {
-        muzzleFlash_(flash, muzzle, frame.camera, frame);
+        muzzleFlash_(flash, muzzle, barrel, frame.camera, frame);
         // its light on the world round the player: the heavier the shot, the brighter
         float strength = shotClass_ == GunClass::pistol || shotClass_ == GunClass::machineGun
                              ? 1.0f
@@ -259,21 +265,24 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
     }
 }
 
-void FirstPerson::muzzleFlash_(float flash, const glm::vec3& muzzle, const Camera& camera,
-                               RenderFrame& frame) const {
-    // the camera's axes in the world: the flash is laid out across and along the barrel
+void FirstPerson::muzzleFlash_(float flash, const glm::vec3& muzzle, const glm::vec3& barrel,
+                               const Camera& camera, RenderFrame& frame) const {
+    // the camera's axes in the world: the flash is laid out across the view and along the barrel
     const glm::vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
     const glm::vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
-    const glm::vec3 ahead = camera.forward;
+    const glm::vec3 ahead = barrel;
+    // a long gun's muzzle is further from the eye: its flash is as large to the eye as a pistol's
+    const float k = std::clamp(glm::length(muzzle - camera.eye) / 0.6f, 1.0f, 2.5f);
     auto& out = frame.handParticles;
     // Fire covers what is behind it and settles on its own colour, so a flash over a pale sky
     // stays orange; only the small core adds light, and only the core burns out to white.
     auto fire = [&](const glm::vec3& p, float size, const glm::vec3& colour, float alpha) {
         float a = alpha * flash;
-        out.push_back({p, size, glm::vec4(colour * a, a)});
+        out.push_back({muzzle + (p - muzzle) * k, size * k, glm::vec4(colour * a, a)});
     };
     auto core = [&](float size) {
-        out.push_back({muzzle + ahead * 0.01f, size, glm::vec4(2.4f, 2.0f, 1.3f, 0.0f) * flash});
+        out.push_back(
+            {muzzle + ahead * 0.01f, size * k, glm::vec4(2.4f, 2.0f, 1.3f, 0.0f) * flash});
     };
     const glm::vec3 yellow(1.0f, 0.78f, 0.35f), orange(1.0f, 0.5f, 0.12f), deep(0.9f, 0.3f, 0.05f);
     // each shot turns the flash a little, so that a burst flickers

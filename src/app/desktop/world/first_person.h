@@ -58,10 +58,11 @@ public:
     static void drawMarks(const HudMarks& marks, ImDrawList* list, int width, int height);
 
 private:
-    void effects_(double now, const glm::vec3& muzzle, const glm::vec3& eye,
-                  const glm::vec3& forward, float range, RenderFrame& frame);
-    void muzzleFlash_(float flash, const glm::vec3& muzzle, const Camera& camera,
-                      RenderFrame& frame) const;
+    void effects_(double now, const glm::vec3& muzzle, const glm::vec3& barrel,
+                  const glm::vec3& eye, const glm::vec3& forward, float range,
+                  RenderFrame& frame);
+    void muzzleFlash_(float flash, const glm::vec3& muzzle, const glm::vec3& barrel,
+                      const Camera& camera, RenderFrame& frame) const;
     void rocket_(double now, RenderFrame& frame) const;
 
     struct Held {
