@@ -533,8 +533,17 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
         bool known = false;
         for (const Blast& b : blasts_)
             known = known || b.object.get() == &o;
-        if (!known)
-            blasts_.push_back({glm::vec3(o.position()), t.seen, &o});
+        if (!known) {
+            Blast b{glm::vec3(o.position()), t.seen, &o, {}, false};
+            if (const Scene* scene = o.scene())
+                for (Object* root : scene->roots())
+                    if (root != &o) {
+                        b.scene = root;
+                        b.inScene = true;
+                        break;
+                    }
+            blasts_.push_back(b);
+        }
     }
     for (Object* c : o.children())
         visit_(engine, *c, frame);
@@ -576,6 +585,9 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
                      frame.posed);
     // Blasts: a warm light on what stands round them for the first half second, then smoke.
     const double now = engine.time().time;
+    std::erase_if(blasts_, [&](const Blast& b) {
+        return now - b.start > 4.5 || now < b.start || (b.inScene && !b.scene.get());
+    });
     for (const Blast& b : blasts_) {
         auto since = static_cast<float>(now - b.start);
         if (since < 0)
@@ -585,11 +597,13 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
             frame.lights.push_back(
                 {b.at + glm::vec3(0, 1.2f, 0), 12.0f, glm::vec3(3.2f, 1.6f, 0.5f) * (1.0f - u)});
         }
-        blastAftermath_(b.at, since,
-                        static_cast<uint32_t>(b.start * 1000.0) ^ static_cast<uint32_t>(b.at.x * 7.0f),
-                        frame);
+        // the same blast looks the same in every replay: its scatter follows its place
+        auto cell = [](float v) {
+            return static_cast<int32_t>(std::floor(std::clamp(v * 7.0f, -1e6f, 1e6f)));
+        };
+        auto seed = static_cast<uint32_t>(cell(b.at.x) * 131 + cell(b.at.z));
+        blastAftermath_(b.at, since, seed, frame);
     }
-    std::erase_if(blasts_, [&](const Blast& b) { return now - b.start > 4.5 || now < b.start; });
     if (throughPlayer_ && viewer_)
         firstPerson_.collect(engine, kinds_, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few

@@ -79,6 +79,9 @@ private:
         glm::vec3 at{0.0f};
         double start = 0; // game time it went off
         ObjectRef object;
+        // another object of its scene: gone when the scene is, and the blast's smoke with it
+        ObjectRef scene;
+        bool inScene = false;
     };
     std::vector<Blast> blasts_;
     Camera camera_;
