@@ -273,6 +273,22 @@ TEST_F(Pictures, a_blast_is_a_fireball_that_leaves_the_barrels_beside_it_in_view
     EXPECT_LT(after.y, 0.55);
 }
 
+// A blast's smoke belongs to its scene: the scene loaded again, the sky over the place is clear.
+TEST_F(Pictures, a_blasts_smoke_does_not_outlive_its_scene) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
+            "position": [0, -50, 200] },
+          { "name": "Explosion", "active": false, "position": [0, 0, 8.5], "components": [
+            { "type": "Rigidbody", "mass": 20 }, { "type": "expolsion" },
+            { "type": "Model", "file": "effects/explosion.glb" } ] })",
+        "frames 2\nshot clear\nactivate Explosion\nframes 60\nshot smoke\nload Shot\nframes 3\n"
+        "shot reloaded\n");
+    Picture clear = shot("clear"), smoke = shot("smoke"), reloaded = shot("reloaded");
+    ASSERT_GT(difference(smoke, clear).count, smoke.pixels.size() / 200) << "no smoke to begin with";
+    EXPECT_EQ(difference(reloaded, clear).count, 0u) << "the smoke followed into the new scene";
+}
+
 // One shot from each of two kinds of gun, the same gun model in hand and fired in the same
 // moment: the flashes have their own shapes, and neither burns out more than its core.
 TEST_F(Pictures, each_kind_of_gun_has_its_own_muzzle_flash) {
