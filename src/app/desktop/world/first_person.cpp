@@ -242,11 +242,13 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
         rocket_(now, frame);
     } else if (float tracer = fade(now - firedAt_, kTracerTime); tracer > 0) {
         glm::vec3 d = shotTo_ - shotFrom_;
-        // a streak of warm light: thin by the gun, a little wider far away
-        for (int i = 2; i <= 40; ++i) {
-            float u = static_cast<float>(i) / 40.0f;
+        // a streak of warm light: thin by the gun, a little wider far away, its sprites close
+        // enough to run together
+        const int steps = std::clamp(static_cast<int>(glm::length(d) / 0.2f), 8, 300);
+        for (int i = 2; i <= steps; ++i) {
+            float u = static_cast<float>(i) / static_cast<float>(steps);
             frame.particles.push_back({shotFrom_ + d * u, 0.008f + 0.016f * u,
-                                       glm::vec4(0.55f, 0.32f, 0.08f, 0.0f) * tracer});
+                                       glm::vec4(0.3f, 0.17f, 0.04f, 0.0f) * tracer});
         }
     }
     // where the shot lands: at once for a bullet, when it arrives for a rocket
