@@ -225,17 +225,17 @@ void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3&
         if (forward.y < -1e-3f)
             reach = std::min(reach, -eye.y / forward.y);
         shotTo_ = shotHit_ ? enemyHitAt_ : eye + forward * reach;
-        rocketFlight_ = std::clamp(static_cast<double>(glm::length(shotTo_ - muzzle) / kRocketSpeed),
-                                   kRocketShortest, kRocketLongest);
+        rocketFlight_ =
+            std::clamp(static_cast<double>(glm::length(shotTo_ - muzzle) / kRocketSpeed),
+                       kRocketShortest, kRocketLongest);
     }
     const bool rocket = shotClass_ == GunClass::rocketLauncher;
     float flash = fade(now - firedAt_, flashTime(shotClass_));
     if (flash > 0) {
         muzzleFlash_(flash, muzzle, barrel, frame.camera, frame);
         // its light on the world round the player: the heavier the shot, the brighter
-        float strength = shotClass_ == GunClass::pistol || shotClass_ == GunClass::machineGun
-                             ? 1.0f
-                             : 1.6f;
+        float strength =
+            shotClass_ == GunClass::pistol || shotClass_ == GunClass::machineGun ? 1.0f : 1.6f;
         frame.lights.push_back({muzzle, 8.0f, glm::vec3(3.0f, 1.8f, 0.6f) * strength * flash});
     }
     if (rocket) {
@@ -315,7 +315,8 @@ void FirstPerson::muzzleFlash_(float flash, const glm::vec3& muzzle, const glm::
         // a wide, ragged burst of deep orange fire
         for (uint32_t i = 0; i < 8; ++i) {
             glm::vec3 s = scatter(static_cast<uint32_t>(firedAt_ * 1000.0) * 8u + i);
-            fire(muzzle + ahead * (0.05f + 0.05f * std::abs(s.z)) + (right * s.x + up * s.y) * 0.07f,
+            fire(muzzle + ahead * (0.05f + 0.05f * std::abs(s.z)) +
+                     (right * s.x + up * s.y) * 0.07f,
                  0.11f + 0.04f * std::abs(s.x), i % 2 ? orange : deep, 0.7f);
         }
         core(0.05f);
@@ -372,7 +373,8 @@ void FirstPerson::rocket_(double now, RenderFrame& frame) const {
         float a = 0.6f * std::max(0.0f, 1.0f - age / static_cast<float>(kTrailTime));
         if (a <= 0)
             continue;
-        glm::vec3 grey = glm::vec3(0.5f, 0.49f, 0.47f) * (0.85f + 0.3f * hash01(static_cast<uint32_t>(i)));
+        glm::vec3 grey =
+            glm::vec3(0.5f, 0.49f, 0.47f) * (0.85f + 0.3f * hash01(static_cast<uint32_t>(i)));
         glm::vec3 p = shotFrom_ + d * u + glm::vec3(0, 0.25f * age, 0);
         frame.particles.push_back({p, 0.2f + 0.9f * age, glm::vec4(grey * a, a)});
     }

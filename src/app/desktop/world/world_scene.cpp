@@ -373,9 +373,10 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
             float u = t / life;
             glm::vec3 p = at + glm::vec3(0, 0.9f, 0) + dir * (r * 1.6f * std::sqrt(u)) +
                           glm::vec3(0, u * 1.2f, 0);
-            glm::vec3 hot(1.0f, 0.55f, 0.12f), warm(0.85f, 0.22f, 0.03f), soot(0.22f, 0.05f, 0.015f);
-            glm::vec3 c = u < 0.4f ? glm::mix(hot, warm, u / 0.4f)
-                                   : glm::mix(warm, soot, (u - 0.4f) / 0.6f);
+            glm::vec3 hot(1.0f, 0.55f, 0.12f), warm(0.85f, 0.22f, 0.03f),
+                soot(0.22f, 0.05f, 0.015f);
+            glm::vec3 c =
+                u < 0.4f ? glm::mix(hot, warm, u / 0.4f) : glm::mix(warm, soot, (u - 0.4f) / 0.6f);
             float a = 0.9f * (1.0f - u * u);
             frame.particles.push_back({p, (0.9f + 1.6f * std::sqrt(u)) * r, glm::vec4(c * a, a)});
         }
@@ -396,8 +397,7 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
     }
 }
 
-void WorldScene::blastAftermath_(const glm::vec3& at, float t, uint32_t seed,
-                                 RenderFrame& frame) {
+void WorldScene::blastAftermath_(const glm::vec3& at, float t, uint32_t seed, RenderFrame& frame) {
     auto h = [seed](uint32_t i, uint32_t k) { return hash01(seed * 7919u + i * 31u + k); };
     // smoke: dark billows rising and spreading, drifting with the wind, thinning out
     for (uint32_t n = 0; n < 22; ++n) {
@@ -407,8 +407,9 @@ void WorldScene::blastAftermath_(const glm::vec3& at, float t, uint32_t seed,
         if (age < 0 || age > life)
             continue;
         float u = age / life;
-        glm::vec3 p = at + glm::vec3((h(n, 2) - 0.5f) * 1.6f, 1.2f + age * (1.1f + 0.6f * h(n, 3)),
-                                     (h(n, 4) - 0.5f) * 1.6f) +
+        glm::vec3 p = at +
+                      glm::vec3((h(n, 2) - 0.5f) * 1.6f, 1.2f + age * (1.1f + 0.6f * h(n, 3)),
+                                (h(n, 4) - 0.5f) * 1.6f) +
                       glm::vec3(0.5f, 0, 0.25f) * age * age * 0.2f;
         float a = 0.62f * (1.0f - u) * std::min(1.0f, age * 6.0f);
         glm::vec3 grey = glm::vec3(0.035f + 0.04f * h(n, 5));
