@@ -23,6 +23,13 @@ struct Picture {
     std::array<int, 3> at(int x, int y) const {
         return pixels[size_t(y) * size_t(width) + size_t(x)];
     }
+    // the share of pixels burnt out to white: what a player sees as light with nothing in it
+    double clipped() const {
+        size_t n = 0;
+        for (auto& p : pixels)
+            n += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+        return pixels.empty() ? 0 : double(n) / double(pixels.size());
+    }
     double brightness() const {
         double sum = 0;
         for (auto& p : pixels)
@@ -50,7 +57,7 @@ struct Difference {
     double x = 0, y = 0; // centroid, as fractions of the width and height
 };
 
-Difference difference(const Picture& a, const Picture& b) {
+Difference difference(const Picture& a, const Picture& b, int threshold = 48) {
     Difference d;
     d.mask.assign(a.pixels.size(), 0);
     if (a.pixels.size() != b.pixels.size())
@@ -59,7 +66,7 @@ Difference difference(const Picture& a, const Picture& b) {
         int s = 0;
         for (int k = 0; k < 3; ++k)
             s += std::abs(a.pixels[i][k] - b.pixels[i][k]);
-        if (s > 48) {
+        if (s > threshold) {
             d.mask[i] = 1;
             ++d.count;
             d.x += double(i % size_t(a.width));
@@ -206,13 +213,137 @@ TEST_F(Pictures, a_lightning_frame_is_brighter_than_the_frame_before) {
     run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
           { "name": "Soldier", "position": [0, 0, 6], "components": [
             { "type": "Model", "file": "characters/soldier.glb" } ] },
-          { "name": "Lightning", "active": false, "position": [0, 60, 0], "components": [ { "type": "Light" } ] })",
+          { "name": "Lightning", "active": false, "position": [0, 60, 0], "components": [ { "type": "Light", "intensity": 4 } ] })",
         "frames 2\nshot before\nactivate Lightning\nframes 1\nshot flash\ndeactivate Lightning\n"
         "frames 1\nshot after\n");
     Picture before = shot("before"), flash = shot("flash"), after = shot("after");
     EXPECT_GT(flash.brightness(), before.brightness() + 12);
+    // a flash, not a white-out: the picture keeps its colours and nothing burns out
+    EXPECT_LT(flash.brightness(), before.brightness() + 28) << before.brightness();
+    EXPECT_LT(flash.clipped(), 0.01);
     // and the flash goes with the light
     EXPECT_NEAR(after.brightness(), before.brightness(), 1.0);
+}
+
+// The blast as the level sets it off (the drum thrown up and its flash), between two barrels:
+// a fireball with only its core burnt out, the barrels still seen through it, and its smoke
+// still standing after both objects have gone.
+TEST_F(Pictures, a_blast_is_a_fireball_that_leaves_the_barrels_beside_it_in_view) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
+            "position": [0, -50, 200] },
+          { "name": "BarrelL", "position": [-1, 0, 9.5], "components": [ { "type": "Model", "file": "props/barrel.glb" } ] },
+          { "name": "BarrelR", "position": [1, 0, 9.5], "components": [ { "type": "Model", "file": "props/barrel.glb" } ] },
+          { "name": "Explosion", "active": false, "position": [0, 0, 8.5], "components": [
+            { "type": "Rigidbody", "mass": 20 }, { "type": "expolsion" },
+            { "type": "Model", "file": "effects/explosion.glb" } ] },
+          { "name": "ExplosionFlash", "active": false, "position": [0, 0, 8.5], "components": [
+            { "type": "ParticleSystem", "look": "fireball", "radius": 1.2, "loop": false, "duration": 0.7, "playOnStart": true },
+            { "type": "EXp" }, { "type": "Model", "file": "effects/flash.glb" } ] })",
+        "frames 2\nshot barrels\nplace BarrelL 0 -50 -300\nplace BarrelR 0 -50 -300\nframes 1\n"
+        "shot empty\nplace BarrelL -1 0 9.5\nplace BarrelR 1 0 9.5\n"
+        "activate Explosion\nactivate ExplosionFlash\nframes 8\ntimescale 0\nframes 1\nshot blast\n"
+        "place BarrelL 0 -50 -300\nplace BarrelR 0 -50 -300\nframes 1\nshot blast_alone\n"
+        "place BarrelL -1 0 9.5\nplace BarrelR 1 0 9.5\ntimescale 1\nframes 80\nshot smoke\n");
+    Picture barrels = shot("barrels"), empty = shot("empty"), blast = shot("blast"),
+            alone = shot("blast_alone"), smoke = shot("smoke");
+    Difference where = difference(barrels, empty);
+    ASSERT_GT(where.count, 400u) << "the barrels are not in the picture";
+    Difference fire = difference(blast, barrels);
+    ASSERT_GT(fire.count, blast.pixels.size() / 100) << "no fireball";
+    // fire, not a white ball: warm on average, and only its core burnt out
+    double red = 0, blue = 0;
+    for (size_t i = 0; i < blast.pixels.size(); ++i)
+        if (fire.mask[i]) {
+            red += blast.pixels[i][0];
+            blue += blast.pixels[i][2];
+        }
+    EXPECT_GT(red / double(fire.count), blue / double(fire.count) + 60);
+    EXPECT_LT(blast.clipped(), 0.004) << "the blast burns out to white";
+    // the barrels show through it: most of their pixels change when they are taken away
+    Difference seen = difference(blast, alone);
+    size_t kept = 0;
+    for (size_t i = 0; i < where.mask.size(); ++i)
+        kept += where.mask[i] && seen.mask[i];
+    EXPECT_GT(double(kept) / double(where.count), 0.6) << kept << " of " << where.count;
+    // a second and a half on, the objects are gone and the smoke still stands over the place
+    Difference after = difference(smoke, barrels);
+    EXPECT_GT(after.count, smoke.pixels.size() / 200) << "no smoke after the blast";
+    EXPECT_NEAR(after.x, 0.5, 0.15);
+    EXPECT_LT(after.y, 0.55);
+}
+
+// A blast's smoke belongs to its scene: the scene loaded again, the sky over the place is clear.
+TEST_F(Pictures, a_blasts_smoke_does_not_outlive_its_scene) {
+    SKIP_WITHOUT_WINDOW();
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
+            "position": [0, -50, 200] },
+          { "name": "Explosion", "active": false, "position": [0, 0, 8.5], "components": [
+            { "type": "Rigidbody", "mass": 20 }, { "type": "expolsion" },
+            { "type": "Model", "file": "effects/explosion.glb" } ] })",
+        "frames 2\nshot clear\nactivate Explosion\nframes 60\nshot smoke\nload Shot\nframes 3\n"
+        "shot reloaded\n");
+    Picture clear = shot("clear"), smoke = shot("smoke"), reloaded = shot("reloaded");
+    ASSERT_GT(difference(smoke, clear).count, smoke.pixels.size() / 200) << "no smoke to begin with";
+    EXPECT_EQ(difference(reloaded, clear).count, 0u) << "the smoke followed into the new scene";
+}
+
+// One shot from each of two kinds of gun, the same gun model in hand and fired in the same
+// moment: the flashes have their own shapes, and neither burns out more than its core.
+TEST_F(Pictures, each_kind_of_gun_has_its_own_muzzle_flash) {
+    SKIP_WITHOUT_WINDOW();
+    auto flashOf = [&](const char* sound) {
+        run(std::string(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
+              { "name": "Rack", "position": [0.3, -0.2, 0.5], "components": [ { "type": "WeaponRack", "weapons": ["Gun"] } ], "children": [
+                { "name": "Gun", "components": [ { "type": "RackWeapon", "owned": true, "magazine": 5,
+                    "ammo": 0, "shotSound": ")") + sound + R"(" }, { "type": "Model", "file": "guns/carbine.glb" } ] } ] } ] },
+              { "name": ")" + sound + R"(", "components": [ { "type": "AudioSource",
+                  "clip": { "name": "shot", "length": 0.3 } } ] })",
+            "frames 30\nshot before\nkit fire\nframes 1\nshot flash\n");
+        Picture before = shot("before"), flash = shot("flash");
+        EXPECT_LT(flash.clipped(), 0.002) << sound;
+        EXPECT_GT(difference(flash, before, 150).count, 60u) << "no flash for " << sound;
+        return flash;
+    };
+    Picture pistol = flashOf("ShotPistol"), shotgun = flashOf("ShotShotgun");
+    // the gun and its recoil are the same in both: what differs clearly is the flame
+    Difference d = difference(pistol, shotgun, 150);
+    EXPECT_GT(d.count, 150u) << "the two flashes look the same";
+    EXPECT_GT(d.x, 0.5);
+    EXPECT_GT(d.y, 0.4);
+}
+
+// A rocket is seen on its way: a third of a second after the shot it and its trail are in the
+// middle of the picture, where a rifle's tracer is long gone; and once it has landed its smoke
+// hangs there.
+TEST_F(Pictures, a_rocket_flies_with_its_trail_where_a_bullet_is_long_gone) {
+    SKIP_WITHOUT_WINDOW();
+    auto shots = [&](const char* sound, const char* model) {
+        run(std::string(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
+              { "name": "Rack", "position": [0.3, -0.2, 0.5], "components": [ { "type": "WeaponRack", "weapons": ["Gun"] } ], "children": [
+                { "name": "Gun", "components": [ { "type": "RackWeapon", "owned": true, "magazine": 5,
+                    "ammo": 0, "shotSound": ")") + sound + R"(" }, { "type": "Model", "file": ")" + model + R"(" } ] } ] } ] },
+              { "name": ")" + sound + R"(", "components": [ { "type": "AudioSource",
+                  "clip": { "name": "shot", "length": 0.3 } } ] })",
+            "frames 30\nshot before\nkit fire\nframes 20\nshot flying\nframes 60\nshot landed\n");
+        return std::array<Picture, 3>{shot("before"), shot("flying"), shot("landed")};
+    };
+    // the pixels that changed in the middle of the picture, away from the gun in hand
+    auto middle = [](const Difference& d, int width, int height) {
+        size_t n = 0;
+        for (size_t i = 0; i < d.mask.size(); ++i) {
+            double x = double(i % size_t(width)) / width, y = double(i / size_t(width)) / height;
+            n += d.mask[i] && x > 0.4 && x < 0.72 && y > 0.35 && y < 0.7;
+        }
+        return n;
+    };
+    auto rocket = shots("ShotLauncher", "guns/rocket_launcher.glb");
+    auto rifle = shots("ShotRifle", "guns/carbine.glb");
+    EXPECT_GT(middle(difference(rocket[1], rocket[0]), 480, 270), 40u) << "no rocket in flight";
+    EXPECT_EQ(middle(difference(rifle[1], rifle[0]), 480, 270), 0u) << "the rifle's shot lingers";
+    EXPECT_GT(middle(difference(rocket[2], rocket[0]), 480, 270), 20u) << "nothing where it landed";
 }
 
 // A script's `shot` names a file in the screenshot folder and nothing else: a name that would

@@ -210,40 +210,43 @@ Model balloon() {
     });
 }
 
-// The explosion: a fireball of glowing lumps over a dark ring of smoke and scorched ground,
-// about 3 m across. The renderer grows and fades it; the model is its fullest moment.
+// The explosion: the fuel drum the blast throws up, burst and scorched, with torn pieces of its
+// shell. The fire, smoke and falling debris round it are the renderer's sprites, so nothing here
+// glows and nothing hides what stands behind it for long.
 Model explosion() {
     return single("explosion", [](Model& m, Mesh& mesh) {
-        const int f = m.material(P::fire), c = m.material(P::fireCore), s = m.material(P::smoke),
-                  b = m.material(P::blackened);
-        ball(mesh, c, Frame::at({0, 1.0f, 0}), 0.7f, 4, 7);
-        const glm::vec3 lumps[6] = {{0.6f, 0.9f, 0.1f},  {-0.5f, 1.1f, 0.3f},
-                                    {0.1f, 1.5f, -0.4f}, {-0.2f, 0.7f, -0.6f},
-                                    {0.3f, 1.7f, 0.4f},  {-0.6f, 1.6f, -0.2f}};
-        for (int i = 0; i < 6; ++i)
-            ball(mesh, f, Frame::at(lumps[i]), 0.42f + 0.05f * static_cast<float>(i % 3), 3, 6);
-        for (int i = 0; i < 8; ++i) {
-            const float a = static_cast<float>(i) * 0.785398f;
-            ball(mesh, s,
-                 Frame::at({1.3f * std::cos(a), 0.35f, 1.3f * std::sin(a)})
-                     .scaled({1.0f, 0.7f, 1.0f}),
-                 0.45f, 3, 5);
-        }
-        tube(mesh, b, Frame::at({0, 0.02f, 0}).turned(-90, {1, 0, 0}), 1.8f, 1.8f, 0.01f, 10);
+        const int b = m.material(P::blackened), r = m.material(P::rust);
+        const Frame up = Frame::at({0, 0, 0}).turned(-90, {1, 0, 0});
+        // the drum, split open at the top
+        tube(mesh, b, up, 0.29f, 0.34f, 0.8f, 9);
+        for (float y : {0.25f, 0.55f})
+            tube(mesh, r, up.moved({0, 0, y}), 0.31f, 0.32f, 0.05f, 9);
+        // torn pieces of its shell
+        const glm::vec3 pieces[4] = {
+            {0.55f, 0.9f, 0.2f}, {-0.45f, 1.1f, -0.3f}, {0.1f, 1.35f, 0.5f}, {-0.2f, 0.75f, 0.55f}};
+        for (int i = 0; i < 4; ++i)
+            ball(mesh, i % 2 ? r : b,
+                 Frame::at(pieces[i])
+                     .turned(37.0f * static_cast<float>(i), {0.3f, 1, 0.2f})
+                     .scaled({0.16f, 0.03f, 0.12f}),
+                 1.0f, 2, 5);
     });
 }
 
-// The explosion's flash: a white-hot core with eight spikes of light, drawn double-sided.
+// The explosion's flash: a small white-hot core with eight thin tongues of orange fire, drawn
+// double-sided. Only the core is bright enough to burn out to white.
 Model flashModel() {
     Model model = single("flash", [](Model& m, Mesh& mesh) {
-        Material bright = P::flash;
-        bright.doubleSided = true;
-        const int k = m.material(bright);
-        ball(mesh, k, Frame::at({0, 1.0f, 0}), 0.5f, 3, 6);
+        Material core = P::flash;
+        core.doubleSided = true;
+        Material tongue = P::fire;
+        tongue.doubleSided = true;
+        const int k = m.material(core), f = m.material(tongue);
+        ball(mesh, k, Frame::at({0, 1.0f, 0}), 0.22f, 3, 6);
         for (int i = 0; i < 8; ++i) {
             const float yaw = static_cast<float>(i) * 45.0f, pitch = (i % 2 ? 25.0f : -15.0f);
-            tube(mesh, k, Frame::at({0, 1.0f, 0}).turned(yaw, {0, 1, 0}).turned(pitch, {1, 0, 0}),
-                 0.18f, 0.0f, 2.2f, 3);
+            tube(mesh, f, Frame::at({0, 1.0f, 0}).turned(yaw, {0, 1, 0}).turned(pitch, {1, 0, 0}),
+                 0.07f, 0.0f, 1.1f + 0.2f * static_cast<float>(i % 3), 3);
         }
     });
     return model;

@@ -66,11 +66,12 @@ void main() {
         float l = max(dot(n, d / max(dist, 1e-4)), 0.0);
         colour += uLightColour[i] * (fade * fade) * l * diffuse;
     }
-    // the lightning lights everything from above, shadows and all, in a cold white
-    colour += vec3(1.5, 1.6, 2.0) * uFlash * (0.35 + 0.65 * max(n.y, 0.0)) * diffuse;
+    // the lightning lights everything from above in a cold white: as bright as a second, paler
+    // sun, so what it lights shows its colours instead of burning out
+    colour += vec3(1.6, 1.75, 2.2) * uFlash * (0.25 + 0.75 * max(n.y, 0.0)) * diffuse;
     colour += uEmissive + base.rgb * vGlow;
 
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
-    vec3 fogColour = uSkyHorizon * (1.0 + 0.9 * uFlash) + vec3(0.05, 0.06, 0.1) * uFlash;
+    vec3 fogColour = uSkyHorizon * (1.0 + 0.5 * uFlash) + vec3(0.0, 0.02, 0.07) * uFlash;
     fragColour = vec4(toDisplay(mix(colour, fogColour, fog)), 1.0);
 }

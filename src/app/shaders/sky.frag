@@ -15,7 +15,9 @@ void main() {
     if (ray.y < 0.0) colour = uSkyHorizon * (1.0 + ray.y * 0.3);
     float sun = max(dot(ray, uSunDirection), 0.0);
     colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 900.0) * 6.0 + pow(sun, 12.0) * 0.25);
-    colour *= 1.0 + 0.9 * uFlash;
-    colour += vec3(0.05, 0.06, 0.1) * uFlash;
+    // the lightning: the sky brightens and turns colder, the same family as the fog in the
+    // lit pass, and stays short of white
+    colour *= 1.0 + 0.5 * uFlash;
+    colour += vec3(0.0, 0.02, 0.07) * uFlash;
     fragColour = vec4(toDisplay(colour), 1.0);
 }

@@ -6,6 +6,7 @@
 // All of it follows what the kit already did: a round gone from the magazine is a shot, a fuller
 // magazine a reload, another slot in hand a switch, fewer hit points a wound.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -30,6 +31,11 @@ struct HudMarks {
     float lowHealth = 0;   // 0..1, red at the edges while the player is nearly dead
 };
 
+// What a gun looks like when it fires, by the kind of gun. The kit's weapons carry no kind; the
+// gun table gives every gun its class's shot sound, and gunClassOf reads the class from it.
+enum class GunClass { pistol, rifle, shotgun, machineGun, sniper, rocketLauncher };
+GunClass gunClassOf(std::string_view shotSound);
+
 class FirstPerson {
 public:
     // An enemy's hit points fell this frame (seen by WorldScene); shots that land mark it.
@@ -51,8 +57,12 @@ public:
     static void drawMarks(const HudMarks& marks, Painter& painter, float width, float height);
 
 private:
-    void effects_(double now, const glm::vec3& muzzle, const glm::vec3& eye,
-                  const glm::vec3& forward, float range, RenderFrame& frame);
+    void effects_(double now, const glm::vec3& muzzle, const glm::vec3& barrel,
+                  const glm::vec3& eye, const glm::vec3& forward, float range,
+                  RenderFrame& frame);
+    void muzzleFlash_(float flash, const glm::vec3& muzzle, const glm::vec3& barrel,
+                      const Camera& camera, RenderFrame& frame) const;
+    void rocket_(double now, RenderFrame& frame) const;
 
     struct Held {
         const ModelAsset* model;
@@ -68,6 +78,9 @@ private:
     double lastTime_ = 0;
     glm::vec3 shotFrom_{0.0f}, shotTo_{0.0f};
     bool shotHit_ = false;
+    GunClass gunClass_ = GunClass::pistol; // of the weapon in hand
+    GunClass shotClass_ = GunClass::pistol; // of the last shot
+    double rocketFlight_ = 0; // seconds from the muzzle to where the last rocket lands
     bool enemyHitThisFrame_ = false;
     glm::vec3 enemyHitAt_{0.0f};
     float hurtAngle_ = 0;

@@ -67,6 +67,7 @@ ModelAsset& standInModel(ModelLibrary& models, const char* name,
 
 WorldScene::WorldScene(ModelLibrary& models) : models_(models) {
     tracks_.reserve(2048);
+    blasts_.reserve(16);
     systemsStarted_.reserve(64);
     fieldText_.reserve(64);
 
@@ -360,21 +361,28 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
         });
         break;
     case ParticleSystem::Look::fireball: {
-        // one burst: a flash of fire spreading out, then its smoke
-        for (uint32_t n = 0; n < 40; ++n) {
+        // One burst: billows of fire that cover what is behind them and settle on their own
+        // colours, yellow at first, then orange, then a sooty red going into smoke. Only the
+        // small core of the first moments is white-hot.
+        for (uint32_t n = 0; n < 28; ++n) {
             glm::vec3 dir =
-                glm::normalize(glm::vec3(h(n, 1) - 0.5f, h(n, 2) * 0.8f, h(n, 3) - 0.5f) + 1e-3f);
-            float life = 0.6f + 0.4f * h(n, 4);
+                glm::normalize(glm::vec3(h(n, 1) - 0.5f, h(n, 2) * 0.9f, h(n, 3) - 0.5f) + 1e-3f);
+            float life = 0.45f + 0.3f * h(n, 4);
             if (t > life)
                 continue;
             float u = t / life;
-            glm::vec3 p = at + dir * (r * 3.0f * std::sqrt(u)) + glm::vec3(0, u * 1.5f, 0);
-            glm::vec4 fire = glm::vec4(4.0f, 1.8f, 0.4f, 0.0f) * (1.0f - u) * (1.0f - u);
-            frame.particles.push_back({p, 1.2f + 2.5f * u, fire});
+            glm::vec3 p = at + glm::vec3(0, 0.9f, 0) + dir * (r * 1.6f * std::sqrt(u)) +
+                          glm::vec3(0, u * 1.2f, 0);
+            glm::vec3 hot(1.0f, 0.55f, 0.12f), warm(0.85f, 0.22f, 0.03f),
+                soot(0.22f, 0.05f, 0.015f);
+            glm::vec3 c =
+                u < 0.4f ? glm::mix(hot, warm, u / 0.4f) : glm::mix(warm, soot, (u - 0.4f) / 0.6f);
+            float a = 0.9f * (1.0f - u * u);
+            frame.particles.push_back({p, (0.9f + 1.6f * std::sqrt(u)) * r, glm::vec4(c * a, a)});
         }
-        if (t < 0.25f)
-            frame.particles.push_back({at + glm::vec3(0, 1.8f, 0), 3.5f * r,
-                                       glm::vec4(6.0f, 4.0f, 2.0f, 0.0f) * (1.0f - t / 0.25f)});
+        if (t < 0.15f)
+            frame.particles.push_back({at + glm::vec3(0, 1.0f, 0), 0.9f * r,
+                                       glm::vec4(2.2f, 1.6f, 0.8f, 0.0f) * (1.0f - t / 0.15f)});
         break;
     }
     case ParticleSystem::Look::rain:
@@ -386,6 +394,51 @@ void WorldScene::particles_(Engine& engine, Object& o, Component& c, RenderFrame
             frame.particles.push_back({p, 0.05f, glm::vec4(0.35f, 0.4f, 0.5f, 0.25f)});
         }
         break;
+    }
+}
+
+void WorldScene::blastAftermath_(const glm::vec3& at, float t, uint32_t seed, RenderFrame& frame) {
+    auto h = [seed](uint32_t i, uint32_t k) { return hash01(seed * 7919u + i * 31u + k); };
+    // smoke: dark billows rising and spreading, drifting with the wind, thinning out
+    for (uint32_t n = 0; n < 22; ++n) {
+        float birth = 0.12f + 0.05f * static_cast<float>(n);
+        float age = t - birth;
+        float life = 2.6f + 1.2f * h(n, 1);
+        if (age < 0 || age > life)
+            continue;
+        float u = age / life;
+        glm::vec3 p = at +
+                      glm::vec3((h(n, 2) - 0.5f) * 1.6f, 1.2f + age * (1.1f + 0.6f * h(n, 3)),
+                                (h(n, 4) - 0.5f) * 1.6f) +
+                      glm::vec3(0.5f, 0, 0.25f) * age * age * 0.2f;
+        float a = 0.62f * (1.0f - u) * std::min(1.0f, age * 6.0f);
+        glm::vec3 grey = glm::vec3(0.035f + 0.04f * h(n, 5));
+        frame.particles.push_back({p, 1.3f + 3.0f * std::sqrt(u), glm::vec4(grey * a, a)});
+    }
+    // debris: dark chunks thrown out and falling back, lying where they land until they fade
+    for (uint32_t n = 0; n < 16; ++n) {
+        float yaw = 6.2831853f * h(n, 6);
+        float out = 2.0f + 5.0f * h(n, 7), up = 5.0f + 6.0f * h(n, 8);
+        float land = 2.0f * up / 9.8f;
+        float s = std::min(t, land);
+        glm::vec3 p = at + glm::vec3(std::cos(yaw) * out * s, 0.5f + up * s - 4.9f * s * s,
+                                     std::sin(yaw) * out * s);
+        p.y = std::max(p.y, at.y + 0.05f);
+        float a = std::clamp((4.0f - t) / 0.8f, 0.0f, 1.0f);
+        if (a <= 0)
+            continue;
+        glm::vec3 c = glm::vec3(0.05f, 0.04f, 0.035f) + glm::vec3(0.06f) * h(n, 9);
+        frame.particles.push_back({p, 0.12f + 0.16f * h(n, 10), glm::vec4(c * a, a)});
+    }
+    // embers riding the first of the smoke
+    for (uint32_t n = 0; n < 12; ++n) {
+        float life = 0.8f + 0.8f * h(n, 11);
+        if (t > life)
+            continue;
+        float u = t / life;
+        glm::vec3 v((h(n, 12) - 0.5f) * 5.0f, 3.0f + 4.0f * h(n, 13), (h(n, 14) - 0.5f) * 5.0f);
+        glm::vec3 p = at + glm::vec3(0, 0.8f, 0) + v * t + glm::vec3(0, -4.0f * t * t, 0);
+        frame.particles.push_back({p, 0.08f, glm::vec4(1.2f, 0.45f, 0.08f, 0.0f) * (1.0f - u)});
     }
 }
 
@@ -465,7 +518,7 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
                                         glm::vec3(1.0f, 0.92f, 0.8f) * light->intensity});
             else
                 frame.atmosphere.flash =
-                    std::max(frame.atmosphere.flash, std::clamp(light->intensity, 0.0f, 1.5f));
+                    std::max(frame.atmosphere.flash, std::clamp(light->intensity, 0.0f, 1.0f));
         }
     if (kinds_[kParticles])
         if (auto* ps = static_cast<ParticleSystem*>(o.get(*kinds_[kParticles]))) {
@@ -475,12 +528,23 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
                 it->second = -1; // starts afresh when it plays again
         }
     if (kinds_[kExplosion] && o.get(*kinds_[kExplosion])) {
-        // the blast lights everything round it while it lasts
+        // a blast is remembered where it went off: its smoke outlives its objects
         Track& t = track_(o, engine.time().time);
         t.frame = engine.time().frame;
-        float u = static_cast<float>(std::clamp((engine.time().time - t.seen) / 0.5, 0.0, 1.0));
-        frame.lights.push_back({glm::vec3(o.position()) + glm::vec3(0, 1.0f, 0), 16.0f,
-                                glm::vec3(9.0f, 4.5f, 1.5f) * (1.0f - u)});
+        bool known = false;
+        for (const Blast& b : blasts_)
+            known = known || b.object.get() == &o;
+        if (!known) {
+            Blast b{glm::vec3(o.position()), t.seen, &o, {}, false};
+            if (const Scene* scene = o.scene())
+                for (Object* root : scene->roots())
+                    if (root != &o) {
+                        b.scene = root;
+                        b.inScene = true;
+                        break;
+                    }
+            blasts_.push_back(b);
+        }
     }
     for (Object* c : o.children())
         visit_(engine, *c, frame);
@@ -520,6 +584,27 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     if (!anyModel_)
         models_.emit(*ground_, glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f, frame.world,
                      frame.posed);
+    // Blasts: a warm light on what stands round them for the first half second, then smoke.
+    const double now = engine.time().time;
+    std::erase_if(blasts_, [&](const Blast& b) {
+        return now - b.start > 4.5 || now < b.start || (b.inScene && !b.scene.get());
+    });
+    for (const Blast& b : blasts_) {
+        auto since = static_cast<float>(now - b.start);
+        if (since < 0)
+            continue;
+        if (since < 0.6f) {
+            float u = since / 0.6f;
+            frame.lights.push_back(
+                {b.at + glm::vec3(0, 1.2f, 0), 12.0f, glm::vec3(3.2f, 1.6f, 0.5f) * (1.0f - u)});
+        }
+        // the same blast looks the same in every replay: its scatter follows its place
+        auto cell = [](float v) {
+            return static_cast<int32_t>(std::floor(std::clamp(v * 7.0f, -1e6f, 1e6f)));
+        };
+        auto seed = static_cast<uint32_t>(cell(b.at.x) * 131 + cell(b.at.z));
+        blastAftermath_(b.at, since, seed, frame);
+    }
     if (throughPlayer_ && viewer_)
         firstPerson_.collect(engine, kinds_, *viewer_, models_, frame);
     // the nearest point lights first: the shader takes a few

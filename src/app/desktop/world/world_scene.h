@@ -59,6 +59,9 @@ private:
     bool modelBelow_(const Object& o) const; // a child, or a child's child, has a Model
     bool inView_(const ModelAsset& m, const glm::mat4& world) const;
     void prune_(uint64_t frame);
+    // What a blast leaves after its objects have gone: a column of smoke, debris falling back,
+    // a few embers. `since` is the game time since it went off.
+    void blastAftermath_(const glm::vec3& at, float since, uint32_t seed, RenderFrame& frame);
     const std::string& modelFile_(Component& model);
 
     ModelLibrary& models_;
@@ -72,6 +75,15 @@ private:
     const void* registryKey_ = nullptr;
     std::unordered_map<const Object*, Track> tracks_;
     std::unordered_map<const Object*, double> systemsStarted_;
+    struct Blast {
+        glm::vec3 at{0.0f};
+        double start = 0; // game time it went off
+        ObjectRef object;
+        // another object of its scene: gone when the scene is, and the blast's smoke with it
+        ObjectRef scene;
+        bool inScene = false;
+    };
+    std::vector<Blast> blasts_;
     Camera camera_;
     glm::vec4 planes_[6] = {};
     glm::vec3 shadowCentre_{0.0f};
