@@ -89,9 +89,13 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
     };
     centred(font(false, 22), "ADVERT (simulated)", 150);
     centred(font(true, 56), network(*kind), 200);
+    // only a rewarded video pays for watching it; a plain one is just an advert that plays
+    bool rewarded = *kind == AdKind::ChartboostRewarded || *kind == AdKind::OrvanRewarded;
     char words[64];
-    if (video)
+    if (rewarded)
         std::snprintf(words, sizeof words, "Watch to the end for your reward: %.0f s", left);
+    else if (video)
+        std::snprintf(words, sizeof words, "The video ends in %.0f s", left);
     else
         std::snprintf(words, sizeof words, "Closes by itself in %.0f s", left);
     centred(font(false, 32), words, 300);
@@ -101,7 +105,7 @@ void AdOverlay::draw(Engine& engine, int width, int height) {
 
     // the player's way out, top right where adverts keep it
     ImGui::PushFont(font(true, 26));
-    const char* out = video ? "Skip (no reward)" : "Close";
+    const char* out = rewarded ? "Skip (no reward)" : video ? "Skip" : "Close";
     ImGui::SetCursorPos(ImVec2(static_cast<float>(width) - ImGui::CalcTextSize(out).x - 60 * scale, 24 * scale));
     if (ImGui::Button(out))
         ads.end(video ? ShowResult::Skipped : ShowResult::Finished);
