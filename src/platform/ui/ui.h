@@ -1,6 +1,7 @@
 #pragma once
 // On-screen interface pieces: text labels, sliders, rectangles and buttons bound to operations.
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
@@ -59,6 +60,15 @@ public:
     bool interactable = true;
     void onClicked() override; // calls the bound operation now
     static void describe(Describer<Button>& d);
+};
+
+// A click on its object also shows these objects: a control that, besides its operation, brings
+// a screen back (the purchase panel's OK puts the garage's showroom back on screen).
+class ShowOnClick : public Component {
+public:
+    std::vector<ObjectRef> show;
+    void onClicked() override;
+    static void describe(Describer<ShowOnClick>& d);
 };
 
 class AudioSource;

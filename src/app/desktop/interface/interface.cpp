@@ -163,15 +163,17 @@ void Interface::drawWords_(const char* text, float reference, Layout::Align alig
 void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, ImVec2 a, ImVec2 b, int layer) {
     const Button* button = o.get<Button>();
     bool enabled = button->interactable && button->enabled();
+    // a dimmed button (out of reach) is drawn as an inert one but still takes its click
+    bool looksOn = enabled && !(layout && layout->dimmed);
     bool hovered = hovered_.get() == &o;
     bool down = hovered && pressed_.get() == &o && ImGui::GetIO().MouseDown[0];
     float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
-    ImU32 top = !enabled ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
-    ImU32 bottom = !enabled ? kButtonOff : down ? kButtonDown : kButtonBottom;
+    ImU32 top = !looksOn ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
+    ImU32 bottom = !looksOn ? kButtonOff : down ? kButtonDown : kButtonBottom;
     list_->AddRectFilled(ImVec2(a.x, a.y + 3 * scale_), ImVec2(b.x, b.y + 3 * scale_), kShadow, round);
     list_->AddRectFilled(a, b, bottom, round);
     list_->AddRectFilled(a, ImVec2(b.x, (a.y + b.y) * 0.5f), top, round, ImDrawFlags_RoundCornersTop);
-    list_->AddRect(a, b, enabled ? kPanelEdge : kInkDim, round, 0, std::max(1.0f, 2.0f * scale_));
+    list_->AddRect(a, b, looksOn ? kPanelEdge : kInkDim, round, 0, std::max(1.0f, 2.0f * scale_));
 
     char label[256];
     const Object* caption = o.get<Text>() ? nullptr : captionOf(o);
@@ -187,13 +189,13 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, ImV
         float words = font->CalcTextSizeA(reference * scale_, FLT_MAX, 0.0f, label).x;
         bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
         float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
-        drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, enabled ? kInk : kInkDim);
+        drawIcon(*list_, layout->icon, ImVec2(x, (a.y + b.y - side) * 0.5f), side, looksOn ? kInk : kInkDim);
         if (iconOnly)
             label[0] = '\0';
         else
             ta.x = x + side + pad * 0.7f;
     }
-    drawLabel_(label, layout, ta, tb, true, false, enabled ? kInk : kInkDim);
+    drawLabel_(label, layout, ta, tb, true, false, looksOn ? kInk : kInkDim);
     controls_.push_back({&o, a, b, layer, enabled});
     cover_(a, b);
 }
@@ -280,7 +282,7 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     if (hasWords) {
         bool title = style == Layout::Style::title;
         bool hud = style == Layout::Style::hud;
-        drawLabel_(words, layout, ta, tb, title || hud, title || hud, kInk);
+        drawLabel_(words, layout, ta, tb, title || hud, title || hud, layout && layout->dimmed ? kInkDim : kInk);
     }
 }
 
