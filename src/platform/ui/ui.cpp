@@ -21,7 +21,10 @@ void Slider::setValue(float v) {
 }
 
 void Slider::describe(Describer<Slider>& d) {
-    d.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue);
+    d.field("value", &Slider::value)
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("interactable", &Slider::interactable);
 }
 
 void Rect::describe(Describer<Rect>& d) { d.field("width", &Rect::width).field("height", &Rect::height); }
@@ -116,6 +119,13 @@ void dispatchClicks(World& world, const InputFrame& in) {
                     }
                 }
             }
+    // a slider the player moved: its value at that share of its range
+    for (const SliderMove& move : in.slides) {
+        Object* o = move.slider.get();
+        Slider* s = o && o->shown() ? o->get<Slider>() : nullptr;
+        if (s && s->interactable && s->isActiveAndEnabled())
+            s->setValue(s->minValue + (s->maxValue - s->minValue) * std::clamp(move.share, 0.0f, 1.0f));
+    }
     if (Object* o = in.dragged.get(); o && o->shown())
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component& c = *o->components()[i];

@@ -19,6 +19,8 @@ public:
     float value = 0;
     float minValue = 0;
     float maxValue = 1;
+    // the player can move it (a volume); a bar the game fills (the loading progress) cannot
+    bool interactable = false;
     // what the slider shows is limited to its range
     void setValue(float v);
     void awake() override { setValue(value); } // a scene's value outside the range is limited too

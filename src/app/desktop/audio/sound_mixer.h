@@ -2,7 +2,8 @@
 // The window's ears: OpenAL Soft voices that follow the runtime's AudioSource components. The
 // mixer holds no sound rule of its own: a source that plays in the runtime is heard, from its
 // object's place when it is spatial, at its volume times the engine's listener volume; one that
-// stops, hides or is destroyed falls silent. Clips are the OGG Vorbis files under
+// stops, hides or is destroyed falls silent. The player's master, music and effects volumes
+// (profile/sound_settings.h) scale each voice on top of that. Clips are the OGG Vorbis files under
 // content/sounds/ named after the clip record (`{"name": "shot-rifle"}` plays shot-rifle.ogg),
 // all decoded by stb_vorbis when the mixer opens, so starting a sound in a frame reads no file.
 //
@@ -99,6 +100,7 @@ private:
     std::vector<std::string> missing_; // clip names already reported missing
     uint64_t updates_ = 0;
     bool paused_ = false;
+    float musicShare_ = 1.0f, effectsShare_ = 1.0f; // master × music, master × effects
 
     std::vector<int16_t> captured_;
     std::vector<int16_t> scratch_;

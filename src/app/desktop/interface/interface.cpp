@@ -8,6 +8,7 @@
 #include "app/shown_text.h"
 #include "platform/clients/services.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {
@@ -275,6 +276,8 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
             list_->AddRectFilled(ImVec2(a.x + edge, a.y + edge), ImVec2(a.x + std::max(edge, fill - edge), b.y - edge),
                                  colour, 3.0f * scale_);
         list_->AddRect(a, b, kPanelEdge, 4.0f * scale_, 0, edge);
+        if (slider && slider->interactable) // the player drags it (a volume)
+            controls_.push_back({&o, a, b, layer, true});
         if (hasWords && slider)
             drawLabel_(words, layout, ta, tb, true, true, kInk);
         return;
@@ -397,6 +400,14 @@ void Interface::draw(Engine& engine, int width, int height) {
     hovered_ = over;
     if (io.MouseClicked[0])
         pressed_ = over;
+    // a slider follows the pointer while the button is held on it
+    if (Object* held = pressed_.get(); held && io.MouseDown[0] && held->get<Slider>())
+        for (const Control& c : controls_)
+            if (c.object.get() == held && c.max.x > c.min.x) {
+                float share = std::clamp((io.MousePos.x - c.min.x) / (c.max.x - c.min.x), 0.0f, 1.0f);
+                engine.input().next().slides.push_back({held, share});
+                break;
+            }
     if (io.MouseReleased[0]) {
         if (over && pressed_.get() == over)
             engine.input().next().taps.push_back(over);
