@@ -447,6 +447,18 @@ void tap(const CommandCall& c) {
     c.engine.input().next().taps.emplace_back(&shownObject(c.engine, c.words[1].text));
 }
 
+// The player moves a slider to a share of its range, as a drag in the window does.
+void slide(const CommandCall& c) {
+    Object& o = shownObject(c.engine, c.words[1].text);
+    const Slider* s = o.get<Slider>();
+    if (!s || !s->interactable)
+        fail("slide: " + c.words[1].text + " is no slider the player can move");
+    const double share = number(c.words[2], "slide");
+    if (share < 0 || share > 1)
+        fail("slide: the share must be from 0 to 1");
+    c.engine.input().next().slides.push_back({&o, static_cast<float>(share)});
+}
+
 void touch(const CommandCall& c) {
     const auto& w = c.words;
     auto& touches = c.engine.input().next().touches;
@@ -761,6 +773,8 @@ const std::vector<Console::Cmd>& Console::commands_() {
          cmd::press},
         {"tap", action, 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
          cmd::tap},
+        {"slide", action, 2, 2, "slide NAME SHARE",
+         "move, in the next frame, the shown slider NAME to SHARE of its range (0 to 1)", cmd::slide},
         {"touch", action, 1, 3, "touch move DX DY | touch still | touch two",
          "one finger moving by DX, DY pixels (DY > 0 is up) / resting / two fingers, for the next "
          "frame",

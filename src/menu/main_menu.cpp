@@ -1,5 +1,6 @@
 #include "menu/main_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "platform/profile/profile_store.h"
+#include "platform/ui/layout.h"
 #include "profile/keys.h"
 #include "profile/saving.h"
 
@@ -33,6 +35,13 @@ void showNumber(const Ref<Text>& label, int value) {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     t->text.assign(buf, res.ptr);
+}
+
+void setDimmed(Object* o, bool dimmed) {
+    if (!o)
+        return;
+    if (Layout* l = o->get<Layout>())
+        l->dimmed = dimmed;
 }
 
 // Entry n shown, every other entry hidden.
@@ -78,6 +87,7 @@ void MainMenu::update() {
 
     if (GunNumber >= 0 && GunNumber < gunCount)
         showGunDisplay(GunNumber);
+    showGunStates();
 
     if (async) {
         if (Slider* bar = ProgressBar.get())
@@ -94,6 +104,39 @@ void MainMenu::showGunDisplay(int n) {
     bool owned = n == 0 || keys::gun(n).get(engine().profile()) == 1;
     setShown(BuyButton, !owned);
     setShown(SelectButton, owned);
+    // the rules' price label keeps the price; an owned gun shows the owned words in its place
+    if (Text* price = GunPriceTxt.get(); price && GunOwnedTxt.get())
+        price->object().setActive(!owned);
+    setShown(GunOwnedTxt, owned);
+    const bool priced = static_cast<size_t>(n) < GunPrices.size();
+    setDimmed(BuyButton.get(), !priced || Coins < GunPrices[priced ? static_cast<size_t>(n) : 0]);
+}
+
+// Every selector entry: "Owned", or its price in coins, dimmed while the balance is short.
+void MainMenu::showGunStates() {
+    const ProfileStore& profile = engine().profile();
+    const size_t count = std::min(GunState.size(), static_cast<size_t>(gunCount));
+    for (size_t i = 0; i < count; ++i) {
+        Text* t = GunState[i].get();
+        if (!t)
+            continue;
+        const int n = static_cast<int>(i);
+        const bool owned = n == 0 || keys::gun(n).get(profile) == 1;
+        const bool priced = i < GunPrices.size();
+        if (owned || !priced) {
+            const char* word = owned ? "Owned" : "";
+            if (t->text != word)
+                t->text = word;
+        } else {
+            char digits[16], words[32];
+            auto res = std::to_chars(digits, digits + sizeof digits - 1, GunPrices[i]);
+            *res.ptr = '\0';
+            formatLabel("{} coins", digits, words, sizeof words);
+            if (t->text != words)
+                t->text = words;
+        }
+        setDimmed(&t->object(), !owned && (!priced || Coins < GunPrices[i]));
+    }
 }
 
 // --- screens ---------------------------------------------------------------------------------
@@ -327,6 +370,8 @@ void MainMenu::describe(Describer<MainMenu>& d) {
         .field("RemainingCoins", &MainMenu::RemainingCoins)
         .field("CurentCash", &MainMenu::cashLabel)
         .field("GunPriceTxt", &MainMenu::GunPriceTxt)
+        .field("GunState", &MainMenu::GunState)
+        .field("GunOwnedTxt", &MainMenu::GunOwnedTxt)
         .field("BuyButton", &MainMenu::BuyButton)
         .field("SelectButton", &MainMenu::SelectButton)
         .field("ProgressBar", &MainMenu::ProgressBar)

@@ -57,6 +57,12 @@ public:
     Ref<Text> RemainingCoins;
     Ref<Text> cashLabel;
     Ref<Text> GunPriceTxt;
+    // What the garage shows beside the rules' price label: each selector entry's "Owned" or
+    // price (dimmed while the balance is short of it), and the words shown in place of the price
+    // for an owned gun. The buy control looks out of reach while the balance is short; it still
+    // answers with the insufficient-coins panel.
+    std::vector<Ref<Text>> GunState;
+    ObjectRef GunOwnedTxt;
     ObjectRef BuyButton;
     ObjectRef SelectButton;
     Ref<Slider> ProgressBar;
@@ -108,6 +114,7 @@ private:
     // with nothing changed, when the profile refused the store.
     bool toggle_(IntKey key, bool muted, const ObjectRef& offButton, const ObjectRef& onButton);
     void showGunDisplay(int n);
+    void showGunStates();
     Routine LoadALevel(std::string levelName);
 
     int GunNumber = 0;

@@ -65,6 +65,22 @@ TEST_F(GarrisonBinary, profile_persists_across_two_runs) {
     EXPECT_EQ(shown.out.find("name"), std::string::npos) << "deleted in the second run: " << shown.out;
 }
 
+// The volumes the player set on the settings screen are there, on the sliders, the next time the
+// game starts with the same profile.
+TEST_F(GarrisonBinary, the_volume_sliders_come_back_as_set_after_a_restart) {
+    std::string profile = (dir / "data" / "profile.db").string();
+    Result first = run("run --headless --seed 1 --profile '" + profile + "'",
+                       "frames 121\npress Setting\nframes 1\nslide MusicVolumeSlider 0.4\nframes 1\n"
+                       "press SoundSettings.EffectsVolumeDown\nframes 1\nslide MasterVolumeSlider 0.75\nframes 1\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    Result second = run("run --headless --seed 1 --profile '" + profile + "'",
+                        "frames 121\npress Setting\nframes 1\nvalue MasterVolumeSlider\nvalue MusicVolumeSlider\n"
+                        "value EffectsVolumeSlider\nprofile int MusicVolume\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "0.75\n0.4\n0.9\n40\n");
+}
+
 TEST_F(GarrisonBinary, memory_profile_keeps_nothing) {
     ASSERT_EQ(run("run --headless --profile :memory:", "profile set-int coins 5\n").status, 0);
     Result again = run("run --headless --profile :memory:", "profile has coins\n");

@@ -327,4 +327,46 @@ TEST_F(Desktop, the_opening_blast_is_heard_to_its_end_after_its_object_is_gone) 
     EXPECT_LT(w.rms(2.8, 3.4), 1.0);    // and silence once the clip is over
 }
 
+// The player's volumes from the settings are heard in the window's mix: master × music for a
+// music source, master × effects for every other, and neither touches the other kind.
+TEST_F(Desktop, the_players_volumes_scale_music_and_effects_in_the_mix) {
+    SKIP_WITHOUT_WINDOW();
+    fs::create_directories(dir / "content/scenes");
+    fs::create_directory_symlink(fs::path(GARRISON_SOURCE_DIR) / "content/sounds",
+                                 dir / "content/sounds");
+    std::ofstream(dir / "content/scenes/build.json") << R"({ "scenes": ["Hum.json"] })";
+    auto loudness = [&](bool music, const std::string& volumes) {
+        std::ofstream(dir / "content/scenes/Hum.json")
+            << R"({ "name": "Hum", "objects": [ { "name": "Hum", "components": [
+                 { "type": "AudioSource", "clip": { "name": "wind", "length": 10 }, "music": )"
+            << (music ? "true" : "false") << R"(, "loop": true, "playOnStart": true } ] } ] })";
+        fs::path script = dir / "hum.script", wav = dir / "mix.wav";
+        std::ofstream(script) << volumes << "frames 60\n";
+        Outcome r = play("--profile :memory: --seed 1 --width 320 --height 180 --script " +
+                             script.string() + " --capture-audio " + wav.string(),
+                         "GARRISON_CONTENT=" + (dir / "content").string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        Wav w = readWav(wav);
+        EXPECT_TRUE(w.ok) << wav << ": " << w.error;
+        return w.rms(0.4, 0.95);
+    };
+    const double music = loudness(true, ""), effect = loudness(false, "");
+    ASSERT_GT(music, 300.0) << "the music is not heard at all";
+    ASSERT_GT(effect, 300.0) << "the effect is not heard at all";
+    struct Case {
+        bool music;
+        const char* volumes;
+        double share;
+    } const cases[] = {
+        {true, "profile set-int MasterVolume 50\nprofile set-int MusicVolume 50\n", 0.25},
+        {true, "profile set-int EffectsVolume 0\n", 1.0},
+        {false, "profile set-int EffectsVolume 50\n", 0.5},
+        {false, "profile set-int MusicVolume 0\nprofile set-int MasterVolume 80\n", 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volumes);
+        EXPECT_NEAR(loudness(c.music, c.volumes) / (c.music ? music : effect), c.share, 0.05);
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "app/screens/painter.h"
 #include "platform/audio/audio.h"
 #include "platform/clients/services.h"
+#include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {
@@ -114,6 +115,43 @@ TEST_F(InterfaceTest, clicked_button_taps_its_object_and_its_operation_runs_next
         world.frames(1);
         EXPECT_EQ(music.isPlaying(), c.plays);
     }
+}
+
+// A dimmed button looks out of reach but still takes its click; a slider the player may move
+// follows the held mouse button across its bar, and one the game fills (a progress bar) does not.
+TEST_F(InterfaceTest, a_dimmed_button_still_clicks_and_a_movable_slider_follows_the_drag) {
+    world.open(R"({ "name": "S", "objects": [
+      { "name": "Music", "components": [ { "type": "AudioSource", "clip": { "name": "theme", "length": 30 } } ] },
+      { "name": "Canvas", "children": [
+        { "name": "DimButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" }, { "type": "Text", "text": "Buy" },
+            { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [20, 20], "size": [200, 50], "dimmed": true } ] },
+        { "name": "Volume", "components": [ { "type": "Slider", "value": 1, "interactable": true },
+            { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [20, 100], "size": [400, 40] } ] },
+        { "name": "Progress", "components": [ { "type": "Slider", "value": 0.5 },
+            { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [20, 160], "size": [400, 40] } ] } ] } ] })");
+    world.frames(1);
+    draw();
+    click("DimButton");
+    world.frames(1);
+    EXPECT_TRUE(world.get<AudioSource>("Music").isPlaying());
+
+    ASSERT_NE(control("Volume"), nullptr);
+    EXPECT_EQ(control("Progress"), nullptr) << "a bar the game fills is no control";
+    const Interface::Control* v = control("Volume");
+    const float y = (v->min.y + v->max.y) * 0.5f, left = v->min.x, width = v->max.x - v->min.x;
+    gui.mouse(glm::vec2(left + width * 0.8f, y), false);
+    draw();
+    gui.mouse(glm::vec2(left + width * 0.8f, y), true);
+    draw();
+    gui.mouse(glm::vec2(left + width * 0.25f, y), true); // dragged to a quarter, still held
+    draw();
+    world.frames(1);
+    EXPECT_NEAR(world.get<Slider>("Volume").value, 0.25f, 0.01f);
+    gui.mouse(glm::vec2(left + width * 0.6f, y), false); // let go: the slider stays
+    draw();
+    world.frames(1);
+    EXPECT_NEAR(world.get<Slider>("Volume").value, 0.25f, 0.01f);
+    EXPECT_EQ(world.get<Slider>("Progress").value, 0.5f);
 }
 
 TEST_F(InterfaceTest, only_shown_controls_of_canvas_panels_are_drawn) {

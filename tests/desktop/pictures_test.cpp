@@ -377,3 +377,28 @@ TEST_F(Pictures, a_bad_shot_or_command_stops_the_script_with_its_line) {
 }
 
 } // namespace
+
+// The garage's showroom, turntable and gun stay on screen through a purchase: once the purchase
+// panel's OK is pressed, the middle of the picture (where the stand turns) is the one from before
+// the purchase, and far from the picture without the garage's 3D part.
+TEST_F(Pictures, the_showroom_stays_on_screen_after_a_purchase) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "buy.script")
+        << "frames 130\nprofile set-int coins 500\npress Garage\nframes 1\npress GunNumer1\nframes 240\n"
+           "shot before\npress Buy\nframes 2\npress PurchasedOk\nframes 2\nshot after\n"
+           "deactivate GarageTD\nframes 1\nshot without\n";
+    Outcome r = play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+                     (dir / "buy.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture before = shot("before"), after = shot("after"), without = shot("without");
+    // the stand's column, between the gun list and the gun's information
+    auto middle = [](const Difference& d, const Picture& p) {
+        size_t n = 0, all = 0;
+        for (int y = p.height / 4; y < p.height * 17 / 20; ++y)
+            for (int x = p.width * 32 / 100; x < p.width * 62 / 100; ++x, ++all)
+                n += d.mask[size_t(y) * size_t(p.width) + size_t(x)] ? 1 : 0;
+        return double(n) / double(all);
+    };
+    ASSERT_GT(middle(difference(before, without), before), 0.3) << "no showroom in the garage's picture";
+    EXPECT_LT(middle(difference(before, after), before), 0.05) << "the showroom is gone after the purchase";
+}

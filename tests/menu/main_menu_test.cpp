@@ -134,7 +134,9 @@ TEST(MenuBuy, exact_balance_buys_and_a_short_one_stores_nothing) {
             EXPECT_EQ(m.text("CurentCash"), std::to_string(c.overPrice)) << key;
             m.press("PurchasedOkButton");
             EXPECT_FALSE(m.shown("PurchasedPanel")) << key;
-            EXPECT_FALSE(m.shown("GarageTD")) << key; // the OK control does not bring it back
+            // the operation only hides the panel; the scene's OK control also brings the garage
+            // display back, so the showroom is never left empty behind a purchase
+            EXPECT_TRUE(m.shown("GarageTD")) << key;
         } else {
             EXPECT_FALSE(m.w.profile().has(key)) << key;
             EXPECT_EQ(m.w.profile().getInt("coins"), start) << key;

@@ -126,6 +126,17 @@ const Action kActions[] = {
     {"inverting_the_look", [](Menu& m) { m.press("SettingButton"); }, "InvertLookButton",
      "SettingNotSaved", [](Menu& m) { EXPECT_FALSE(m.w.profile().has("InvertLook")); },
      [](Menu& m) { EXPECT_EQ(m.w.profile().getInt("InvertLook"), 1); }},
+    {"lowering_the_music_volume", [](Menu& m) { m.press("SettingButton"); }, "MusicVolumeDownButton",
+     "SettingNotSaved",
+     [](Menu& m) {
+         EXPECT_FALSE(m.w.profile().has("MusicVolume"));
+         EXPECT_EQ(m.w.get<Slider>("MusicVolumeSlider").value, 1.0f);
+     },
+     [](Menu& m) {
+         EXPECT_EQ(m.w.profile().getInt("MusicVolume"), 90);
+         m.w.frames(1);
+         EXPECT_FLOAT_EQ(m.w.get<Slider>("MusicVolumeSlider").value, 0.9f);
+     }},
 };
 
 class RefusedStore : public testing::ProfileFolder, public ::testing::WithParamInterface<Action> {
@@ -164,6 +175,30 @@ TEST_P(RefusedStore, refuses_the_click_whole_and_takes_it_once_the_file_is_free)
 
 INSTANTIATE_TEST_SUITE_P(Actions, RefusedStore, ::testing::ValuesIn(kActions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A volume slider dragged while the file is locked goes back to the stored volume, with the
+// notice; dragged again once the file is free, it stays where it was put.
+TEST_F(RefusedStore, a_slider_drag_the_file_refuses_goes_back_to_the_stored_volume) {
+    Menu m(path);
+    m.press("SettingButton");
+    auto drag = [&](float share) {
+        m.w.engine->input().next().slides.push_back({&m.w.obj("EffectsVolumeSlider"), share});
+        m.w.frames(1);
+    };
+    {
+        HeldWriteLock other(path);
+        drag(0.3f);
+        EXPECT_TRUE(m.shown("SettingNotSaved"));
+        EXPECT_EQ(m.refusals(), 1);
+        EXPECT_FALSE(m.w.profile().has("EffectsVolume"));
+        EXPECT_EQ(m.w.get<Slider>("EffectsVolumeSlider").value, 1.0f);
+    }
+    drag(0.3f);
+    EXPECT_FALSE(m.shown("SettingNotSaved"));
+    EXPECT_EQ(m.w.profile().getInt("EffectsVolume"), 30);
+    m.w.frames(2);
+    EXPECT_FLOAT_EQ(m.w.get<Slider>("EffectsVolumeSlider").value, 0.3f);
+}
 
 // The coins of a finished video arrive from the ad network's callback: refused like a click,
 // the balance stays, and the next video's coins are stored.

@@ -107,9 +107,13 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     };
     centred("ADVERT (simulated)", false, 22, 150);
     centred(network(*kind), true, 56, 200);
+    // only a rewarded video pays for watching it; a plain one is just an advert that plays
+    bool rewarded = *kind == AdKind::ChartboostRewarded || *kind == AdKind::OrvanRewarded;
     char words[64];
-    if (video)
+    if (rewarded)
         std::snprintf(words, sizeof words, "Watch to the end for your reward: %.0f s", left);
+    else if (video)
+        std::snprintf(words, sizeof words, "The video ends in %.0f s", left);
     else
         std::snprintf(words, sizeof words, "Closes by itself in %.0f s", left);
     centred(words, false, 32, 300);
@@ -123,7 +127,7 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
 
     // the player's way out, top right where adverts keep it
     Choice chosen = Choice::none;
-    const char* out = video ? "Skip (no reward)" : "Close";
+    const char* out = rewarded ? "Skip (no reward)" : video ? "Skip" : "Close";
     float outWidth = wordsWidth(painter, out, 26, scale, true) + 28 * scale;
     if (button_(painter, pointer, Choice::leave, out, glm::vec2(width - outWidth - 60 * scale, 24 * scale), 26, scale))
         chosen = Choice::leave;

@@ -9,6 +9,7 @@
 #include "app/shown_text.h"
 #include "platform/clients/services.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
 namespace garrison {
@@ -170,15 +171,17 @@ void drawWords(Painter& painter, const char* text, float reference, float scale,
 void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a, glm::vec2 b, int layer) {
     const Button* button = o.get<Button>();
     bool enabled = button->interactable && button->enabled();
+    // a dimmed button (out of reach) is drawn as an inert one but still takes its click
+    bool looksOn = enabled && !(layout && layout->dimmed);
     bool hovered = hovered_.get() == &o;
     bool down = hovered && pressed_.get() == &o && buttonDown_;
     float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
-    Colour top = !enabled ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
-    Colour bottom = !enabled ? kButtonOff : down ? kButtonDown : kButtonBottom;
+    Colour top = !looksOn ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
+    Colour bottom = !looksOn ? kButtonOff : down ? kButtonDown : kButtonBottom;
     painter_->fillRect(glm::vec2(a.x, a.y + 3 * scale_), glm::vec2(b.x, b.y + 3 * scale_), kShadow, round);
     painter_->fillRect(a, b, bottom, round);
     painter_->fillRect(a, glm::vec2(b.x, (a.y + b.y) * 0.5f), top, round, Painter::Corners::top);
-    painter_->strokeRect(a, b, enabled ? kPanelEdge : kInkDim, round, std::max(1.0f, 2.0f * scale_));
+    painter_->strokeRect(a, b, looksOn ? kPanelEdge : kInkDim, round, std::max(1.0f, 2.0f * scale_));
 
     char label[256];
     const Object* caption = o.get<Text>() ? nullptr : captionOf(o);
@@ -193,13 +196,13 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm
         float words = wordsWidth(*painter_, label, reference, scale_, true);
         bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
         float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
-        drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, enabled ? kInk : kInkDim);
+        drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, looksOn ? kInk : kInkDim);
         if (iconOnly)
             label[0] = '\0';
         else
             ta.x = x + side + pad * 0.7f;
     }
-    drawLabel_(label, layout, ta, tb, true, false, enabled ? kInk : kInkDim);
+    drawLabel_(label, layout, ta, tb, true, false, looksOn ? kInk : kInkDim);
     controls_.push_back({&o, a, b, layer, enabled});
     cover_(a, b);
 }
@@ -278,6 +281,8 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
             painter_->fillRect(glm::vec2(a.x + edge, a.y + edge), glm::vec2(a.x + std::max(edge, fill - edge), b.y - edge),
                                  colour, 3.0f * scale_);
         painter_->strokeRect(a, b, kPanelEdge, 4.0f * scale_, edge);
+        if (slider && slider->interactable) // the player drags it (a volume)
+            controls_.push_back({&o, a, b, layer, true});
         if (hasWords && slider)
             drawLabel_(words, layout, ta, tb, true, true, kInk);
         return;
@@ -285,7 +290,7 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     if (hasWords) {
         bool title = style == Layout::Style::title;
         bool hud = style == Layout::Style::hud;
-        drawLabel_(words, layout, ta, tb, title || hud, title || hud, kInk);
+        drawLabel_(words, layout, ta, tb, title || hud, title || hud, layout && layout->dimmed ? kInkDim : kInk);
     }
 }
 
@@ -402,6 +407,14 @@ void Interface::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     hovered_ = over;
     if (pointer.pressed)
         pressed_ = over;
+    // a slider follows the pointer while the button is held on it
+    if (Object* held = pressed_.get(); held && pointer.down && held->get<Slider>())
+        for (const Control& c : controls_)
+            if (c.object.get() == held && c.max.x > c.min.x) {
+                float share = std::clamp((pointer.at.x - c.min.x) / (c.max.x - c.min.x), 0.0f, 1.0f);
+                engine.input().next().slides.push_back({held, share});
+                break;
+            }
     if (pointer.released) {
         if (over && pressed_.get() == over)
             engine.input().next().taps.push_back(over);

@@ -46,6 +46,7 @@ void AudioSource::describe(Describer<AudioSource>& d) {
         .field("loop", &AudioSource::loop)
         .field("playOnStart", &AudioSource::playOnStart)
         .field("spatial", &AudioSource::spatial)
+        .field("music", &AudioSource::music)
         .hidden("playing", &AudioSource::playing_)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);

@@ -26,6 +26,9 @@ public:
     // heard from its object's place, fading with distance (a shot, a footstep); otherwise heard
     // the same everywhere (music, the interface)
     bool spatial = false;
+    // music (the player's music volume sets how loud it plays) rather than an effect (the
+    // effects volume)
+    bool music = false;
 
     void play();
     void stop();

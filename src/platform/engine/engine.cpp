@@ -501,7 +501,7 @@ void Engine::runSuspendedFrame_() {
     runPosted_();
     const InputFrame& fed = input_.next();
     bool escape = std::any_of(fed.keysDown.begin(), fed.keysDown.end(), [](bool k) { return k; });
-    if (escape || !fed.taps.empty() || !fed.pressedOps.empty() || fed.actions.anyAsked())
+    if (escape || !fed.taps.empty() || !fed.pressedOps.empty() || !fed.slides.empty() || fed.actions.anyAsked())
         log("the game is suspended: input dropped");
     input_.dropNext();
     if (onDraw) onDraw();

@@ -17,6 +17,7 @@ void registerPlatform(Registry& r) {
     r.add<Slider>("Slider");
     r.add<Rect>("Rect");
     r.add<Button>("Button");
+    r.add<ShowOnClick>("ShowOnClick");
     r.add<Layout>("Layout");
     r.add<AudioSource>("AudioSource");
     r.add<ShowSounds>("ShowSounds");

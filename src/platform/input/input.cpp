@@ -20,6 +20,7 @@ void Input::beginFrame() {
     next_.dragged.reset();
     next_.taps.clear();
     next_.pressedOps.clear();
+    next_.slides.clear();
 }
 
 void Input::dropNext() {

@@ -45,6 +45,12 @@ struct PlayerActions {
     }
 };
 
+// The player set a slider to `share` of its range (0 at its minimum, 1 at its maximum).
+struct SliderMove {
+    ObjectRef slider;
+    float share = 0;
+};
+
 struct InputFrame {
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown{};
     std::vector<Touch> touches;
@@ -53,6 +59,7 @@ struct InputFrame {
     ObjectRef dragged;     // the pointer is held over this object
     std::vector<ObjectRef> taps;          // objects clicked
     std::vector<std::string> pressedOps;  // operations clicked through their controls
+    std::vector<SliderMove> slides;       // sliders the player moved
     PlayerActions actions;
 };
 

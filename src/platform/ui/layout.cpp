@@ -18,7 +18,8 @@ void Layout::describe(Describer<Layout>& d) {
         .field("align", &Layout::align)
         .field("icon", &Layout::icon)
         .field("shows", &Layout::shows)
-        .field("format", &Layout::format);
+        .field("format", &Layout::format)
+        .field("dimmed", &Layout::dimmed);
 }
 
 Box placeIn(const Layout& l, const Box& parent) {

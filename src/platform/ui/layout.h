@@ -57,6 +57,9 @@ public:
     // The words around the shown value: "{}" stands for it ("Coins: {}"). A whole number is
     // written with thousands separated ("1,250"); a slider's value is its percentage of its range.
     std::string format;
+    // Drawn greyed, as something out of reach (a gun the balance does not cover). Only the look:
+    // a dimmed button still takes clicks and answers them. The game sets it; scenes may too.
+    bool dimmed = false;
 
     static void describe(Describer<Layout>& d);
 };

@@ -4,6 +4,7 @@
 #include "platform/core/codecs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/echo.h"
 #include "platform/core/object.h"
@@ -20,7 +21,10 @@ void Slider::setValue(float v) {
 }
 
 void Slider::describe(Describer<Slider>& d) {
-    d.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue);
+    d.field("value", &Slider::value)
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("interactable", &Slider::interactable);
 }
 
 void Rect::describe(Describer<Rect>& d) { d.field("width", &Rect::width).field("height", &Rect::height); }
@@ -73,16 +77,36 @@ void Button::onClicked() {
     type->op(onClick.opName)->call(target, {}, none);
 }
 
+void ShowOnClick::onClicked() {
+    for (const ObjectRef& ref : show)
+        if (Object* o = ref.get())
+            o->setActive(true);
+}
+
+void ShowOnClick::describe(Describer<ShowOnClick>& d) { d.field("show", &ShowOnClick::show); }
+
+namespace {
+// A click reaches every component of the object, as a finger or the mouse would, as the control
+// was when clicked: an operation that hides it (an OK closing its panel) does not take the click
+// from its other parts.
+void clickObject(Object& o) {
+    uint64_t live = 0;
+    const size_t count = std::min<size_t>(o.components().size(), 64);
+    for (size_t i = 0; i < count; ++i)
+        if (o.components()[i]->isActiveAndEnabled()) live |= uint64_t{1} << i;
+    for (size_t i = 0; i < count && i < o.components().size(); ++i)
+        if (live >> i & 1) o.components()[i]->onClicked();
+}
+} // namespace
+
 void dispatchClicks(World& world, const InputFrame& in) {
     for (auto& tap : in.taps) {
         Object* o = tap.get();
         if (!o || !o->shown()) continue;
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            Component& c = *o->components()[i];
-            if (c.isActiveAndEnabled()) c.onClicked();
-        }
+        clickObject(*o);
     }
-    // "press OP": the first shown control bound to that operation is clicked
+    // "press OP": the first shown control bound to that operation is clicked, the whole control
+    // as a tap clicks it, so a script sees what the window's click does
     if (!in.pressedOps.empty())
         if (const TypeInfo* buttonType = typeInfoOf<Button>())
             for (const std::string& op : in.pressedOps) {
@@ -90,11 +114,18 @@ void dispatchClicks(World& world, const InputFrame& in) {
                 for (size_t i = 0; i < buttons.size(); ++i) {
                     auto* b = static_cast<Button*>(buttons[i]);
                     if (b->isActiveAndEnabled() && b->onClick.matches(op)) {
-                        b->onClicked();
+                        clickObject(b->object());
                         break;
                     }
                 }
             }
+    // a slider the player moved: its value at that share of its range
+    for (const SliderMove& move : in.slides) {
+        Object* o = move.slider.get();
+        Slider* s = o && o->shown() ? o->get<Slider>() : nullptr;
+        if (s && s->interactable && s->isActiveAndEnabled())
+            s->setValue(s->minValue + (s->maxValue - s->minValue) * std::clamp(move.share, 0.0f, 1.0f));
+    }
     if (Object* o = in.dragged.get(); o && o->shown())
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component& c = *o->components()[i];

@@ -1,6 +1,7 @@
 #pragma once
 // On-screen interface pieces: text labels, sliders, rectangles and buttons bound to operations.
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
@@ -18,6 +19,8 @@ public:
     float value = 0;
     float minValue = 0;
     float maxValue = 1;
+    // the player can move it (a volume); a bar the game fills (the loading progress) cannot
+    bool interactable = false;
     // what the slider shows is limited to its range
     void setValue(float v);
     void awake() override { setValue(value); } // a scene's value outside the range is limited too
@@ -59,6 +62,15 @@ public:
     bool interactable = true;
     void onClicked() override; // calls the bound operation now
     static void describe(Describer<Button>& d);
+};
+
+// A click on its object also shows these objects: a control that, besides its operation, brings
+// a screen back (the purchase panel's OK puts the garage's showroom back on screen).
+class ShowOnClick : public Component {
+public:
+    std::vector<ObjectRef> show;
+    void onClicked() override;
+    static void describe(Describer<ShowOnClick>& d);
 };
 
 class AudioSource;

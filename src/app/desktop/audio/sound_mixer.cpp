@@ -12,6 +12,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "profile/sound_settings.h"
+
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/core/object.h"
@@ -343,7 +345,7 @@ SoundMixer::Voice* SoundMixer::freeVoice_() {
 }
 
 void SoundMixer::place_(Voice& v, const AudioSource& a) {
-    alSourcef(v.source, AL_GAIN, std::max(0.0f, a.volume));
+    alSourcef(v.source, AL_GAIN, std::max(0.0f, a.volume * (a.music ? musicShare_ : effectsShare_)));
     if (a.spatial) {
         ALfloat p[3];
         toAl(a.object().position(), p);
@@ -382,6 +384,9 @@ void SoundMixer::start_(Voice& v, AudioSource& a, int clip) {
 void SoundMixer::update(Engine& engine, const ListenerPose& listener, double seconds) {
     ++updates_;
     alListenerf(AL_GAIN, std::max(0.0f, engine.listenerVolume()));
+    // the player's volumes, on top of the listener volume the Sound and Music toggles set
+    musicShare_ = mixVolume(engine.profile(), true);
+    effectsShare_ = mixVolume(engine.profile(), false);
     ALfloat p[3];
     toAl(listener.position, p);
     alListenerfv(AL_POSITION, p);

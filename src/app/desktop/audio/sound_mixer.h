@@ -5,7 +5,8 @@
 // stops or hides falls silent. A one-shot clip whose object is destroyed mid-clip (a blast that
 // removes itself at half a second) plays out from where it was, at its last place and volume, as
 // one-shot sounds do in any engine; a looping one stops with its object, and a scene switch
-// silences everything of the scene it leaves. Clips are the OGG Vorbis files under
+// silences everything of the scene it leaves. The player's master, music and effects volumes
+// (profile/sound_settings.h) scale each voice on top of that. Clips are the OGG Vorbis files under
 // content/sounds/ named after the clip record (`{"name": "shot-rifle"}` plays shot-rifle.ogg),
 // all decoded by stb_vorbis when the mixer opens, so starting a sound in a frame reads no file.
 //
@@ -109,6 +110,7 @@ private:
     uint64_t updates_ = 0;
     const void* scene_ = nullptr; // the current scene at the last update
     bool paused_ = false;
+    float musicShare_ = 1.0f, effectsShare_ = 1.0f; // master × music, master × effects
 
     std::vector<int16_t> captured_;
     bool captureSaved_ = false;
