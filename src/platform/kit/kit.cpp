@@ -399,12 +399,204 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
         .field("attackInterval", &KitEnemy::attackInterval)
         .field("hitRadius", &KitEnemy::hitRadius)
         .field("hitHeight", &KitEnemy::hitHeight)
+        .field("personalSpace", &KitEnemy::personalSpace)
+        .hidden("placed", &KitEnemy::placed_)
+        .hidden("rank", &KitEnemy::rank_)
         .op("takeDamage", &KitEnemy::takeDamage)
         .op("RemoveBody", &KitEnemy::RemoveBody);
 }
 
 void KitEnemy::start() {
     player_ = static_cast<PlayerVitals*>(world().findOne(*typeInfoOf<PlayerVitals>(), false));
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kClaimReach = 6;     // metres beyond its ring at which an enemy takes a place
+constexpr int kRanks = 12;            // rings round the player, the reach's first
+constexpr int kRetryFrames = 15;      // a waiting enemy looks for a nearer place this often
+constexpr double kStraight = 0.45;    // radians off its place's bearing it still walks straight
+constexpr double kReachSlack = 1e-3;  // metres: standing at its reach is within it
+constexpr double kGolden = 2.39996323; // radians: spreads the pushes of bodies on one spot
+
+double flatDistance(const glm::dvec3& a, const glm::dvec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+glm::dvec3 onRing(const glm::dvec3& centre, double bearing, double radius) {
+    return {centre.x + radius * std::sin(bearing), centre.y, centre.z + radius * std::cos(bearing)};
+}
+
+double bearingOf(const glm::dvec3& centre, const glm::dvec3& at) {
+    return std::atan2(at.x - centre.x, at.z - centre.z);
+}
+
+double wrapAngle(double a) {
+    a = std::fmod(a + kPi, 2 * kPi);
+    return (a < 0 ? a + 2 * kPi : a) - kPi;
+}
+
+// Whether another kit enemy takes up room: a live one standing, or its body lying.
+bool inPlay(const KitEnemy& e) {
+    const Object& o = e.object();
+    return o.shown() && !o.destroying();
+}
+
+// The game's solid enemies (the enemy layer, no kit enemy): where they stand and how wide.
+bool solidEnemy(const Collider& c, glm::dvec3& centre, double& radius) {
+    const Object& o = c.object();
+    if (c.isTrigger || !c.enabled() || o.layer() != RackWeapon::kEnemyLayer || !o.shown() ||
+        o.destroying() || o.get<KitEnemy>())
+        return false;
+    centre = o.position() + c.center;
+    radius = c.shape == Collider::Shape::sphere ? c.size.x : 0.5 * std::max(c.size.x, c.size.z);
+    return true;
+}
+
+} // namespace
+
+glm::dvec3 KitEnemy::bodyCentre() const {
+    glm::dvec3 back = object().rotation() * glm::dvec3(0.0, 0.0, -1.0);
+    back.y = 0;
+    double n = glm::length(back);
+    return n > 1e-9 ? object().position() + back * (0.55 / n) : object().position();
+}
+
+double KitEnemy::ringRadius_(int rank) const {
+    return std::max(static_cast<double>(attackRange), 0.0) +
+           rank * std::max(static_cast<double>(personalSpace), 0.1);
+}
+
+glm::dvec3 KitEnemy::spot_(const glm::dvec3& centre) const {
+    return onRing(centre, bearing_, ringRadius_(rank_));
+}
+
+bool KitEnemy::spotFree_(const glm::dvec3& spot) const {
+    const PlayerVitals* player = player_.get();
+    const glm::dvec3 centre = player ? player->object().position() : spot;
+    const double tolerance = 1e-6;
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
+        auto* other = static_cast<KitEnemy*>(c);
+        if (other == this || !inPlay(*other))
+            continue;
+        if (other->dead()) {
+            if (flatDistance(spot, other->bodyCentre()) < other->bodyClearance() - tolerance)
+                return false;
+        } else if (other->placed_) {
+            double keep = std::max(personalSpace, other->personalSpace);
+            if (flatDistance(spot, other->spot_(centre)) < keep - tolerance)
+                return false;
+        }
+    }
+    for (Component* c : world().all(*typeInfoOf<Collider>())) {
+        glm::dvec3 at;
+        double radius = 0;
+        if (solidEnemy(*static_cast<Collider*>(c), at, radius) &&
+            flatDistance(spot, at) < radius + 0.5 * personalSpace - tolerance)
+            return false;
+    }
+    return true;
+}
+
+bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int lastRank) {
+    // Places on a rank lie on a grid of half a place's width, tried outward from the bearing it
+    // comes from: the first arrivals stand where they came in and later ones spread round.
+    const double from = bearingOf(centre, at);
+    const bool had = placed_;
+    const double hadBearing = bearing_;
+    const int hadRank = rank_;
+    placed_ = false; // its own place does not count against the new one
+    for (int rank = 0; rank <= lastRank; ++rank) {
+        double radius = ringRadius_(rank);
+        double chord = std::min(1.0, std::max(static_cast<double>(personalSpace), 0.1) / (2 * radius));
+        double step = radius > 0 ? std::asin(chord) : kPi; // half the angle a place spans
+        auto steps = static_cast<int>(std::ceil(kPi / step));
+        double first = std::round(from / step) * step;
+        for (int k = 0; k <= steps; ++k)
+            for (int side : {1, -1}) {
+                if (k == 0 && side < 0)
+                    continue;
+                double bearing = first + side * k * step;
+                if (spotFree_(onRing(centre, bearing, radius))) {
+                    bearing_ = wrapAngle(bearing);
+                    rank_ = rank;
+                    placed_ = true;
+                    return true;
+                }
+            }
+    }
+    placed_ = had;
+    bearing_ = hadBearing;
+    rank_ = hadRank;
+    return false;
+}
+
+glm::dvec3 KitEnemy::waypoint_(const glm::dvec3& centre, const glm::dvec3& at) const {
+    const glm::dvec3 spot = spot_(centre);
+    const double now = bearingOf(centre, at);
+    const double turn = wrapAngle(bearing_ - now);
+    const double dist = flatDistance(at, centre);
+    if (std::abs(turn) <= kStraight || dist < 1e-6)
+        return spot;
+    // a place round the side: go round outside the crowd that stands nearer in, closing in
+    // as it goes, and walk straight once the place lies ahead
+    double radius = std::max(ringRadius_(rank_) + personalSpace, dist * 0.85);
+    return onRing(centre, now + (turn > 0 ? kStraight : -kStraight), radius);
+}
+
+glm::dvec3 KitEnemy::keepApart_(const glm::dvec3& at) const {
+    // Out of anyone closer than its personal space: half the overlap from the living (who step
+    // aside too), all of it from a body or a solid enemy (which do not move).
+    glm::dvec3 push(0.0);
+    int index = 0;
+    auto away = [&](const glm::dvec3& from, double keep, double share) {
+        double d = flatDistance(at, from);
+        if (d >= keep)
+            return;
+        glm::dvec3 dir = d > 1e-9 ? glm::dvec3(at.x - from.x, 0.0, at.z - from.z) / d
+                                  : glm::dvec3(std::sin(index * kGolden), 0.0,
+                                               std::cos(index * kGolden));
+        push += dir * ((keep - d) * share);
+    };
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
+        ++index;
+        auto* other = static_cast<KitEnemy*>(c);
+        if (other == this || !inPlay(*other))
+            continue;
+        if (other->dead())
+            away(other->bodyCentre(), other->bodyClearance(), 1.0);
+        else
+            away(other->object().position(), std::max(personalSpace, other->personalSpace), 0.5);
+    }
+    for (Component* c : world().all(*typeInfoOf<Collider>())) {
+        glm::dvec3 centre;
+        double radius = 0;
+        if (solidEnemy(*static_cast<Collider*>(c), centre, radius))
+            away(centre, radius + 0.5 * personalSpace, 1.0);
+    }
+    return push;
+}
+
+glm::dvec3 KitEnemy::slide_(const glm::dvec3& at, glm::dvec3 step) const {
+    // against a body it touches, it slides along it instead of pressing in: what goes towards
+    // the body is dropped, what goes past it is kept
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
+        auto* other = static_cast<KitEnemy*>(c);
+        if (other == this || !inPlay(*other) || !other->dead())
+            continue; // the living step aside (keepApart_), a body does not
+        glm::dvec3 from = other->bodyCentre();
+        double keep = other->bodyClearance();
+        glm::dvec3 n(from.x - at.x, 0.0, from.z - at.z);
+        double d = glm::length(n);
+        if (d < 1e-9 || d > keep + glm::length(step))
+            continue;
+        n /= d;
+        double in = glm::dot(step, n);
+        if (in > 0)
+            step -= n * in;
+    }
+    return step;
 }
 
 void KitEnemy::update() {
@@ -418,20 +610,46 @@ void KitEnemy::update() {
         return;
 
     Object& self = object();
+    const glm::dvec3 centre = player->object().position();
     glm::dvec3 at = self.position();
-    glm::dvec3 to = player->object().position() - at;
-    to.y = 0;
-    double dist = std::sqrt(to.x * to.x + to.z * to.z);
-    if (dist > 0) {
-        glm::dvec3 dir = to / dist;
-        self.setRotation(glm::angleAxis(std::atan2(dir.x, dir.z), glm::dvec3(0.0, 1.0, 0.0)));
-        if (dist > attackRange) {
-            double step = std::min(static_cast<double>(speed) * dt, dist - attackRange);
-            self.setPosition(at + dir * step);
-            dist -= step;
-        }
+    double dist = flatDistance(at, centre);
+
+    // its place round the player: dropped when a body now lies there (the player moved), a
+    // nearer one looked for now and then while it waits on an outer rank, one taken on the
+    // way in
+    if (placed_ && !spotFree_(spot_(centre)))
+        placed_ = false;
+    if (placed_ && rank_ > 0 && --retryIn_ <= 0) {
+        retryIn_ = kRetryFrames;
+        findPlace_(centre, at, rank_ - 1);
     }
-    if (dist > attackRange) {
+    if (!placed_ && dist <= ringRadius_(0) + kClaimReach) {
+        retryIn_ = kRetryFrames;
+        findPlace_(centre, at, kRanks);
+    }
+
+    glm::dvec3 goal;
+    if (placed_) {
+        goal = waypoint_(centre, at);
+    } else {
+        // far off, or no room anywhere: straight at the player, up to its reach
+        double room = std::max(dist - ringRadius_(0), 0.0);
+        goal = dist > 1e-9 ? at + (centre - at) * (room / dist) : at;
+        goal.y = at.y;
+    }
+    glm::dvec3 to(goal.x - at.x, 0.0, goal.z - at.z);
+    double far = glm::length(to);
+    if (far > 1e-12)
+        at += slide_(at, to * (std::min(static_cast<double>(speed) * dt, far) / far));
+    at += keepApart_(at);
+    self.setPosition(at);
+
+    glm::dvec3 look = centre - at;
+    look.y = 0;
+    dist = glm::length(look);
+    if (dist > 0)
+        self.setRotation(glm::angleAxis(std::atan2(look.x, look.z), glm::dvec3(0.0, 1.0, 0.0)));
+    if (dist > std::max(static_cast<double>(attackRange), 0.0) + kReachSlack) {
         attacking_ = false;
         return;
     }
@@ -449,6 +667,7 @@ void KitEnemy::update() {
     if (attackClock_ <= 1e-9) {
         EnemySounds::play(&EnemySounds::attack, self.position());
         player->damage(attackDamage);
+        lastBlowAt_ = world().time().time;
         attackClock_ += attackInterval > 0 ? attackInterval : 0.0;
         if (attackClock_ < 0)
             attackClock_ = 0;
