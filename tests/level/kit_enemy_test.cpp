@@ -255,9 +255,9 @@ TEST(KitEnemy, a_crowd_from_one_gate_spreads_round_the_player_without_overlappin
     EXPECT_EQ(first, second) << "the same session places the same crowd";
 }
 
-// A body keeps its place: the living stand clear of it while it lies, and nobody stands inside
-// a sentry.
-TEST(KitEnemy, the_ring_opens_where_a_body_lies) {
+// A body keeps its place: the living stand clear of it while it lies, one of those waiting
+// behind takes the place once it is removed, and nobody stands inside a sentry.
+TEST(KitEnemy, the_ring_opens_where_a_body_lies_and_closes_once_it_is_gone) {
     Level w({.extra = queue("N", 12, 0, R"(, "removeBody": true, "stayTime": 6)") +
                       queue("S", 12, 180, R"(, "removeBody": true, "stayTime": 6)") + R"(
         {"name": "Sentry", "layer": 13, "position": [2, 0, 0.0], "components": [{"type": "EnemyDamage"},
@@ -266,6 +266,7 @@ TEST(KitEnemy, the_ring_opens_where_a_body_lies) {
     w.frames(60 * 30);
     auto& fallen = w.get<KitEnemy>("N0");
     ASSERT_EQ(fallen.rank(), 0) << "the first in stands at reach";
+    const glm::dvec3 lies = fallen.object().position();
     fallen.takeDamage(1000);
     for (int second = 0; second < 5; ++second) {
         w.frames(60);
@@ -280,6 +281,13 @@ TEST(KitEnemy, the_ring_opens_where_a_body_lies) {
     for (KitEnemy* e : enemies(w))
         EXPECT_GE(flat(e->object().position(), w.obj("Sentry").position()), 0.4 + 0.45 - 0.01)
             << e->object().name() << " stands inside the sentry";
+    EXPECT_GE(closestPair(w), 0.9 - 0.01);
+    w.frames(60 * 6); // the body is removed at 6 s
+    ASSERT_EQ(w.engine->find("N0"), nullptr);
+    double nearest = 1e9;
+    for (KitEnemy* e : enemies(w))
+        nearest = std::min(nearest, flat(e->object().position(), lies));
+    EXPECT_LT(nearest, 0.05) << "nobody moved into the freed place";
     EXPECT_GE(closestPair(w), 0.9 - 0.01);
 }
 

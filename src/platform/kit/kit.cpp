@@ -416,7 +416,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kClaimReach = 6;     // metres beyond its ring at which an enemy takes a place
 constexpr int kRanks = 12;            // rings round the player, the reach's first
 constexpr int kRetryFrames = 15;      // a waiting enemy looks for a nearer place this often
-constexpr double kStraight = 0.45;    // radians off its place's bearing it still walks straight
+constexpr double kStraight = 0.8;     // radians off its place's bearing it still walks straight
 constexpr double kReachSlack = 1e-3;  // metres: standing at its reach is within it
 constexpr double kGolden = 2.39996323; // radians: spreads the pushes of bodies on one spot
 
@@ -499,7 +499,8 @@ bool KitEnemy::spotFree_(const glm::dvec3& spot) const {
     return true;
 }
 
-bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int lastRank) {
+bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int lastRank,
+                          double window) {
     // Places on a rank lie on a grid of half a place's width, tried outward from the bearing it
     // comes from: the first arrivals stand where they came in and later ones spread round.
     const double from = bearingOf(centre, at);
@@ -511,7 +512,7 @@ bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int la
         double radius = ringRadius_(rank);
         double chord = std::min(1.0, std::max(static_cast<double>(personalSpace), 0.1) / (2 * radius));
         double step = radius > 0 ? std::asin(chord) : kPi; // half the angle a place spans
-        auto steps = static_cast<int>(std::ceil(kPi / step));
+        auto steps = static_cast<int>(std::ceil(std::min(window, kPi) / step));
         double first = std::round(from / step) * step;
         for (int k = 0; k <= steps; ++k)
             for (int side : {1, -1}) {
@@ -539,15 +540,22 @@ glm::dvec3 KitEnemy::waypoint_(const glm::dvec3& centre, const glm::dvec3& at) c
     const double dist = flatDistance(at, centre);
     if (std::abs(turn) <= kStraight || dist < 1e-6)
         return spot;
-    // a place round the side: go round outside the crowd that stands nearer in, closing in
-    // as it goes, and walk straight once the place lies ahead
-    double radius = std::max(ringRadius_(rank_) + personalSpace, dist * 0.85);
+    // a place round the side: go round outside the crowd, closing in as it goes, and walk
+    // straight once the place lies ahead
+    int outer = rank_;
+    for (Component* c : world().all(*typeInfoOf<KitEnemy>())) {
+        auto* other = static_cast<KitEnemy*>(c);
+        if (other != this && other->placed_ && !other->dead() && inPlay(*other))
+            outer = std::max(outer, other->rank_);
+    }
+    double radius = std::max(ringRadius_(outer + 1), dist * 0.85);
     return onRing(centre, now + (turn > 0 ? kStraight : -kStraight), radius);
 }
 
 glm::dvec3 KitEnemy::keepApart_(const glm::dvec3& at) const {
-    // Out of anyone closer than its personal space: half the overlap from the living (who step
-    // aside too), all of it from a body or a solid enemy (which do not move).
+    // Out of anyone closer than its personal space, by the whole overlap: whoever moves last
+    // steps out, so no two end a frame inside each other's space, and what of its step went
+    // past the other is kept, so it slides round them.
     glm::dvec3 push(0.0);
     int index = 0;
     auto away = [&](const glm::dvec3& from, double keep, double share) {
@@ -567,7 +575,7 @@ glm::dvec3 KitEnemy::keepApart_(const glm::dvec3& at) const {
         if (other->dead())
             away(other->bodyCentre(), other->bodyClearance(), 1.0);
         else
-            away(other->object().position(), std::max(personalSpace, other->personalSpace), 0.5);
+            away(other->object().position(), std::max(personalSpace, other->personalSpace), 1.0);
     }
     for (Component* c : world().all(*typeInfoOf<Collider>())) {
         glm::dvec3 centre;
@@ -621,11 +629,11 @@ void KitEnemy::update() {
         placed_ = false;
     if (placed_ && rank_ > 0 && --retryIn_ <= 0) {
         retryIn_ = kRetryFrames;
-        findPlace_(centre, at, rank_ - 1);
+        findPlace_(centre, at, rank_ - 1, kStraight); // only where it can step straight in
     }
     if (!placed_ && dist <= ringRadius_(0) + kClaimReach) {
         retryIn_ = kRetryFrames;
-        findPlace_(centre, at, kRanks);
+        findPlace_(centre, at, kRanks, kPi);
     }
 
     glm::dvec3 goal;
@@ -641,6 +649,8 @@ void KitEnemy::update() {
     double far = glm::length(to);
     if (far > 1e-12)
         at += slide_(at, to * (std::min(static_cast<double>(speed) * dt, far) / far));
+    // twice: stepping out of one may take it into another
+    at += keepApart_(at);
     at += keepApart_(at);
     self.setPosition(at);
 

@@ -197,7 +197,8 @@ private:
     double ringRadius_(int rank) const;
     glm::dvec3 spot_(const glm::dvec3& centre) const; // its place, round `centre`
     bool spotFree_(const glm::dvec3& spot) const;
-    bool findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int lastRank);
+    // Looks for a free place up to `lastRank`, within `window` radians of where it comes from.
+    bool findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int lastRank, double window);
     glm::dvec3 waypoint_(const glm::dvec3& centre, const glm::dvec3& at) const;
     glm::dvec3 keepApart_(const glm::dvec3& at) const;
     glm::dvec3 slide_(const glm::dvec3& at, glm::dvec3 step) const;
