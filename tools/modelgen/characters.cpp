@@ -1,5 +1,5 @@
 // The enemies, skinned and animated: the kit's soldiers in three kinds (the rifleman in red and
-// a helmet, the heavy in maroon and black armour, broader, the scout in orange and a cap,
+// a helmet, the heavy in maroon under steel-grey armour, broader, the scout in orange and a cap,
 // slighter; all in colours that stand out from olive and sand, with idle, walk, attack, hit and
 // death) and the game's own crawler, a four-legged beast in orange (idle, walk, attack, guard,
 // death). Every body part is carried rigidly by
@@ -124,9 +124,10 @@ Model soldier(const Look& look) {
     r.part(T, hips, r.at(hips) + glm::vec3(0, 0.02f, 0), wide({0.36f, 0.16f, 0.2f}));
     r.part(U, spine, r.at(spine) + glm::vec3(0, 0.1f, 0), wide({0.38f, 0.24f, 0.21f}));
     r.part(U, chest, r.at(chest) + glm::vec3(0, 0.09f, 0), wide({0.46f, 0.26f, 0.25f}));
-    if (look.vest)
-        r.part(*look.vest, chest, r.at(chest) + glm::vec3(0, 0.06f, 0.12f + 0.06f * (b - 1)),
-               wide({0.34f, 0.2f, 0.05f}));
+    if (look.vest) // the heavy's is a breastplate down to the belt
+        r.part(*look.vest, chest,
+               r.at(chest) + glm::vec3(0, look.shoulderPads ? -0.02f : 0.06f, 0.12f + 0.06f * (b - 1)),
+               wide(look.shoulderPads ? glm::vec3(0.4f, 0.36f, 0.06f) : glm::vec3(0.34f, 0.2f, 0.05f)));
     if (look.shoulderPads)
         for (float sx : {-1.0f, 1.0f})
             r.part(P::armour, chest, r.at(chest) + glm::vec3(sx * 0.24f * b, 0.2f, 0),
