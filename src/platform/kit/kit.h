@@ -195,6 +195,7 @@ private:
     void RemoveBody();
     void die_();
     double ringRadius_(int rank) const;
+    void indexCrowd_(const glm::dvec3& centre) const; // once a frame, by the first to step
     glm::dvec3 spot_(const glm::dvec3& centre) const; // its place, round `centre`
     bool spotFree_(const glm::dvec3& spot) const;
     // Looks for a free place up to `lastRank`, within `window` radians of where it comes from.
