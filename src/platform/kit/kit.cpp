@@ -420,7 +420,8 @@ constexpr double kReachSlack = 1e-3;  // metres: standing at its reach is within
 constexpr double kGolden = 2.39996323; // radians: spreads the pushes of bodies on one spot
 
 double flatDistance(const glm::dvec3& a, const glm::dvec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    double dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz); // hypot's care for overflow costs a crowd dearly
 }
 
 glm::dvec3 onRing(const glm::dvec3& centre, double bearing, double radius) {
@@ -571,7 +572,7 @@ double KitEnemy::ringRadius_(int rank) const {
 }
 
 glm::dvec3 KitEnemy::spot_(const glm::dvec3& centre) const {
-    return onRing(centre, bearing_, ringRadius_(rank_));
+    return {centre.x + spotOffset_.x, centre.y, centre.z + spotOffset_.y};
 }
 
 bool KitEnemy::spotFree_(const glm::dvec3& spot) const {
@@ -628,6 +629,7 @@ bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int la
                     bearing_ = wrapAngle(bearing);
                     rank_ = rank;
                     placed_ = true;
+                    spotOffset_ = {radius * std::sin(bearing_), radius * std::cos(bearing_)};
                     // the others of this frame see it at once
                     crowd.add(this, spot_(centre), CrowdIndex::place);
                     crowd.perRank[static_cast<size_t>(std::clamp(rank, 0, kRanks))] += 1;
@@ -636,7 +638,7 @@ bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int la
                 }
             }
     }
-    placed_ = had;
+    placed_ = had; // no room: it keeps what it held
     bearing_ = hadBearing;
     rank_ = hadRank;
     return false;
