@@ -85,4 +85,29 @@ TEST_F(ModelCheck, a_bad_model_is_refused_naming_the_scene_the_place_and_the_fil
     }
 }
 
+
+// A soldier's other looks are checked as its file is: a missing look is refused at its place in
+// the list, and so is an empty one.
+TEST_F(ModelCheck, a_bad_look_is_refused_at_its_place_in_the_list) {
+    struct Case {
+        const char* name;
+        std::string looks, place, reason;
+    } cases[] = {
+        {"missing", R"(["characters/soldier_heavy.glb", "characters/no_such.glb"])", "/looks/1: ",
+         (content / "models/characters/no_such.glb").string() + ": no such model file"},
+        {"empty", R"([""])", "/looks/0: ", "a look needs the file of its model"},
+    };
+    std::string current = R"(["characters/soldier_heavy.glb"])";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        replaceInLevel("\"looks\": " + current, "\"looks\": " + c.looks);
+        current = c.looks;
+        auto r = check();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find((content / "scenes" / "VovOvo.json").string() + ": "), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.place + c.reason), std::string::npos) << r.err;
+    }
+}
+
 } // namespace

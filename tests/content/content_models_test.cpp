@@ -2,6 +2,7 @@
 // through the one gun table and the gun-to-slot map, every object that should be drawn has a
 // model that loads, and the war zone's scenery stands on the ground without hiding an enemy
 // group from the player's start.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -138,6 +139,44 @@ TEST(SceneModels, every_drawn_object_has_a_model_that_loads) {
             EXPECT_NO_THROW(loadGltfModel(path)) << m->object().path();
         }
     }
+}
+
+// The war zone's soldiers come in their kinds: the placed ones and the spawners' copies are
+// drawn in more than one look, a copy keeps its look by its name, and every look loads with
+// the animations the window plays (the crawler's guard, the soldier's blow).
+TEST(SceneModels, the_soldiers_come_in_kinds_and_each_copy_keeps_its_look) {
+    testing::World w(kContent.string());
+    w.engine->openSceneFile(sceneFile("VovOvo.json"));
+    std::map<std::string, int> placed;
+    for (Component* c : w.engine->all(*typeInfoOf<KitEnemy>()))
+        if (auto* m = c->object().get<Model>())
+            ++placed[m->fileFor(c->object().name())];
+    EXPECT_GE(placed.size(), 2u) << "every placed soldier looks the same";
+    const Model* soldier = w.obj("Soldier").get<Model>();
+    ASSERT_NE(soldier, nullptr);
+    std::map<std::string, int> copies;
+    for (int n = 1; n <= 8; ++n)
+        ++copies[soldier->fileFor("Soldier(" + std::to_string(n) + ")")];
+    EXPECT_EQ(copies.size(), 1 + soldier->looks.size()) << "the spawned copies do not vary";
+    EXPECT_EQ(soldier->fileFor("Soldier(3)"), soldier->fileFor("Soldier(3)"));
+    EXPECT_NE(w.obj("Runner").get<Model>()->fileFor("Runner(1)"), soldier->file)
+        << "the runner looks like a soldier";
+    auto animations = [](const std::string& file) {
+        std::vector<std::string> names;
+        for (const auto& a : loadGltfModel(modelPath(kContent.string(), file)).animations)
+            names.push_back(a.name);
+        return names;
+    };
+    std::vector<std::string> files = soldier->looks;
+    files.push_back(soldier->file);
+    files.push_back(w.obj("Runner").get<Model>()->file);
+    for (const std::string& f : files) {
+        auto names = animations(f);
+        for (const char* a : {"idle", "walk", "attack", "hit", "death"})
+            EXPECT_NE(std::find(names.begin(), names.end(), a), names.end()) << f << " " << a;
+    }
+    auto crawler = animations("characters/crawler.glb");
+    EXPECT_NE(std::find(crawler.begin(), crawler.end(), "guard"), crawler.end());
 }
 
 // --- the war zone's layout

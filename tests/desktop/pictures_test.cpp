@@ -207,6 +207,64 @@ TEST_F(Pictures, a_far_enemy_is_drawn_in_its_simpler_form_where_it_stands) {
     EXPECT_LT(s.y, 0.62);
 }
 
+// The soldiers' three kinds read apart at a glance: drawn one at a time on the same spot, each
+// covers its own area (the heavy broadest, the scout slightest) in its own colours.
+TEST_F(Pictures, the_soldiers_kinds_differ_in_colour_and_build) {
+    SKIP_WITHOUT_WINDOW();
+    std::string objects = R"({ "name": "Player", "position": [0, 1.2, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
+            "position": [0, -50, 200] })";
+    const char* kinds[] = {"soldier", "soldier_heavy", "soldier_scout"};
+    for (const char* k : kinds)
+        objects += std::string(R"(, { "name": ")") + k + R"(", "active": false, "position": [0, 0, 3.2],
+            "rotation": [0, 180, 0], "layer": 13, "components": [ { "type": "KitEnemy" },
+            { "type": "Model", "file": "characters/)" + k + R"(.glb" } ] })";
+    std::string script = "timescale 0\nframes 2\nshot none\n";
+    for (const char* k : kinds)
+        script += std::string("activate ") + k + "\nframes 1\nshot " + k + "\ndeactivate " + k + "\n";
+    run(objects, script);
+    Picture none = shot("none");
+    struct Seen {
+        size_t count;
+        std::array<double, 3> colour; // mean over the torso's pixels
+    };
+    std::vector<Seen> seen;
+    for (const char* k : kinds) {
+        Picture p = shot(k);
+        Difference d = difference(p, none);
+        ASSERT_GT(d.count, p.pixels.size() / 50) << k << " is not in the picture";
+        // the torso: the band from a fifth to half way down the figure
+        size_t top = p.pixels.size(), bottom = 0;
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            if (d.mask[i]) {
+                top = std::min(top, i / size_t(p.width));
+                bottom = std::max(bottom, i / size_t(p.width));
+            }
+        const size_t from = top + (bottom - top) / 5, to = top + (bottom - top) / 2;
+        std::array<double, 3> sum{};
+        size_t torso = 0;
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            if (size_t row = i / size_t(p.width); d.mask[i] && row >= from && row <= to) {
+                ++torso;
+                for (int c = 0; c < 3; ++c)
+                    sum[size_t(c)] += p.pixels[i][size_t(c)];
+            }
+        ASSERT_GT(torso, 0u) << k;
+        for (double& c : sum)
+            c /= double(torso);
+        seen.push_back({d.count, sum});
+    }
+    auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j)
+            EXPECT_GT(apart(seen[i].colour, seen[j].colour), 35)
+                << kinds[i] << " and " << kinds[j] << " look alike";
+    EXPECT_GT(seen[1].count, seen[0].count * 11 / 10) << "the heavy is no broader";
+    EXPECT_LT(seen[2].count, seen[0].count * 19 / 20) << "the scout is no slighter";
+}
+
 // The level's light on is the lightning: the frame it comes on is brighter than the one before.
 TEST_F(Pictures, a_lightning_frame_is_brighter_than_the_frame_before) {
     SKIP_WITHOUT_WINDOW();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -165,6 +166,129 @@ TEST(KitEnemy, both_kinds_of_enemy_count_into_one_total) {
     w.inHand().hit(w.obj("Keeper"));
     EXPECT_EQ(CompleteReward::kills, 3);
     EXPECT_EQ(w.profile().getInt("KILLS"), 1); // Keeper's own count, stored last
+}
+
+
+// --- a crowd keeps apart ------------------------------------------------------------------------
+
+// `count` soldiers in a queue (0.4 m apart, closer than they may stand) from the gate at `gate`
+// degrees round the player, 14 m off, each named `prefix` and its number.
+std::string queue(const std::string& prefix, int count, double gate, const std::string& more = "") {
+    std::string out;
+    const double a = gate * 3.14159265358979 / 180;
+    for (int i = 0; i < count; ++i) {
+        double r = 14 + 0.4 * i;
+        out += R"({"name": ")" + prefix + std::to_string(i) + R"(", "layer": 13, "position": [)" +
+               std::to_string(r * std::sin(a)) + ", 0, " + std::to_string(r * std::cos(a)) +
+               R"(], "components": [{"type": "KitEnemy", "speed": 2.5, "attackRange": 2,
+                   "attackDamage": 1)" + more + "}]},";
+    }
+    return out;
+}
+
+std::vector<KitEnemy*> enemies(Level& w) {
+    std::vector<KitEnemy*> out;
+    for (Component* c : w.engine->all(*typeInfoOf<KitEnemy>()))
+        out.push_back(static_cast<KitEnemy*>(c));
+    return out;
+}
+
+double flat(const glm::dvec3& a, const glm::dvec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The closest two living enemies stand this far apart.
+double closestPair(Level& w) {
+    double best = 1e9;
+    auto all = enemies(w);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            if (!all[i]->dead() && !all[j]->dead())
+                best = std::min(best, flat(all[i]->object().position(), all[j]->object().position()));
+    return best;
+}
+
+// The widest gap, in degrees, between the bearings of the enemies within reach of the player.
+double widestGap(Level& w, size_t& within) {
+    std::vector<double> bearings;
+    const glm::dvec3 p = w.obj("Player").position();
+    for (KitEnemy* e : enemies(w)) {
+        glm::dvec3 at = e->object().position();
+        if (!e->dead() && flat(at, p) <= e->attackRange + 1e-3)
+            bearings.push_back(std::atan2(at.x - p.x, at.z - p.z) * 180 / 3.14159265358979);
+    }
+    within = bearings.size();
+    if (bearings.size() < 2)
+        return 360;
+    std::sort(bearings.begin(), bearings.end());
+    double gap = 360 - (bearings.back() - bearings.front());
+    for (size_t i = 1; i < bearings.size(); ++i)
+        gap = std::max(gap, bearings[i] - bearings[i - 1]);
+    return gap;
+}
+
+// The fault: a whole stage stood in one ring at the player's feet, bodies inside each other.
+// Thirty arrive by one gate, in a queue tighter than they may stand.
+TEST(KitEnemy, a_crowd_from_one_gate_spreads_round_the_player_without_overlapping) {
+    auto run = [](std::vector<glm::dvec3>& where) {
+        Level w({.extra = queue("Q", 30, 0)});
+        w.player().setGodMode(true);
+        w.frames(60 * 30);
+        for (KitEnemy* e : enemies(w))
+            where.push_back(e->object().position());
+        EXPECT_GE(closestPair(w), 0.9 - 0.01) << "two bodies overlap";
+        size_t within = 0;
+        EXPECT_LE(widestGap(w, within), 60) << "the ring leaves a side of the player open";
+        EXPECT_GE(within, 12u) << "the ring at reach is full before anyone waits behind";
+        for (KitEnemy* e : enemies(w)) {
+            EXPECT_TRUE(e->placed()) << e->object().name();
+            double d = flat(e->object().position(), w.obj("Player").position());
+            EXPECT_GE(d, 2 - 0.01) << e->object().name() << " stands inside the ring";
+            if (d <= 2 + 1e-3) {
+                EXPECT_TRUE(e->attacking()) << e->object().name();
+            }
+        }
+    };
+    std::vector<glm::dvec3> first, second;
+    run(first);
+    run(second);
+    EXPECT_EQ(first, second) << "the same session places the same crowd";
+}
+
+// A body keeps its place: the living stand clear of it while it lies, one of those waiting
+// behind takes the place once it is removed, and nobody stands inside a sentry.
+TEST(KitEnemy, the_ring_opens_where_a_body_lies_and_closes_once_it_is_gone) {
+    Level w({.extra = queue("N", 12, 0, R"(, "removeBody": true, "stayTime": 6)") +
+                      queue("S", 12, 180, R"(, "removeBody": true, "stayTime": 6)") + R"(
+        {"name": "Sentry", "layer": 13, "position": [2, 0, 0.0], "components": [{"type": "EnemyDamage"},
+            {"type": "Collider", "shape": "box", "size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}]},)"});
+    w.player().setGodMode(true);
+    w.frames(60 * 30);
+    auto& fallen = w.get<KitEnemy>("N0");
+    ASSERT_EQ(fallen.rank(), 0) << "the first in stands at reach";
+    const glm::dvec3 lies = fallen.object().position();
+    fallen.takeDamage(1000);
+    for (int second = 0; second < 5; ++second) {
+        w.frames(60);
+        for (KitEnemy* e : enemies(w)) {
+            if (!e->dead()) {
+                EXPECT_GE(flat(e->object().position(), fallen.bodyCentre()),
+                          fallen.bodyClearance() - 0.01)
+                    << e->object().name() << " stands on the body, second " << second;
+            }
+        }
+    }
+    for (KitEnemy* e : enemies(w))
+        EXPECT_GE(flat(e->object().position(), w.obj("Sentry").position()), 0.4 + 0.45 - 0.01)
+            << e->object().name() << " stands inside the sentry";
+    EXPECT_GE(closestPair(w), 0.9 - 0.01);
+    w.frames(60 * 6); // the body is removed at 6 s
+    ASSERT_EQ(w.engine->find("N0"), nullptr);
+    double nearest = 1e9;
+    for (KitEnemy* e : enemies(w))
+        nearest = std::min(nearest, flat(e->object().position(), lies));
+    EXPECT_LT(nearest, 0.05) << "nobody moved into the freed place";
+    EXPECT_GE(closestPair(w), 0.9 - 0.01);
 }
 
 } // namespace

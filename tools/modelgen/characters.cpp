@@ -1,6 +1,8 @@
-// The two enemy kinds, skinned and animated: the kit's soldier (a humanoid in red, so it stands
-// out from olive and sand, with idle, walk, attack, hit and death) and the game's own crawler, a
-// four-legged beast in orange (idle, walk, attack, death). Every body part is carried rigidly by
+// The enemies, skinned and animated: the kit's soldiers in three kinds (the rifleman in red and
+// a helmet, the heavy in maroon under steel-grey armour, broader, the scout in orange and a cap,
+// slighter; all in colours that stand out from olive and sand, with idle, walk, attack, hit and
+// death) and the game's own crawler, a four-legged beast in orange (idle, walk, attack, guard,
+// death). Every body part is carried rigidly by
 // one joint; a body that has died lies where it fell in the last pose of "death".
 #include <cmath>
 
@@ -77,7 +79,20 @@ Track slide(int node, glm::vec3 base, std::vector<float> times, const std::vecto
 
 const glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
 
-Model soldier() {
+// What tells the soldiers' kinds apart at a glance: the uniform's colours, what is worn on the
+// head, and the build (1 is the rifleman's; widths scale, heights stay).
+enum class Headgear { helmet, heavyHelmet, cap };
+struct Look {
+    const Material* uniform;  // tunic and sleeves
+    const Material* trousers; // trousers, forearms
+    const Material* headgear;
+    const Material* vest; // none: no vest
+    Headgear hat;
+    float build;
+    bool shoulderPads;
+};
+
+Model soldier(const Look& look) {
     Rig r;
     const glm::vec3 hipsAt{0, 0.95f, 0};
     const int hips = r.joint("hips", -1, hipsAt);
@@ -95,51 +110,76 @@ Model soldier() {
     r.finish();
 
     auto below = [&](int j, float down) { return r.at(j) - glm::vec3(0, down, 0); };
+    const float b = look.build;
+    auto wide = [b](glm::vec3 s) { return glm::vec3(s.x * b, s.y, s.z * (0.5f + 0.5f * b)); };
+    const Material &U = *look.uniform, &T = *look.trousers, &G = *look.headgear;
     // legs: trousers, boots
     for (int side = 0; side < 2; ++side) {
         const int thigh = side ? thighR : thighL, shin = side ? shinR : shinL;
-        r.part(P::enemyDark, thigh, below(thigh, 0.21f), {0.15f, 0.44f, 0.17f});
-        r.part(P::enemyDark, shin, below(shin, 0.2f), {0.13f, 0.4f, 0.15f});
+        r.part(T, thigh, below(thigh, 0.21f), wide({0.15f, 0.44f, 0.17f}));
+        r.part(T, shin, below(shin, 0.2f), wide({0.13f, 0.4f, 0.15f}));
         r.part(P::blackened, shin, below(shin, 0.42f) + glm::vec3(0, 0, 0.03f),
-               {0.14f, 0.1f, 0.26f});
+               wide({0.14f, 0.1f, 0.26f}));
     }
-    r.part(P::enemyDark, hips, r.at(hips) + glm::vec3(0, 0.02f, 0), {0.36f, 0.16f, 0.2f});
-    r.part(P::enemyRed, spine, r.at(spine) + glm::vec3(0, 0.1f, 0), {0.38f, 0.24f, 0.21f});
-    r.part(P::enemyRed, chest, r.at(chest) + glm::vec3(0, 0.09f, 0), {0.46f, 0.26f, 0.25f});
-    r.part(P::oliveDark, chest, r.at(chest) + glm::vec3(0, 0.06f, 0.12f),
-           {0.34f, 0.2f, 0.05f});                                                      // vest
+    r.part(T, hips, r.at(hips) + glm::vec3(0, 0.02f, 0), wide({0.36f, 0.16f, 0.2f}));
+    r.part(U, spine, r.at(spine) + glm::vec3(0, 0.1f, 0), wide({0.38f, 0.24f, 0.21f}));
+    r.part(U, chest, r.at(chest) + glm::vec3(0, 0.09f, 0), wide({0.46f, 0.26f, 0.25f}));
+    if (look.vest) // the heavy's is a breastplate down to the belt
+        r.part(*look.vest, chest,
+               r.at(chest) + glm::vec3(0, look.shoulderPads ? -0.02f : 0.06f, 0.12f + 0.06f * (b - 1)),
+               wide(look.shoulderPads ? glm::vec3(0.4f, 0.36f, 0.06f) : glm::vec3(0.34f, 0.2f, 0.05f)));
+    if (look.shoulderPads)
+        for (float sx : {-1.0f, 1.0f})
+            r.part(P::armour, chest, r.at(chest) + glm::vec3(sx * 0.24f * b, 0.2f, 0),
+                   {0.16f, 0.07f, 0.22f});
     r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.03f, 0), {0.09f, 0.08f, 0.09f}); // neck
     r.part(P::skin, head, r.at(head) + glm::vec3(0, 0.15f, 0), {0.2f, 0.22f, 0.21f});
-    r.part(P::enemyDark, head, r.at(head) + glm::vec3(0, 0.25f, -0.01f),
-           {0.24f, 0.08f, 0.25f}); // helmet
-    r.part(P::visor, head, r.at(head) + glm::vec3(0, 0.17f, 0.105f), {0.16f, 0.05f, 0.02f});
+    switch (look.hat) {
+    case Headgear::helmet:
+        r.part(G, head, r.at(head) + glm::vec3(0, 0.25f, -0.01f), {0.24f, 0.08f, 0.25f});
+        r.part(P::visor, head, r.at(head) + glm::vec3(0, 0.17f, 0.105f), {0.16f, 0.05f, 0.02f});
+        break;
+    case Headgear::heavyHelmet: // a deep helmet with a face guard: only the visor slit shows
+        r.part(G, head, r.at(head) + glm::vec3(0, 0.22f, -0.01f), {0.27f, 0.16f, 0.27f});
+        r.part(G, head, r.at(head) + glm::vec3(0, 0.1f, 0.11f), {0.22f, 0.1f, 0.04f});
+        r.part(P::visor, head, r.at(head) + glm::vec3(0, 0.17f, 0.125f), {0.2f, 0.035f, 0.02f});
+        break;
+    case Headgear::cap: // a soft cap with its peak forward, and dark glasses
+        r.part(G, head, r.at(head) + glm::vec3(0, 0.27f, -0.01f), {0.21f, 0.06f, 0.22f});
+        r.part(G, head, r.at(head) + glm::vec3(0, 0.245f, 0.15f), {0.19f, 0.02f, 0.1f});
+        r.part(P::blackened, head, r.at(head) + glm::vec3(0, 0.17f, 0.105f), {0.17f, 0.04f, 0.02f});
+        break;
+    }
     for (int side = 0; side < 2; ++side) {
         const int arm = side ? armR : armL, fore = side ? foreR : foreL;
-        r.part(P::enemyRed, arm, below(arm, 0.13f), {0.12f, 0.3f, 0.13f});
-        r.part(P::enemyDark, fore, below(fore, 0.12f), {0.1f, 0.26f, 0.11f});
+        r.part(U, arm, below(arm, 0.13f) + glm::vec3((side ? -0.03f : 0.03f) * (b - 1), 0, 0),
+               wide({0.12f, 0.3f, 0.13f}));
+        r.part(T, fore, below(fore, 0.12f), wide({0.1f, 0.26f, 0.11f}));
         r.part(P::skin, fore, below(fore, 0.29f), {0.08f, 0.08f, 0.09f});
     }
-    // far away: a red torso, the face under the helmet, red arms and dark legs, each one box on
-    // the joint that carries the larger part near it (the rifle and the vest are too small to
-    // see there); farther still, a few pixels tall, the torso takes the arms in at its sides and
-    // the head is all helmet, on the same legs
-    r.farPart(P::enemyRed, chest, {-0.22f, 0.95f, -0.11f}, {0.22f, 1.51f, 0.13f});
+    // far away: the torso in its uniform, the face under the headgear, the arms and the legs,
+    // each one box on the joint that carries the larger part near it (the rifle and the vest
+    // are too small to see there); farther still, a few pixels tall, the torso takes the arms in
+    // at its sides and the head is all headgear, on the same legs
+    const float tx = 0.22f * b, ax = 0.285f * b;
+    r.farPart(U, chest, {-tx, 0.95f, -0.11f}, {tx, 1.51f, 0.13f});
     r.farPart(P::skin, head, {-0.1f, 1.56f, -0.105f}, {0.1f, 1.78f, 0.105f});
-    r.farPart(P::enemyDark, head, {-0.12f, 1.76f, -0.135f}, {0.12f, 1.85f, 0.115f});
-    r.distantPart(P::enemyRed, chest, {-0.285f, 0.95f, -0.11f}, {0.285f, 1.51f, 0.13f});
-    r.distantPart(P::enemyDark, head, {-0.12f, 1.56f, -0.12f}, {0.12f, 1.85f, 0.12f});
+    r.farPart(G, head, {-0.12f, 1.76f, -0.135f}, {0.12f, 1.85f, 0.115f});
+    r.distantPart(U, chest, {-ax, 0.95f, -0.11f}, {ax, 1.51f, 0.13f});
+    r.distantPart(G, head, {-0.12f, 1.56f, -0.12f}, {0.12f, 1.85f, 0.12f});
     for (int side = 0; side < 2; ++side) {
         const float x = side ? -1.0f : 1.0f;
         const int thigh = side ? thighR : thighL;
-        const glm::vec3 foot{x * 0.025f, 0.01f, -0.085f}, hip{x * 0.175f, 0.95f, 0.085f};
-        r.farPart(P::enemyRed, side ? armR : armL, {x * 0.155f, 0.86f, -0.065f},
-                  {x * 0.285f, 1.49f, 0.065f});
-        r.farPart(P::enemyDark, thigh, foot, hip);
-        r.distantPart(P::enemyDark, thigh, foot, hip);
+        const glm::vec3 foot{x * 0.025f, 0.01f, -0.085f}, hip{x * 0.175f * b, 0.95f, 0.085f};
+        r.farPart(U, side ? armR : armL, {x * (tx - 0.065f), 0.86f, -0.065f},
+                  {x * ax, 1.49f, 0.065f});
+        r.farPart(T, thigh, foot, hip);
+        r.distantPart(T, thigh, foot, hip);
     }
     // the soldier's rifle, slung across the chest, muzzle up to the left shoulder
     {
-        const Frame sling = Frame::at(r.at(chest) + glm::vec3(0.0f, 0.08f, 0.17f)).turned(-35, Z);
+        const Frame sling =
+            Frame::at(r.at(chest) + glm::vec3(0.0f, 0.08f, 0.17f + 0.06f * (b - 1))).turned(-35, Z);
         box(r.mesh(), r.mat(P::gunmetal), sling, {0.62f, 0.07f, 0.05f}, chest);
         box(r.mesh(), r.mat(P::polymer), sling.moved({0.05f, -0.07f, 0.0f}), {0.05f, 0.12f, 0.04f},
             chest);
@@ -170,14 +210,22 @@ Model soldier() {
         slide(H, hipsAt, t5, {{0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}, {0, 0.04f, 0}, {0, 0, 0}}));
     walk.tracks.push_back(spin(S, X, {0, 1}, {6, 6}));
 
-    // raise the rifle to the shoulder and fire a short burst
+    // The blow, as the game deals it at 2 m: wind up, lunge in and drive the rifle butt at the
+    // player, recover. Its blow lands at 0.35 s (kStrikeLands in the window's view), the moment
+    // the player's hit points fall.
     Animation attack{"attack", {}};
-    const std::vector<float> ta{0, 0.15f, 0.3f, 0.4f, 0.5f, 0.6f};
-    attack.tracks.push_back(spin(AL, X, ta, {-10, -80, -80, -76, -80, -80}));
-    attack.tracks.push_back(spin(AR, X, ta, {-10, -70, -70, -66, -70, -70}));
-    attack.tracks.push_back(spin(FL, X, ta, {0, -20, -20, -20, -20, -20}));
-    attack.tracks.push_back(spin(FR, X, ta, {0, -35, -35, -35, -35, -35}));
-    attack.tracks.push_back(spin(C, X, ta, {0, 0, -4, 0, -4, 0}));
+    const std::vector<float> ta{0, 0.2f, 0.35f, 0.5f, 0.8f};
+    attack.tracks.push_back(spin(AL, X, ta, {-10, -35, -100, -90, -10}));
+    attack.tracks.push_back(spin(AR, X, ta, {-10, -20, -85, -75, -10}));
+    attack.tracks.push_back(spin(FL, X, ta, {0, -60, -10, -20, 0}));
+    attack.tracks.push_back(spin(FR, X, ta, {0, -70, -15, -25, 0}));
+    attack.tracks.push_back(spin(C, Y, ta, {0, 28, -18, -10, 0}));
+    attack.tracks.push_back(spin(S, X, ta, {0, -10, 22, 14, 0}));
+    attack.tracks.push_back(
+        slide(H, hipsAt, ta, {{0, 0, 0}, {0, -0.02f, -0.08f}, {0, -0.06f, 0.2f}, {0, -0.04f, 0.12f}, {0, 0, 0}}));
+    attack.tracks.push_back(spin(TL, X, ta, {0, 5, -35, -25, 0}));
+    attack.tracks.push_back(spin(SL, X, ta, {0, 10, 30, 20, 0}));
+    attack.tracks.push_back(spin(TR, X, ta, {0, 0, 20, 12, 0}));
 
     // a hit throws the torso back and the head aside
     Animation hit{"hit", {}};
@@ -212,7 +260,7 @@ Model soldier() {
 
 // The crawler: the game's own enemy, a low four-legged beast in bright orange with a ridge of
 // bone spikes and glowing eyes. It stands about 1.1 m tall at the back and 1.6 m long.
-// Its animations are idle, walk, attack and death, in that order.
+// Its animations are idle, walk, attack, guard and death, in that order.
 Rig crawlerRig() {
     Rig r;
     const glm::vec3 bodyAt{0, 0.62f, 0};
@@ -289,6 +337,22 @@ Rig crawlerRig() {
     idle.tracks.push_back(spin(Hn, Y, {0, 1, 2}, {-12, 12, -12}));
     idle.tracks.push_back(spin(Tn, Y, {0, 1, 2}, {15, -15, 15}));
 
+    // On guard, for the crawler that holds its ground: crouched low on bent legs, breathing
+    // slowly, the head sweeping the ground ahead and the tail still. It never walks.
+    Animation guard{"guard", {}};
+    const std::vector<float> tg{0, 1.5f, 3, 4.5f, 6};
+    guard.tracks.push_back(slide(Bn, bodyAt, tg,
+                                 {{0, -0.14f, 0}, {0, -0.12f, 0}, {0, -0.14f, 0}, {0, -0.12f, 0},
+                                  {0, -0.14f, 0}}));
+    guard.tracks.push_back(spin(Bn, X, tg, {4, 3, 4, 3, 4}));
+    guard.tracks.push_back(spin(Hn, Y, tg, {-25, 0, 25, 0, -25}));
+    guard.tracks.push_back(spin(Jn, X, tg, {0, 6, 0, 6, 0}));
+    guard.tracks.push_back(spin(Tn, Y, tg, {4, -4, 4, -4, 4}));
+    for (int i = 0; i < 4; ++i) {
+        guard.tracks.push_back(spin(hip(i), X, {0, 6}, {i < 2 ? -25.0f : 25.0f, i < 2 ? -25.0f : 25.0f}));
+        guard.tracks.push_back(spin(knee(i), X, {0, 6}, {i < 2 ? 40.0f : -10.0f, i < 2 ? 40.0f : -10.0f}));
+    }
+
     // a trot: diagonal pairs move together, two strides a second
     Animation walk{"walk", {}};
     const std::vector<float> t5{0, 0.125f, 0.25f, 0.375f, 0.5f};
@@ -332,7 +396,7 @@ Rig crawlerRig() {
         death.tracks.push_back(spin(knee(i), X, td, {0, 40, 60, 70}));
     }
 
-    r.model.animations = {idle, walk, attack, death};
+    r.model.animations = {idle, walk, attack, guard, death};
     return r;
 }
 
@@ -383,7 +447,21 @@ Model crawlerBody() {
 
 std::vector<Entry> characterModels() {
     return {
-        {"characters/soldier.glb", soldier},
+        {"characters/soldier.glb",
+         [] {
+             return soldier({&P::enemyRed, &P::enemyDark, &P::enemyDark, &P::oliveDark,
+                             Headgear::helmet, 1.0f, false});
+         }},
+        {"characters/soldier_heavy.glb",
+         [] {
+             return soldier({&P::enemyMaroon, &P::enemyBlack, &P::armour, &P::armour,
+                             Headgear::heavyHelmet, 1.22f, true});
+         }},
+        {"characters/soldier_scout.glb",
+         [] {
+             return soldier({&P::enemyOrange, &P::enemyBrown, &P::enemyDark, nullptr,
+                             Headgear::cap, 0.86f, false});
+         }},
         {"characters/crawler.glb", crawler},
         {"characters/crawler_body.glb", crawlerBody},
     };

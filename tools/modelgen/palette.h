@@ -46,6 +46,12 @@ inline const Material skin = flat("skin", 0.80f, 0.62f, 0.48f);
 inline const Material enemyRed = flat("enemy-red", 0.78f, 0.16f, 0.12f);
 inline const Material enemyDark = flat("enemy-dark", 0.30f, 0.10f, 0.09f);
 inline const Material visor = flat("visor", 0.95f, 0.75f, 0.15f, 0.2f, 0.3f);
+// the soldiers' other kinds: the heavy in maroon under steel-grey armour, the scout in orange
+inline const Material enemyMaroon = flat("enemy-maroon", 0.52f, 0.07f, 0.11f);
+inline const Material enemyBlack = flat("enemy-black", 0.12f, 0.11f, 0.12f);
+inline const Material armour = flat("armour", 0.52f, 0.54f, 0.57f, 0.6f, 0.5f);
+inline const Material enemyOrange = flat("enemy-orange", 0.96f, 0.52f, 0.10f);
+inline const Material enemyBrown = flat("enemy-brown", 0.36f, 0.20f, 0.10f);
 inline const Material creatureHide = flat("creature-hide", 0.90f, 0.45f, 0.10f);
 inline const Material creatureBelly = flat("creature-belly", 0.55f, 0.22f, 0.08f);
 inline const Material creatureEye = glow("creature-eye", 0.70f, 1.00f, 0.20f, 3.0f);

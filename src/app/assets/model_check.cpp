@@ -38,7 +38,19 @@ struct Walker {
             faults.push_back(sceneFile + ": " + at + ": a Model needs the file of its model");
             return;
         }
-        const std::string file = f->get<std::string>();
+        check(f->get<std::string>(), at);
+        // a soldier's other looks are checked as its file is
+        if (auto l = c.find("looks"); l != c.end() && l->is_array())
+            for (size_t i = 0; i < l->size(); ++i) {
+                const std::string where = pointer + "/looks/" + std::to_string(i);
+                if (!(*l)[i].is_string() || (*l)[i].get<std::string>().empty())
+                    faults.push_back(sceneFile + ": " + where + ": a look needs the file of its model");
+                else
+                    check((*l)[i].get<std::string>(), where);
+            }
+    }
+
+    void check(const std::string& file, const std::string& at) {
         std::string fault;
         try {
             const std::string path = modelPath(contentDir, file);

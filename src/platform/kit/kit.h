@@ -137,9 +137,18 @@ private:
     void playRackSound_(Ref<AudioSource> WeaponRack::*which) const;
 };
 
-// The kit's own enemy: walks straight at the player, attacks within reach at its own interval
-// (its first blow at a seeded random moment within one interval of arriving), dies once and,
-// when asked to, leaves its body for `stayTime` seconds of game time.
+// The kit's own enemy: walks at the player, attacks within reach at its own interval (its first
+// blow at a seeded random moment within one interval of arriving), dies once and, when asked
+// to, leaves its body for `stayTime` seconds of game time.
+//
+// A crowd keeps apart. On its way in, within a few metres of its reach, an enemy takes a free
+// place round the player: on the ring at its attack range when there is room there, else on a
+// rank further out (one `personalSpace` per rank), where it waits out of reach and moves in as
+// soon as a place on a nearer rank frees. A place is free when it keeps `personalSpace` from
+// every other enemy's place, from where a body lies and from the game's solid enemies. Walking,
+// it goes round the crowd rather than through it, and it steps out of anyone closer than
+// `personalSpace`. Everything is decided from positions, in scene order: no allocation, and a
+// seeded session replays the same crowd.
 class KitEnemy : public Component {
 public:
     float hitPoints = 100;
@@ -152,6 +161,7 @@ public:
     float attackInterval = 1.5f; // seconds between attacks
     float hitRadius = 0.8f;      // metres round its body's centre that a shot must pass within
     float hitHeight = 1;         // metres from its position (the feet) up to its body's centre
+    float personalSpace = 0.9f;  // metres kept between its centre and another enemy's
 
     // Called once per death, after its own kill count went up. The level counts the kill.
     static std::function<void(KitEnemy&)> onKill;
@@ -162,6 +172,18 @@ public:
     bool dead() const { return hitPoints <= 0; }
     // Within reach of the player and swinging at it (since the last frame it moved).
     bool attacking() const { return attacking_ && !dead(); }
+    // Game seconds until its next blow while attacking, else a negative value; and the game
+    // time its last blow landed (a view times the strike by them).
+    double nextBlowIn() const { return attacking() ? attackClock_ : -1.0; }
+    double lastBlowAt() const { return lastBlowAt_; }
+    // The place it holds round the player: whether it holds one, and on which rank (0 is the
+    // ring at its reach).
+    bool placed() const { return placed_; }
+    int rank() const { return rank_; }
+    // Where its body lies, and how far others keep from there: a body falls on its back, so
+    // the middle of it lies behind where it stood.
+    glm::dvec3 bodyCentre() const;
+    double bodyClearance() const { return static_cast<double>(personalSpace) + 0.1; }
     // Where shots aim: the centre of its body.
     glm::dvec3 aimPoint() const { return object().position() + glm::dvec3(0.0, hitHeight, 0.0); }
 
@@ -172,8 +194,23 @@ public:
 private:
     void RemoveBody();
     void die_();
+    double ringRadius_(int rank) const;
+    void indexCrowd_(const glm::dvec3& centre) const; // once a frame, by the first to step
+    glm::dvec3 spot_(const glm::dvec3& centre) const; // its place, round `centre`
+    bool spotFree_(const glm::dvec3& spot) const;
+    // Looks for a free place up to `lastRank`, within `window` radians of where it comes from.
+    bool findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int lastRank, double window);
+    glm::dvec3 waypoint_(const glm::dvec3& centre, const glm::dvec3& at) const;
+    glm::dvec3 keepApart_(const glm::dvec3& at) const;
+    glm::dvec3 slide_(const glm::dvec3& at, glm::dvec3 step) const;
     Ref<PlayerVitals> player_;
     double attackClock_ = 0; // game seconds until its next blow, while attacking
+    double lastBlowAt_ = -1e9;
+    double bearing_ = 0;   // radians round the player of its place: 0 is +Z, pi/2 is +X
+    glm::dvec2 spotOffset_{0.0}; // its place from the player, x and z (kept with bearing_)
+    int rank_ = 0;         // its place's rank
+    int retryIn_ = 0;      // frames until, waiting on an outer rank, it looks for a nearer place
+    bool placed_ = false;  // holds a place round the player
     bool attacking_ = false; // within reach of the player since the last frame it moved
     bool diedOnce_ = false;
 };

@@ -18,6 +18,10 @@ namespace garrison {
 namespace {
 
 constexpr float kFovY = 1.0471976f; // 60 degrees
+// A soldier's "attack" is one blow: it lands this far into the animation, which then recovers
+// until kStrikeEnds (tools/modelgen/characters.cpp).
+constexpr double kStrikeLands = 0.35;
+constexpr double kStrikeEnds = 0.8;
 
 glm::vec3 worldScale(const Object& o) {
     glm::dvec3 s = o.local().scale;
@@ -106,7 +110,7 @@ void WorldScene::findKinds_(Engine& engine) {
 const std::string& WorldScene::modelFile_(Component& model) {
     // the runtime's own component: its file read in place, without a copy every frame
     if (auto* m = componentCast<Model>(&model))
-        return m->file;
+        return m->fileFor(model.object().name());
     const FieldInfo* f = model.type().field("file");
     fieldText_ = f && f->text ? f->text(&model) : std::string();
     return fieldText_;
@@ -190,16 +194,25 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
     float hp = 100;
     bool dead = false;
     bool attacking = false; // the game's own enemy never swings at the player
+    bool holds = false;     // and never moves: it waits on guard
+    double strike = -1;     // seconds into the blow under way, or -1
     if (auto* kit =
             kinds_[kKitEnemy] ? static_cast<KitEnemy*>(o.get(*kinds_[kKitEnemy])) : nullptr) {
         hp = kit->hitPoints;
         dead = kit->dead();
         attacking = kit->attacking();
+        // the blow is drawn round the moment it lands: the wind-up before, the recovery after
+        double since = now - kit->lastBlowAt(), next = kit->nextBlowIn();
+        if (attacking && since >= 0 && since < kStrikeEnds - kStrikeLands)
+            strike = kStrikeLands + since;
+        else if (attacking && next >= 0 && next < kStrikeLands)
+            strike = kStrikeLands - next;
     } else if (auto* game = kinds_[kGameEnemy]
                                 ? static_cast<EnemyDamage*>(o.get(*kinds_[kGameEnemy]))
                                 : nullptr) {
         hp = game->hitpoints;
         dead = game->dead() || hp <= 0;
+        holds = true;
     }
     if (t.lastHitPoints >= 0 && hp < t.lastHitPoints) {
         t.hitAt = now;
@@ -234,7 +247,9 @@ void WorldScene::enemyPose_(Engine& engine, Object& o, const ModelAsset& m, Pose
         glow = 0.6f * static_cast<float>(1.0 - (now - t.hitAt) / 0.35);
         return;
     }
-    if (attacking && pick("attack", now - t.seen, true))
+    if (strike >= 0 && pick("attack", strike, false))
+        return;
+    if (holds && pick("guard", now - t.seen, true))
         return;
     if (now - t.moveAt < 0.2 && pick("walk", now - t.seen, true))
         return;
