@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "game/register_game.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
-#include "game/register_game.h"
 
 namespace {
 

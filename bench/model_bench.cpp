@@ -41,7 +41,7 @@ std::string treeFile(int nodes, bool chain) {
   "nodes": [)" + list + R"(], "scenes": [{"nodes": [)" +
                              std::to_string(root) + "]}], \"scene\": 0}";
     std::string path = "/tmp/garrison-bench-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(nodes) + (chain ? "-chain" : "-wide") + ".gltf";
+                       std::to_string(nodes) + (chain ? "-chain" : "-wide") + ".gltf";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

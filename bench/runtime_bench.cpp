@@ -1,6 +1,6 @@
 // The runtime's hot paths: an idle frame, scheduled calls, timed routines, destroying objects,
-// and loading the main-menu scene. `make bench` runs them on the release build; docs/performance.md keeps the
-// figures. Each benchmark also counts heap allocations inside its timed loop.
+// and loading the main-menu scene. `make bench` runs them on the release build; docs/performance.md
+// keeps the figures. Each benchmark also counts heap allocations inside its timed loop.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include "allocations.h"
-#include "platform/engine/engine.h"
+#include "game/register_game.h"
 #include "platform/core/codecs.h"
 #include "platform/core/routine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
-#include "game/register_game.h"
 
 // --- allocation counting ------------------------------------------------------------------------
 namespace {
@@ -25,19 +25,36 @@ std::atomic<long> gAllocations{0};
 // out of line, so the compiler does not pair a malloc it cannot see with this free
 [[gnu::noinline]] void* take(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void give(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void give(void* p) noexcept {
+    std::free(p);
+}
 } // namespace
-void* operator new(std::size_t n) { return take(n); }
-void* operator new[](std::size_t n) { return take(n); }
-void operator delete(void* p) noexcept { give(p); }
-void operator delete[](void* p) noexcept { give(p); }
-void operator delete(void* p, std::size_t) noexcept { give(p); }
-void operator delete[](void* p, std::size_t) noexcept { give(p); }
+void* operator new(std::size_t n) {
+    return take(n);
+}
+void* operator new[](std::size_t n) {
+    return take(n);
+}
+void operator delete(void* p) noexcept {
+    give(p);
+}
+void operator delete[](void* p) noexcept {
+    give(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    give(p);
+}
 
-long garrison::allocationsSoFar() { return gAllocations.load(); }
+long garrison::allocationsSoFar() {
+    return gAllocations.load();
+}
 
 namespace garrison {
 namespace {
@@ -91,8 +108,10 @@ void openText(Engine& e, const std::string& text) {
 void openMany(Engine& e, int objects, int perObject, const std::string& type) {
     std::string text = R"({"name":"Bench","objects":[)";
     for (int i = 0; i < objects; ++i) {
-        text += std::string(i ? "," : "") + R"({"name":"T)" + std::to_string(i) + R"(","components":[)";
-        for (int k = 0; k < perObject; ++k) text += std::string(k ? "," : "") + R"({"type":")" + type + "\"}";
+        text +=
+            std::string(i ? "," : "") + R"({"name":"T)" + std::to_string(i) + R"(","components":[)";
+        for (int k = 0; k < perObject; ++k)
+            text += std::string(k ? "," : "") + R"({"type":")" + type + "\"}";
         text += "]}";
     }
     text += "]}";
@@ -101,7 +120,8 @@ void openMany(Engine& e, int objects, int perObject, const std::string& type) {
 
 std::vector<Sleeper*> sleepers(Engine& e) {
     std::vector<Sleeper*> out;
-    for (Component* c : e.all(*typeInfoOf<Sleeper>())) out.push_back(static_cast<Sleeper*>(c));
+    for (Component* c : e.all(*typeInfoOf<Sleeper>()))
+        out.push_back(static_cast<Sleeper*>(c));
     return out;
 }
 
@@ -114,12 +134,14 @@ void idleFrame(benchmark::State& state) {
     e->runFrame(kDt); // first activations
     e->runFrame(kDt);
     long before = gAllocations.load();
-    for (auto _ : state) e->runFrame(kDt);
+    for (auto _ : state)
+        e->runFrame(kDt);
     long allocs = gAllocations.load() - before;
-    state.counters["s_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * components,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["s_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * components,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(idleFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -133,15 +155,20 @@ void scheduledCalls(benchmark::State& state) {
     long allocs = 0;
     for (auto _ : state) {
         long before = gAllocations.load();
-        for (int i = 0; i < n; ++i) all[static_cast<size_t>(i) % all.size()]->invoke("Tick", (i % 60) * kDt);
-        for (int f = 0; f < 61; ++f) e->runFrame(kDt);
+        for (int i = 0; i < n; ++i)
+            all[static_cast<size_t>(i) % all.size()]->invoke("Tick", (i % 60) * kDt);
+        for (int f = 0; f < 61; ++f)
+            e->runFrame(kDt);
         allocs += gAllocations.load() - before;
     }
-    if (e->scheduler().pending() != 0) state.SkipWithError("calls left unfired");
+    if (e->scheduler().pending() != 0)
+        state.SkipWithError("calls left unfired");
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["s_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_call"] = static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * n);
+    state.counters["s_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_call"] =
+        static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(scheduledCalls)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -160,13 +187,16 @@ void timedRoutines(benchmark::State& state) {
             Sleeper* t = all[static_cast<size_t>(i) % all.size()];
             t->startRoutine(t->Sleep((i % 60) * kDt));
         }
-        for (int f = 0; f < 61; ++f) e->runFrame(kDt);
+        for (int f = 0; f < 61; ++f)
+            e->runFrame(kDt);
         allocs += gAllocations.load() - before;
     }
-    if (e->scheduler().liveRoutines() != 0) state.SkipWithError("routines left running");
+    if (e->scheduler().liveRoutines() != 0)
+        state.SkipWithError("routines left running");
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["s_per_routine"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_routine"] =
         static_cast<double>(allocs) / (static_cast<double>(state.iterations()) * n);
 }
@@ -190,19 +220,25 @@ void destroyObjects(benchmark::State& state) {
         long between = gAllocations.load();
         e->runFrame(kDt);
         long after = gAllocations.load();
-        if (atDestroy) *atDestroy += between - before;
-        if (atFrame) *atFrame += after - between;
+        if (atDestroy)
+            *atDestroy += between - before;
+        if (atFrame)
+            *atFrame += after - between;
     };
-    for (int i = 0; i < 8; ++i) cycle(nullptr, nullptr); // warm: the engine's lists reach their size
+    for (int i = 0; i < 8; ++i)
+        cycle(nullptr, nullptr); // warm: the engine's lists reach their size
     long atDestroy = 0, atFrame = 0;
-    for (auto _ : state) cycle(&atDestroy, &atFrame);
+    for (auto _ : state)
+        cycle(&atDestroy, &atFrame);
     double n = static_cast<double>(state.iterations());
     state.counters["allocs_per_destroy"] = static_cast<double>(atDestroy) / n;
     state.counters["allocs_per_freeing_frame"] = static_cast<double>(atFrame) / n;
 }
 BENCHMARK(destroyObjects)->Unit(benchmark::kMicrosecond);
 
-std::string mainMenuPath() { return std::string(GARRISON_SOURCE_DIR) + "/content/scenes/MainMenu.json"; }
+std::string mainMenuPath() {
+    return std::string(GARRISON_SOURCE_DIR) + "/content/scenes/MainMenu.json";
+}
 
 // Reading, checking and building the main menu aside (what an asynchronous load does).
 void stageMainMenu(benchmark::State& state) {
@@ -229,7 +265,8 @@ BENCHMARK(stageMainMenu)->Unit(benchmark::kMillisecond);
 void openMainMenu(benchmark::State& state) {
     auto e = makeEngine();
     const std::string file = mainMenuPath();
-    for (auto _ : state) e->openSceneFile(file);
+    for (auto _ : state)
+        e->openSceneFile(file);
 }
 BENCHMARK(openMainMenu)->Unit(benchmark::kMillisecond);
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "app/desktop/world/world_view.h"
+#include "game/register_game.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
-#include "game/register_game.h"
 
 namespace {
 

@@ -34,7 +34,8 @@ void openScene(Engine& engine) {
     const char* dir = std::getenv("TMPDIR");
     std::string path = std::string(dir && *dir ? dir : "/tmp") + "/garrison-console-fuzz-XXXXXX";
     int fd = ::mkstemp(path.data());
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     FILE* f = ::fdopen(fd, "w");
     if (!f) {
         ::close(fd);
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // a few seconds of frames a command keeps each input quick while still crossing scene loads
     options.maxFramesPerCommand = 200;
     size_t answered = 0;
-    Console console(engine, [&](const std::string& line) { answered += line.size(); }, options);
+    Console console(
+        engine, [&](const std::string& line) { answered += line.size(); }, options);
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
     int lineNo = 0;
@@ -82,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
         ++lineNo;
         try {
-            if (!console.runLine(line, lineNo)) break;
+            if (!console.runLine(line, lineNo))
+                break;
         } catch (const ConsoleError&) {
             // a session would stop here; going on checks that an error leaves the console sound
         }

@@ -13,9 +13,11 @@
 using namespace garrison;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/garrison-gltf-fuzz-" + std::to_string(::getpid()) + ".glb";
+    static const std::string path =
+        "/tmp/garrison-gltf-fuzz-" + std::to_string(::getpid()) + ".glb";
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     try {
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& a : m.animations) {
             samplePose(m, a, a.duration * 0.5f, pose);
             nodeMatrices(m, pose, world);
-            for (const auto& s : m.skins) jointMatrices(s, world, joints);
+            for (const auto& s : m.skins)
+                jointMatrices(s, world, joints);
         }
         // every level of detail a node names is a node with a mesh, and the level picked for any
         // size is one the node has

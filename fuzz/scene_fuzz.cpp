@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
-#include "platform/core/scene.h"
-#include "platform/scene/scene_loader.h"
 #include "game/register_game.h"
+#include "platform/core/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_loader.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         loader->finish();
         std::unique_ptr<garrison::Scene> scene = loader->take();
-        if (!scene) __builtin_trap(); // a finished load always hands over a scene
+        if (!scene)
+            __builtin_trap(); // a finished load always hands over a scene
     } catch (const garrison::SceneError&) {
         // the one way a bad file may end; anything else escapes and is reported as a crash
     }

@@ -5,8 +5,8 @@
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
 #include "platform/core/echo.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "profile/saving.h"
 
@@ -18,18 +18,23 @@ std::function<bool()> AdManager::onAmmoReward;
 std::function<bool()> AdManager::onHealthReward;
 std::function<void()> AdManager::onVideoNotReady;
 
-bool adsSwitchedOff() { return keys::noAds.get(engine().profile()) == "true"; }
+bool adsSwitchedOff() {
+    return keys::noAds.get(engine().profile()) == "true";
+}
 
 void requestAd(int sequence) {
-    if (adsSwitchedOff()) return;
-    if (AdManager* m = AdManager::Instance()) m->ShowSequence(sequence);
+    if (adsSwitchedOff())
+        return;
+    if (AdManager* m = AdManager::Instance())
+        m->ShowSequence(sequence);
 }
 
 bool requestRewardedVideo(RewardType reward, const ObjectRef& notSaved) {
     if (!saveFor("asking for a rewarded video", notSaved,
                  [reward] { setPendingReward(engine().profile(), reward); }))
         return false;
-    if (AdManager* m = AdManager::Instance()) m->ShowSequence(kRewardedSequence);
+    if (AdManager* m = AdManager::Instance())
+        m->ShowSequence(kRewardedSequence);
     return true;
 }
 
@@ -66,13 +71,16 @@ void AdManager::start() {
 }
 
 AdManager* AdManager::Instance() {
-    if (!Engine::exists()) return nullptr;
+    if (!Engine::exists())
+        return nullptr;
     if (!_instance) {
         AdManager* found = garrison::engine().findOne<AdManager>();
         _instance = found;
-        if (found) garrison::engine().dontDestroyOnLoad(found->object());
+        if (found)
+            garrison::engine().dontDestroyOnLoad(found->object());
     }
-    if (AdManager* m = _instance.get()) m->initialize();
+    if (AdManager* m = _instance.get())
+        m->initialize();
     return _instance.get();
 }
 
@@ -80,16 +88,22 @@ AdManager* AdManager::Instance() {
 // written in a scene file; a setting replaces what the scene holds. Without a manager to take
 // them (`into` empty), the section is only checked, as the engine does when it starts.
 void AdManager::takeSettings(const nlohmann::json& all, const std::string& file, AdManager* into) {
-    const nlohmann::json* section = settingsRecord(
-        all, file, "ads", {"admobBannerID", "admobInterstitialID", "chartboostID", "chartboostSignature", "orvanAdsID"});
-    if (!section) return;
+    const nlohmann::json* section =
+        settingsRecord(all, file, "ads",
+                       {"admobBannerID", "admobInterstitialID", "chartboostID",
+                        "chartboostSignature", "orvanAdsID"});
+    if (!section)
+        return;
     const auto& ads = *section;
     auto take = [&](const char* key, std::string* into) {
-        if (!ads.contains(key)) return;
+        if (!ads.contains(key))
+            return;
         const auto& v = ads[key];
         if (!v.is_string())
-            throw std::runtime_error(file + ": /ads/" + key + ": expected a string, got " + describeSettingValue(v));
-        if (into) *into = v.get<std::string>();
+            throw std::runtime_error(file + ": /ads/" + key + ": expected a string, got " +
+                                     describeSettingValue(v));
+        if (into)
+            *into = v.get<std::string>();
     };
     take("admobBannerID", into ? &into->aSAdmobBannerID : nullptr);
     take("admobInterstitialID", into ? &into->aSAdmobInterstitialID : nullptr);
@@ -99,7 +113,8 @@ void AdManager::takeSettings(const nlohmann::json& all, const std::string& file,
 }
 
 BannerInterstitialClient& AdManager::adMob_() {
-    if (!adMob) adMob = &Services::of(engine()).adMob();
+    if (!adMob)
+        adMob = &Services::of(engine()).adMob();
     return *adMob;
 }
 
@@ -107,85 +122,116 @@ BannerInterstitialClient& AdManager::adMob_() {
 
 void AdManager::ShowSequence(int sequenceId) {
     Services::of(engine()).noteAdRequest(sequenceId);
-    if (sequenceId < 0 || sequenceId >= static_cast<int>(adSequences.size())) return;
+    if (sequenceId < 0 || sequenceId >= static_cast<int>(adSequences.size()))
+        return;
     currentSeqNum = sequenceId;
     AdSequence& seq = adSequences[static_cast<size_t>(sequenceId)];
-    if (seq.adSequence.empty()) return;
+    if (seq.adSequence.empty())
+        return;
     int n = static_cast<int>(seq.adSequence.size());
     // A count set out of range from the console is brought back into the rotation.
     int at = ((seq.Count() % n) + n) % n;
     AdNetwork network = seq.adSequence[static_cast<size_t>(at)];
-    if (seq.skipFirst && seq.IsFirst()) return;
+    if (seq.skipFirst && seq.IsFirst())
+        return;
     seq.Count((at + 1) % n);
     engine().log(std::to_string(seq.Count()));
     engine().log(Codec<AdNetwork>::text(network));
-    if (showAdNetwork(network)) return;
+    if (showAdNetwork(network))
+        return;
     ShowFailover(network, seq.failOver);
 }
 
 bool AdManager::showAdNetwork(AdNetwork currNetwork) {
     switch (currNetwork) {
-    case AdNetwork::ADMOBINTERSTITIAL: return ShowAdmobInterstitial();
-    case AdNetwork::CHARTBOOST: return ShowChartboostInterstitial();
-    case AdNetwork::ORVANADS: return ShowOrvanAds();
-    case AdNetwork::ORVANADSREWARDEDVIDEO: return ShowOrvanRewardedVideo("rewardedVideo");
-    case AdNetwork::CHARTBOOSTREWARDEDVIDEO: return ShowChartboostRewardedVideo();
-    default: return true; // EMPTY, or a value no network answers to: a turn without an ad
+    case AdNetwork::ADMOBINTERSTITIAL:
+        return ShowAdmobInterstitial();
+    case AdNetwork::CHARTBOOST:
+        return ShowChartboostInterstitial();
+    case AdNetwork::ORVANADS:
+        return ShowOrvanAds();
+    case AdNetwork::ORVANADSREWARDEDVIDEO:
+        return ShowOrvanRewardedVideo("rewardedVideo");
+    case AdNetwork::CHARTBOOSTREWARDEDVIDEO:
+        return ShowChartboostRewardedVideo();
+    default:
+        return true; // EMPTY, or a value no network answers to: a turn without an ad
     }
 }
 
 void AdManager::ShowFailover(AdNetwork current, AdNetwork failOver) {
-    if (failOver != current) showAdNetwork(failOver);
+    if (failOver != current)
+        showAdNetwork(failOver);
 }
 
 void AdManager::ShowDefaultFailover(AdNetwork current) {
-    if (currentSeqNum < 0 || currentSeqNum >= static_cast<int>(adSequences.size())) return;
+    if (currentSeqNum < 0 || currentSeqNum >= static_cast<int>(adSequences.size()))
+        return;
     AdNetwork failOver = adSequences[static_cast<size_t>(currentSeqNum)].failOver;
-    if (failOver != current) showAdNetwork(failOver);
+    if (failOver != current)
+        showAdNetwork(failOver);
 }
 
 // --- set-up and banner ----------------------------------------------------------------------
 
 void AdManager::initialize() {
     engine().log("initialize called...");
-    if (initialized) return;
+    if (initialized)
+        return;
     admobBannerID = aSAdmobBannerID;
     admobInterstitialID = aSAdmobInterstitialID;
     chartboostID = aSChartboostID;
     chartboostSignature = aSChartboostSignature;
     orvanAdsID = aSOrvanAdsID;
-    if (admobBanner) initializeAdmobBanner();
+    if (admobBanner)
+        initializeAdmobBanner();
     initialized = true;
 }
 
 void AdManager::initializeAdmobBanner() {
-    if (initAdmobBanner) return;
+    if (initAdmobBanner)
+        return;
     AdSize size;
     bool known = true;
     switch (admobBannerSize) {
-    case BannerSize::Banner: size = AdSize::banner(); break;
-    case BannerSize::MediumRectangle: size = AdSize::mediumRectangle(); break;
-    case BannerSize::IABBanner: size = AdSize::iabBanner(); break;
-    case BannerSize::Leaderboard: size = AdSize::leaderboard(); break;
-    case BannerSize::SmartBanner: size = AdSize::smartBanner(); break;
-    default: known = false;
+    case BannerSize::Banner:
+        size = AdSize::banner();
+        break;
+    case BannerSize::MediumRectangle:
+        size = AdSize::mediumRectangle();
+        break;
+    case BannerSize::IABBanner:
+        size = AdSize::iabBanner();
+        break;
+    case BannerSize::Leaderboard:
+        size = AdSize::leaderboard();
+        break;
+    case BannerSize::SmartBanner:
+        size = AdSize::smartBanner();
+        break;
+    default:
+        known = false;
     }
-    if (known) adMob_().requestBanner(admobBannerID, size, admobBannerPosition);
+    if (known)
+        adMob_().requestBanner(admobBannerID, size, admobBannerPosition);
     initAdmobBanner = true;
 }
 
 void AdManager::ShowBanner() {
-    if (adMob_().hasBannerView()) adMob_().showBanner();
+    if (adMob_().hasBannerView())
+        adMob_().showBanner();
 }
 
 void AdManager::HideBanner() {
-    if (adMob_().hasBannerView()) adMob_().hideBanner();
+    if (adMob_().hasBannerView())
+        adMob_().hideBanner();
 }
 
 // --- AdMob interstitial ---------------------------------------------------------------------
 
 void AdManager::initializeAdmobInterstitial() {
-    if (initAdmobInterstitial) return;
+    if (initAdmobInterstitial)
+        return;
     adMob_().requestInterstitial(admobInterstitialID);
     initAdmobInterstitial = true;
 }
@@ -199,7 +245,8 @@ bool AdManager::ShowAdmobInterstitial() {
 
 void AdManager::initializeChartboost() {
     auto& cb = Services::of(engine()).chartboost();
-    if (cb.isInitialized()) return;
+    if (cb.isInitialized())
+        return;
     cb.init(chartboostID, aSChartboostSignature);
     cb.cacheInterstitial(cb.defaultLocation());
     cb.cacheRewardedVideo(cb.defaultLocation());
@@ -238,23 +285,30 @@ bool AdManager::showChartboostIfCached_(const ChartboostKind& kind) {
     return false;
 }
 
-bool AdManager::ShowChartboostInterstitial() { return showChartboostIfCached_(kChartboostInterstitial); }
+bool AdManager::ShowChartboostInterstitial() {
+    return showChartboostIfCached_(kChartboostInterstitial);
+}
 
-bool AdManager::ShowChartboostRewardedVideo() { return showChartboostIfCached_(kChartboostRewardedVideo); }
+bool AdManager::ShowChartboostRewardedVideo() {
+    return showChartboostIfCached_(kChartboostRewardedVideo);
+}
 
 // The completion handler is registered while the manager is enabled; a manager that is not the
 // run's instance (a duplicate on its way out) never registers, so a video grants once.
 void AdManager::onEnable() {
-    if (chartboostHandler_ != 0 || (_instance && _instance.get() != this)) return;
+    if (chartboostHandler_ != 0 || (_instance && _instance.get() != this))
+        return;
     Ref<AdManager> self = this;
     chartboostHandler_ = Services::of(engine()).chartboost().addCompletedRewardedVideo(
         [self](const std::string& location, int reward) {
-            if (AdManager* m = self.get()) m->didCompleteRewardedVideo(location, reward);
+            if (AdManager* m = self.get())
+                m->didCompleteRewardedVideo(location, reward);
         });
 }
 
 void AdManager::onDisable() {
-    if (chartboostHandler_ == 0) return;
+    if (chartboostHandler_ == 0)
+        return;
     Services::of(engine()).chartboost().removeCompletedRewardedVideo(chartboostHandler_);
     chartboostHandler_ = 0;
 }
@@ -263,7 +317,8 @@ void AdManager::onDisable() {
 
 void AdManager::initializeOrvanAds() {
     auto& va = Services::of(engine()).videoAds();
-    if (va.isSupported() && !va.isInitialized()) va.initialize(orvanAdsID);
+    if (va.isSupported() && !va.isInitialized())
+        va.initialize(orvanAdsID);
 }
 
 bool AdManager::ShowOrvanAds() {
@@ -278,11 +333,13 @@ bool AdManager::ShowOrvanAds() {
 
 bool AdManager::ShowOrvanRewardedVideo(const std::string& zone) {
     std::optional<std::string> z;
-    if (!zone.empty()) z = zone;
+    if (!zone.empty())
+        z = zone;
     Ref<AdManager> self = this;
     ShowOptions options;
     options.resultCallback = [self](ShowResult r) {
-        if (AdManager* m = self.get()) m->onVideoResult(r);
+        if (AdManager* m = self.get())
+            m->onVideoResult(r);
     };
     auto& va = Services::of(engine()).videoAds();
     if (va.isReady(z)) {
@@ -290,7 +347,8 @@ bool AdManager::ShowOrvanRewardedVideo(const std::string& zone) {
         return true;
     }
     // Not ready: the player who asked for a reward is told so; never a failover.
-    if (pendingReward(engine().profile()) != RewardType::None && onVideoNotReady) onVideoNotReady();
+    if (pendingReward(engine().profile()) != RewardType::None && onVideoNotReady)
+        onVideoNotReady();
     return true;
 }
 
@@ -298,10 +356,16 @@ bool AdManager::ShowOrvanRewardedVideo(const std::string& zone) {
 
 void AdManager::onVideoResult(ShowResult result) {
     switch (result) {
-    case ShowResult::Failed: engine().log("I swear this has never happened to me before"); return;
-    case ShowResult::Skipped: engine().log("Ad skipped. Son, I am dissapointed in you"); return;
-    case ShowResult::Finished: break;
-    default: return;
+    case ShowResult::Failed:
+        engine().log("I swear this has never happened to me before");
+        return;
+    case ShowResult::Skipped:
+        engine().log("Ad skipped. Son, I am dissapointed in you");
+        return;
+    case ShowResult::Finished:
+        break;
+    default:
+        return;
     }
     engine().log("Ad Finished. Rewarding player...");
     grantPendingReward_();
@@ -321,15 +385,19 @@ void AdManager::didCompleteRewardedVideo(const std::string& location, int reward
 void AdManager::grantPendingReward_() {
     switch (pendingReward(engine().profile())) {
     case RewardType::Coins:
-        if (onCoinReward) onCoinReward();
+        if (onCoinReward)
+            onCoinReward();
         break;
     case RewardType::Ammo:
-        if (onAmmoReward && onAmmoReward()) engine().log("amooadddingcall");
+        if (onAmmoReward && onAmmoReward())
+            engine().log("amooadddingcall");
         break;
     case RewardType::Health:
-        if (onHealthReward && onHealthReward()) engine().log("healthadded");
+        if (onHealthReward && onHealthReward())
+            engine().log("healthadded");
         break;
-    case RewardType::None: break;
+    case RewardType::None:
+        break;
     }
 }
 

@@ -29,7 +29,13 @@ enum class AdNetwork {
     CHARTBOOSTREWARDEDVIDEO = 4,
 };
 
-enum class BannerSize { Banner = 0, MediumRectangle = 1, IABBanner = 2, Leaderboard = 3, SmartBanner = 4 };
+enum class BannerSize {
+    Banner = 0,
+    MediumRectangle = 1,
+    IABBanner = 2,
+    Leaderboard = 3,
+    SmartBanner = 4
+};
 
 // One configured sequence: the networks taken in turn, the failover, and the skip-first rule.
 struct AdSequence {
@@ -147,7 +153,8 @@ template <class Screen>
 std::function<bool()> rewardHook(void (Screen::*grant)()) {
     return [grant] {
         Screen* screen = Screen::Instance();
-        if (screen) (screen->*grant)();
+        if (screen)
+            (screen->*grant)();
         return screen != nullptr;
     };
 }
@@ -165,9 +172,9 @@ void requestAd(int sequence);
 // asked for (it would grant the reward stored before): `notSaved` is shown and false returned.
 bool requestRewardedVideo(RewardType reward, const ObjectRef& notSaved);
 
-GARRISON_ENUM(AdNetwork, {"EMPTY", -1}, {"ADMOBINTERSTITIAL", 0}, {"CHARTBOOST", 1}, {"ORVANADS", 2},
-              {"ORVANADSREWARDEDVIDEO", 3}, {"CHARTBOOSTREWARDEDVIDEO", 4});
-GARRISON_ENUM(BannerSize, {"Banner", 0}, {"MediumRectangle", 1}, {"IABBanner", 2}, {"Leaderboard", 3},
-              {"SmartBanner", 4});
+GARRISON_ENUM(AdNetwork, {"EMPTY", -1}, {"ADMOBINTERSTITIAL", 0}, {"CHARTBOOST", 1},
+              {"ORVANADS", 2}, {"ORVANADSREWARDEDVIDEO", 3}, {"CHARTBOOSTREWARDEDVIDEO", 4});
+GARRISON_ENUM(BannerSize, {"Banner", 0}, {"MediumRectangle", 1}, {"IABBanner", 2},
+              {"Leaderboard", 3}, {"SmartBanner", 4});
 
 } // namespace garrison

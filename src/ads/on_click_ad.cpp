@@ -7,19 +7,25 @@
 namespace garrison {
 
 void OnClickAd::onEnable() {
-    if (adTriggerType == AdTriggerType::OnEnable) act_();
+    if (adTriggerType == AdTriggerType::OnEnable)
+        act_();
 }
 
 // The runtime's click step and the `OnClick` operation a button may bind are the same trigger.
-void OnClickAd::onClicked() { OnClick(); }
+void OnClickAd::onClicked() {
+    OnClick();
+}
 
 void OnClickAd::OnClick() {
-    if (adTriggerType == AdTriggerType::Click) act_();
+    if (adTriggerType == AdTriggerType::Click)
+        act_();
 }
 
 void OnClickAd::act_() {
-    if (adCategory == AdCategory::Interstitial) ShowAd();
-    else UpdateBanner();
+    if (adCategory == AdCategory::Interstitial)
+        ShowAd();
+    else
+        UpdateBanner();
 }
 
 void OnClickAd::ShowAd() {
@@ -32,13 +38,16 @@ void OnClickAd::ShowAd() {
 // no banner; hiding is always allowed.
 void OnClickAd::UpdateBanner() {
     if (adType == AdType::ShowBanner) {
-        if (adsSwitchedOff()) return;
+        if (adsSwitchedOff())
+            return;
         engine().log("Show Banner Ad");
-        if (AdManager* m = AdManager::Instance()) m->ShowBanner();
+        if (AdManager* m = AdManager::Instance())
+            m->ShowBanner();
         return;
     }
     engine().log("Hide Banner Ad");
-    if (AdManager* m = AdManager::Instance()) m->HideBanner();
+    if (AdManager* m = AdManager::Instance())
+        m->HideBanner();
 }
 
 void OnClickAd::describe(Describer<OnClickAd>& d) {

@@ -10,7 +10,15 @@ class OnClickAd : public Component {
 public:
     enum class AdCategory { Banner = 0, Interstitial = 1 };
     enum class AdTriggerType { Click = 0, OnEnable = 1 };
-    enum class AdType { Menu = 0, LevelScreen = 1, OnPause = 2, LevelFailedComplete = 3, ExitGame = 4, ShowBanner = 5, HideBanner = 6 };
+    enum class AdType {
+        Menu = 0,
+        LevelScreen = 1,
+        OnPause = 2,
+        LevelFailedComplete = 3,
+        ExitGame = 4,
+        ShowBanner = 5,
+        HideBanner = 6
+    };
 
     AdCategory adCategory = AdCategory::Interstitial;
     AdTriggerType adTriggerType = AdTriggerType::Click;
@@ -29,7 +37,7 @@ private:
 
 GARRISON_ENUM(OnClickAd::AdCategory, {"Banner", 0}, {"Interstitial", 1});
 GARRISON_ENUM(OnClickAd::AdTriggerType, {"Click", 0}, {"OnEnable", 1});
-GARRISON_ENUM(OnClickAd::AdType, {"Menu", 0}, {"LevelScreen", 1}, {"OnPause", 2}, {"LevelFailedComplete", 3},
-              {"ExitGame", 4}, {"ShowBanner", 5}, {"HideBanner", 6});
+GARRISON_ENUM(OnClickAd::AdType, {"Menu", 0}, {"LevelScreen", 1}, {"OnPause", 2},
+              {"LevelFailedComplete", 3}, {"ExitGame", 4}, {"ShowBanner", 5}, {"HideBanner", 6});
 
 } // namespace garrison

@@ -8,7 +8,8 @@ namespace garrison {
 std::vector<std::string> buildListFaults(const std::string& contentDir, Registry& registry) {
     BuildList b = readBuildList(contentDir);
     std::vector<std::string> faults = b.faults;
-    if (b.count == 0) return faults; // no list to judge further
+    if (b.count == 0)
+        return faults; // no list to judge further
     auto fault = [&](const std::string& place, const std::string& reason) {
         faults.push_back(b.file + ": " + place + ": " + reason);
     };

@@ -65,7 +65,8 @@ struct Walk {
                       "size of " + name + " is negative where it does not stretch");
         }
         if (const Json* f = field(c, "fontSize"); f && f->is_number() && !(f->get<double>() > 0))
-            fault(at + "/fontSize", name, "fontSize must be above 0", "fontSize of " + name + " must be above 0");
+            fault(at + "/fontSize", name, "fontSize must be above 0",
+                  "fontSize of " + name + " must be above 0");
     }
 
     // `run` and `play` look before the loader has vouched for the file: a wrong type is passed
@@ -81,8 +82,8 @@ struct Walk {
                 const Json& c = (*cs)[i];
                 if (c.is_object() && c.value("type", Json()) == "Layout") {
                     if (placed)
-                        fault(at + "/components/" + std::to_string(i), name, "an element has a second Layout",
-                              name + " has a second Layout");
+                        fault(at + "/components/" + std::to_string(i), name,
+                              "an element has a second Layout", name + " has a second Layout");
                     placed = true;
                     layout(c, at + "/components/" + std::to_string(i), name);
                 }
@@ -123,7 +124,8 @@ std::vector<std::string> lines(const std::vector<Fault>& faults, const std::stri
             out.push_back(file + ": " + first.pointer + ": " + first.reason);
             continue;
         }
-        std::string line = file + ": " + first.kind + " at " + std::to_string(same.size()) + " places: ";
+        std::string line =
+            file + ": " + first.kind + " at " + std::to_string(same.size()) + " places: ";
         for (std::size_t k = 0; k < same.size() && k < kPlacesNamed; ++k)
             line += (k ? ", " : "") + faults[same[k]].pointer + " (" + faults[same[k]].name + ")";
         if (same.size() > kPlacesNamed)

@@ -9,14 +9,14 @@
 #include "platform/audio/audio.h"
 #include "platform/core/codecs.h"
 #include "platform/core/echo.h"
-#include "platform/engine/engine.h"
+#include "platform/core/numbers.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
-#include "platform/core/numbers.h"
 
 namespace garrison {
 
@@ -25,12 +25,16 @@ namespace garrison {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b])) ++b;
-    while (e > b && isSpace(s[e - 1])) --e;
+    while (b < e && isSpace(s[b]))
+        ++b;
+    while (e > b && isSpace(s[e - 1]))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
@@ -40,8 +44,10 @@ SplitLine splitLine(std::string_view line) {
     SplitLine out;
     size_t i = 0, n = line.size();
     for (;;) {
-        while (i < n && isSpace(line[i])) ++i;
-        if (i == n) break;
+        while (i < n && isSpace(line[i]))
+            ++i;
+        if (i == n)
+            break;
         if (line[i] == '#') {
             out.comment = trim(line.substr(i + 1));
             break;
@@ -55,7 +61,8 @@ SplitLine splitLine(std::string_view line) {
             if (c == '"') {
                 size_t open = i++;
                 bool closed = false;
-                if (depth > 0) w.text += '"'; // JSON inside brackets keeps its quotes
+                if (depth > 0)
+                    w.text += '"'; // JSON inside brackets keeps its quotes
                 while (i < n) {
                     char q = line[i];
                     if (q == '\\' && i + 1 < n) {
@@ -79,7 +86,8 @@ SplitLine splitLine(std::string_view line) {
                         continue;
                     }
                     if (q == '"') {
-                        if (depth > 0) w.text += '"';
+                        if (depth > 0)
+                            w.text += '"';
                         closed = true;
                         ++i;
                         break;
@@ -88,12 +96,16 @@ SplitLine splitLine(std::string_view line) {
                     ++i;
                 }
                 if (!closed)
-                    throw ConsoleError("unterminated quote (opened at column " + std::to_string(open + 1) + ")");
+                    throw ConsoleError("unterminated quote (opened at column " +
+                                       std::to_string(open + 1) + ")");
                 continue;
             }
-            if (depth == 0 && isSpace(c)) break;
-            if (c == '[' || c == '{') ++depth;
-            else if ((c == ']' || c == '}') && depth > 0) --depth;
+            if (depth == 0 && isSpace(c))
+                break;
+            if (c == '[' || c == '{')
+                ++depth;
+            else if ((c == ']' || c == '}') && depth > 0)
+                --depth;
             w.text += c;
             ++i;
         }
@@ -105,7 +117,8 @@ SplitLine splitLine(std::string_view line) {
 
 std::vector<std::string> tokenize(std::string_view line) {
     std::vector<std::string> out;
-    for (auto& w : splitLine(line).words) out.push_back(w.text);
+    for (auto& w : splitLine(line).words)
+        out.push_back(w.text);
     return out;
 }
 
@@ -114,39 +127,49 @@ std::vector<std::string> tokenize(std::string_view line) {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& reason) { throw ConsoleError(reason); }
+[[noreturn]] void fail(const std::string& reason) {
+    throw ConsoleError(reason);
+}
 
 // An error echoes the words of its line through `echo`: a tab, a NUL or another control
 // character in them is written as an escape, so the message stays one readable line that shows
 // where it is (and a NUL does not cut it short), and a long word is cut to 80 characters.
-std::string quote(std::string_view s) { return "\"" + echo(s) + "\""; }
+std::string quote(std::string_view s) {
+    return "\"" + echo(s) + "\"";
+}
 
 int64_t wholeNumber(const Word& w, std::string_view what) {
     auto v = parseWhole<int64_t>(w.text);
-    if (!v) fail(std::string(what) + ": expected a whole number, got " + quote(w.text));
+    if (!v)
+        fail(std::string(what) + ": expected a whole number, got " + quote(w.text));
     return *v;
 }
 
 double number(const Word& w, std::string_view what) {
     std::string_view text = w.text;
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
     auto v = parseWhole<double>(text);
-    if (!v || !std::isfinite(*v)) fail(std::string(what) + ": expected a number, got " + quote(w.text));
+    if (!v || !std::isfinite(*v))
+        fail(std::string(what) + ": expected a number, got " + quote(w.text));
     return *v;
 }
 
 // A word as a value: JSON when it reads as JSON, else (or when quoted) a string.
 Json wordValue(const Word& w) {
-    if (w.quoted) return Json(w.text);
+    if (w.quoted)
+        return Json(w.text);
     Json j = Json::parse(w.text, nullptr, false);
-    if (j.is_discarded()) return Json(w.text);
+    if (j.is_discarded())
+        return Json(w.text);
     return j;
 }
 
 std::string joinTexts(const std::vector<Word>& w, size_t from) {
     std::string s;
     for (size_t i = from; i < w.size(); ++i) {
-        if (i > from) s += ' ';
+        if (i > from)
+            s += ' ';
         s += w[i].text;
     }
     return s;
@@ -154,20 +177,23 @@ std::string joinTexts(const std::vector<Word>& w, size_t from) {
 
 // The rest of the line from word `from`, exactly as written.
 std::string_view rawRest(const std::vector<Word>& w, size_t from, std::string_view line) {
-    if (from >= w.size()) return {};
+    if (from >= w.size())
+        return {};
     return line.substr(w[from].begin, w.back().end - w[from].begin);
 }
 
 // VALUE as the rest of the line: one word reads as a word; several read as one JSON text, or as
 // the words themselves when that is not JSON.
-Json restValue(const std::vector<Word>& w, size_t from, std::string_view line, std::string& asText) {
+Json restValue(const std::vector<Word>& w, size_t from, std::string_view line,
+               std::string& asText) {
     if (from + 1 == w.size()) {
         asText = w[from].text;
         return wordValue(w[from]);
     }
     asText = joinTexts(w, from);
     Json j = Json::parse(rawRest(w, from, line), nullptr, false);
-    if (j.is_discarded()) return Json(asText);
+    if (j.is_discarded())
+        return Json(asText);
     return j;
 }
 
@@ -178,23 +204,29 @@ struct EngineResolver : Resolver {
 };
 
 std::string vec3Text(const glm::dvec3& v) {
-    return formatNumber(static_cast<float>(v.x)) + " " + formatNumber(static_cast<float>(v.y)) + " " +
-           formatNumber(static_cast<float>(v.z));
+    return formatNumber(static_cast<float>(v.x)) + " " + formatNumber(static_cast<float>(v.y)) +
+           " " + formatNumber(static_cast<float>(v.z));
 }
 
 // One answer is one line: a label holding a line break prints it as \n.
 std::string oneLine(const std::string& s) {
-    if (s.find_first_of("\r\n") == std::string::npos) return s;
+    if (s.find_first_of("\r\n") == std::string::npos)
+        return s;
     std::string out;
     for (char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+const char* boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 } // namespace
 
@@ -247,26 +279,31 @@ namespace {
 
 const TypeInfo& typeNamed(Engine& e, std::string_view name) {
     const TypeInfo* t = e.registry().find(name);
-    if (!t) fail("unknown component type " + quote(name));
+    if (!t)
+        fail("unknown component type " + quote(name));
     return *t;
 }
 
 Object& objectNamed(Engine& e, std::string_view name) {
-    if (name.empty()) fail("expected an object name");
+    if (name.empty())
+        fail("expected an object name");
     if (name[0] == '@') {
         const TypeInfo& t = typeNamed(e, name.substr(1));
         Component* c = e.findOne(t, false);
-        if (!c) fail("no " + t.name + " in the loaded scenes");
+        if (!c)
+            fail("no " + t.name + " in the loaded scenes");
         return c->object();
     }
     Object* o = e.find(name);
-    if (!o || o->destroying()) fail("no object " + quote(name) + " in the loaded scenes");
+    if (!o || o->destroying())
+        fail("no object " + quote(name) + " in the loaded scenes");
     return *o;
 }
 
 Object& shownObject(Engine& e, std::string_view name) {
     Object& o = objectNamed(e, name);
-    if (!o.shown()) fail(quote(name) + " is not shown");
+    if (!o.shown())
+        fail(quote(name) + " is not shown");
     return o;
 }
 
@@ -274,7 +311,8 @@ template <class T>
 T& componentOn(Engine& e, std::string_view name, const char* typeName) {
     Object& o = objectNamed(e, name);
     T* t = o.get<T>();
-    if (!t) fail(quote(name) + " has no " + typeName);
+    if (!t)
+        fail(quote(name) + " has no " + typeName);
     return *t;
 }
 
@@ -286,13 +324,15 @@ Target targetNamed(Engine& e, std::string_view text) {
         Object& o = objectNamed(e, text.substr(0, colon));
         t.type = &typeNamed(e, text.substr(colon + 1));
         t.component = o.get(*t.type);
-        if (!t.component) fail(quote(text.substr(0, colon)) + " has no " + t.type->name);
+        if (!t.component)
+            fail(quote(text.substr(0, colon)) + " has no " + t.type->name);
         return t;
     }
     t.type = &typeNamed(e, text);
     // like a click binding: the one on a shown object first, else any
     t.component = e.findOne(*t.type, true);
-    if (!t.component) t.component = e.findOne(*t.type, false);
+    if (!t.component)
+        t.component = e.findOne(*t.type, false);
     return t;
 }
 
@@ -318,7 +358,8 @@ const FieldInfo& enabledFlag() {
         f.name = "enabled";
         f.kind = "a boolean";
         f.read = [](void* self, const Json& j, const Resolver&) {
-            if (!j.is_boolean()) throw ValueError("", "expected a boolean, got " + describeJson(j));
+            if (!j.is_boolean())
+                throw ValueError("", "expected a boolean, got " + describeJson(j));
             static_cast<Component*>(self)->setEnabled(j.get<bool>());
         };
         f.text = [](const void* self) {
@@ -333,9 +374,12 @@ FieldRef fieldNamed(Engine& e, std::string_view text) {
     auto [targetText, name] = splitMember(text, "FIELD");
     Target t = targetNamed(e, targetText);
     const FieldInfo* f = t.type->field(name);
-    if (!f && name == "enabled") f = &enabledFlag();
-    if (!f) fail(t.type->name + " has no field " + quote(name));
-    if (!f->isShared && !t.component) fail("no " + t.type->name + " in the loaded scenes");
+    if (!f && name == "enabled")
+        f = &enabledFlag();
+    if (!f)
+        fail(t.type->name + " has no field " + quote(name));
+    if (!f->isShared && !t.component)
+        fail("no " + t.type->name + " in the loaded scenes");
     return {f, f->isShared ? nullptr : t.component, t.type->name + "." + std::string(name)};
 }
 
@@ -343,11 +387,14 @@ FieldRef fieldNamed(Engine& e, std::string_view text) {
 // kept across loads.
 template <class F>
 void forEachLoaded(Engine& e, F&& f) {
-    if (Scene* s = e.currentScene()) s->forEach(f);
+    if (Scene* s = e.currentScene())
+        s->forEach(f);
     e.persistentScene().forEach(f);
 }
 
-bool counts(Object& o) { return o.shown() && !o.destroying(); }
+bool counts(Object& o) {
+    return o.shown() && !o.destroying();
+}
 
 } // namespace
 
@@ -774,7 +821,8 @@ const std::vector<Console::Cmd>& Console::commands_() {
         {"tap", action, 1, 1, "tap NAME", "click, in the next frame, the shown object NAME",
          cmd::tap},
         {"slide", action, 2, 2, "slide NAME SHARE",
-         "move, in the next frame, the shown slider NAME to SHARE of its range (0 to 1)", cmd::slide},
+         "move, in the next frame, the shown slider NAME to SHARE of its range (0 to 1)",
+         cmd::slide},
         {"touch", action, 1, 3, "touch move DX DY | touch still | touch two",
          "one finger moving by DX, DY pixels (DY > 0 is up) / resting / two fingers, for the next "
          "frame",
@@ -793,13 +841,12 @@ const std::vector<Console::Cmd>& Console::commands_() {
          cmd::deactivate},
         {"mark", action, 0, any, "mark TEXT", "write TEXT to the engine log", cmd::mark},
         {"scene", query, 0, 0, "scene", "NAME INDEX of the current scene", cmd::scene},
-        {"shown", query, 1, 1, "shown NAME",
-         "true when the object and every container are active", cmd::shown},
+        {"shown", query, 1, 1, "shown NAME", "true when the object and every container are active",
+         cmd::shown},
         {"active", query, 1, 1, "active NAME", "the object's self-active flag", cmd::active},
         {"text", query, 1, 1, "text NAME", "a label's text", cmd::text},
         {"label", query, 1, 1, "label NAME",
-         "the words the window shows on an element (its text in its layout's format)",
-         cmd::label},
+         "the words the window shows on an element (its text in its layout's format)", cmd::label},
         {"value", query, 1, 1, "value NAME", "a slider's value", cmd::value},
         {"size", query, 1, 1, "size NAME", "a rectangle's W H", cmd::size},
         {"position", query, 1, 1, "position NAME", "X Y Z in the world", cmd::position},
@@ -838,7 +885,8 @@ const std::vector<Console::Cmd>& Console::commands_() {
 
 Console::Console(Engine& engine, Output answer, ConsoleOptions options)
     : engine_(engine), out_(std::move(answer)), options_(std::move(options)) {
-    for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands, moveCommands, lookCommands, actCommands}) {
+    for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands,
+                      moveCommands, lookCommands, actCommands}) {
         CommandFamily f = make();
         std::string word = f.word;
         families_.emplace(std::move(word), std::move(f));
@@ -858,11 +906,15 @@ std::vector<std::string> Console::helpLines() {
         l.resize(std::max<size_t>(l.size() + 2, 28), ' ');
         lines.push_back(l + std::string(help));
     };
-    for (auto& c : commands_()) add(c.usage, c.help);
-    for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands, moveCommands, lookCommands, actCommands}) {
+    for (auto& c : commands_())
+        add(c.usage, c.help);
+    for (auto make : {kitCommands, adsCommands, servicesCommands, holdCommands, releaseCommands,
+                      moveCommands, lookCommands, actCommands}) {
         CommandFamily f = make();
-        if (f.helpLines.empty()) add(f.word + " ...", "the " + f.word + " commands (none in this build yet)");
-        for (auto& l : f.helpLines) lines.push_back(l);
+        if (f.helpLines.empty())
+            add(f.word + " ...", "the " + f.word + " commands (none in this build yet)");
+        for (auto& l : f.helpLines)
+            lines.push_back(l);
     }
     return lines;
 }
@@ -872,15 +924,18 @@ void Console::answer_(const std::string& s) {
         captured_.push_back(s);
         return;
     }
-    if (options_.labelAnswers) out_(label_ + ": " + oneLine(s));
-    else out_(oneLine(s));
+    if (options_.labelAnswers)
+        out_(label_ + ": " + oneLine(s));
+    else
+        out_(oneLine(s));
 }
 
 void Console::runFrames_(int64_t n) {
     for (int64_t i = 0; i < n && !over_; ++i) {
         engine_.runFrame(options_.dt);
         // the session ends after the frame in which the game asked to quit
-        if (engine_.quitting()) over_ = true;
+        if (engine_.quitting())
+            over_ = true;
     }
 }
 
@@ -888,13 +943,15 @@ void Console::dispatch_(const std::vector<Word>& w, std::string_view line) {
     const std::string& name = w[0].text;
     if (auto fam = families_.find(name); fam != families_.end()) {
         std::vector<std::string> args;
-        for (size_t i = 1; i < w.size(); ++i) args.push_back(w[i].text);
+        for (size_t i = 1; i < w.size(); ++i)
+            args.push_back(w[i].text);
         ConsoleContext ctx{engine_, [this](const std::string& s) { answer_(s); }};
         fam->second.run(ctx, args);
         return;
     }
     for (auto& c : commands_()) {
-        if (c.name != name) continue;
+        if (c.name != name)
+            continue;
         int given = static_cast<int>(w.size()) - 1;
         if (given < c.minArgs || (c.maxArgs >= 0 && given > c.maxArgs))
             fail("usage: " + std::string(c.usage));
@@ -916,9 +973,12 @@ void Console::run_(const SplitLine& split, std::string_view line) {
             eq = i;
             break;
         }
-    if (eq == 0) fail("usage: expect QUERY... = VALUE");
-    if (eq == 1) fail("expect: no query before =");
-    if (w[1].text == "expect") fail("expect: the query cannot be another expect");
+    if (eq == 0)
+        fail("usage: expect QUERY... = VALUE");
+    if (eq == 1)
+        fail("expect: no query before =");
+    if (w[1].text == "expect")
+        fail("expect: the query cannot be another expect");
     // an action under `expect` would run before being refused: refuse it first
     for (auto& c : commands_())
         if (c.name == w[1].text && !c.query)
@@ -937,19 +997,24 @@ void Console::run_(const SplitLine& split, std::string_view line) {
         throw;
     }
     capturing_ = false;
-    if (captured_.size() != 1) fail("expect: " + queryText + " is not a query (it answers nothing)");
+    if (captured_.size() != 1)
+        fail("expect: " + queryText + " is not a query (it answers nothing)");
     std::string got = oneLine(captured_[0]);
-    if (got != expected) fail("expect " + queryText + ": got " + quote(got) + ", expected " + quote(expected));
+    if (got != expected)
+        fail("expect " + queryText + ": got " + quote(got) + ", expected " + quote(expected));
 }
 
 bool Console::runLine(std::string_view line, int lineNo) {
-    if (over_) return false;
+    if (over_)
+        return false;
     try {
         SplitLine split = splitLine(line);
-        if (split.words.empty()) return true;
+        if (split.words.empty())
+            return true;
         if (options_.labelAnswers) {
             label_ = split.comment;
-            if (label_.empty()) label_ = std::string(rawRest(split.words, 0, line));
+            if (label_.empty())
+                label_ = std::string(rawRest(split.words, 0, line));
         }
         run_(split, line);
     } catch (const ConsoleError& e) {
@@ -961,17 +1026,21 @@ bool Console::runLine(std::string_view line, int lineNo) {
     return !over_;
 }
 
-int runConsoleScript(Console& console, std::istream& in, std::ostream& err, std::string_view source) {
+int runConsoleScript(Console& console, std::istream& in, std::ostream& err,
+                     std::string_view source) {
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         // some editors start a UTF-8 file with a byte-order mark; it is not part of the command
-        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
         try {
-            if (!console.runLine(line, lineNo)) return 0;
+            if (!console.runLine(line, lineNo))
+                return 0;
         } catch (const ConsoleError& e) {
-            if (!source.empty()) err << source << ':';
+            if (!source.empty())
+                err << source << ':';
             err << e.what() << '\n' << std::flush;
             return 1;
         }

@@ -89,6 +89,7 @@ private:
 // Runs every line of `in` through the console. Returns the exit status: 0 at the end of input or
 // once the game quit, 1 after printing "LINE: reason" to `err` ("SOURCE:LINE: reason" when
 // `source` names the script). A UTF-8 byte-order mark before the first line is skipped.
-int runConsoleScript(Console& console, std::istream& in, std::ostream& err, std::string_view source = {});
+int runConsoleScript(Console& console, std::istream& in, std::ostream& err,
+                     std::string_view source = {});
 
 } // namespace garrison

@@ -1,7 +1,8 @@
 #pragma once
 // Command families that areas add to the headless console: `kit ...`, `ads ...`,
-// `services ...`, the player's actions (`hold fire`, `move X Y`, `act reload`, ...). A family gets the words after its name and answers with exactly one line
-// per query; bad usage throws ConsoleError with the reason (the console adds the line number).
+// `services ...`, the player's actions (`hold fire`, `move X Y`, `act reload`, ...). A family gets
+// the words after its name and answers with exactly one line per query; bad usage throws
+// ConsoleError with the reason (the console adds the line number).
 #include <functional>
 #include <stdexcept>
 #include <string>

@@ -6,10 +6,10 @@
 
 #include "app/console_commands.h"
 #include "platform/core/echo.h"
+#include "platform/core/numbers.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
-#include "platform/core/numbers.h"
 
 namespace garrison {
 
@@ -63,7 +63,8 @@ Object& named(Engine& e, std::string_view name) {
 
 int slotArg(const std::string& s) {
     auto v = parseWhole<int>(s);
-    if (!v) throw ConsoleError("expected a slot number, got " + inQuotes(s));
+    if (!v)
+        throw ConsoleError("expected a slot number, got " + inQuotes(s));
     return *v;
 }
 

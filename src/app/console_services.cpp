@@ -19,19 +19,23 @@ CommandFamily servicesCommands() {
         "services scores             the scores the leaderboard received, or none",
     };
     f.run = [](ConsoleContext& c, const std::vector<std::string>& a) {
-        if (a.empty()) throw ConsoleError("usage: services authenticated|next|signed-in|attempts|scores ...");
+        if (a.empty())
+            throw ConsoleError("usage: services authenticated|next|signed-in|attempts|scores ...");
         SimulatedGameServices& g = Services::of(c.engine).games();
         const std::string& cmd = a[0];
         auto need = [&](size_t n, const char* usage) {
-            if (a.size() != n) throw ConsoleError(std::string("usage: ") + usage);
+            if (a.size() != n)
+                throw ConsoleError(std::string("usage: ") + usage);
         };
         if (cmd == "authenticated") {
             need(2, "services authenticated yes|no");
-            if (a[1] != "yes" && a[1] != "no") throw ConsoleError("usage: services authenticated yes|no");
+            if (a[1] != "yes" && a[1] != "no")
+                throw ConsoleError("usage: services authenticated yes|no");
             g.setAuthenticated(a[1] == "yes");
         } else if (cmd == "next") {
             need(2, "services next ok|fail");
-            if (a[1] != "ok" && a[1] != "fail") throw ConsoleError("usage: services next ok|fail");
+            if (a[1] != "ok" && a[1] != "fail")
+                throw ConsoleError("usage: services next ok|fail");
             g.setNextSignIn(a[1] == "ok");
         } else if (cmd == "signed-in") {
             need(1, "services signed-in");
@@ -42,7 +46,8 @@ CommandFamily servicesCommands() {
         } else if (cmd == "scores") {
             need(1, "services scores");
             std::string line;
-            for (auto& s : g.scores()) line += (line.empty() ? "" : " ") + std::to_string(s.score);
+            for (auto& s : g.scores())
+                line += (line.empty() ? "" : " ") + std::to_string(s.score);
             c.answer(line.empty() ? "none" : line);
         } else {
             throw ConsoleError("unknown services command \"" + echo(cmd) +

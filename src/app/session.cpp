@@ -58,7 +58,8 @@ std::string findContentDir() {
     std::error_code ec;
     if (const char* env = std::getenv("GARRISON_CONTENT"); env && *env) {
         if (!fs::is_directory(env, ec))
-            throw std::runtime_error(std::string("GARRISON_CONTENT names \"") + env + "\", which is not a folder");
+            throw std::runtime_error(std::string("GARRISON_CONTENT names \"") + env +
+                                     "\", which is not a folder");
         return env;
     }
     // Found from where the binary is, never from the working directory: a folder that happens
@@ -67,13 +68,13 @@ std::string findContentDir() {
     if (ec)
         throw std::runtime_error("cannot tell where the garrison binary is (" + ec.message() +
                                  "); GARRISON_CONTENT names the content folder");
-    const fs::path beside = exe.parent_path() / "content";            // the build tree
+    const fs::path beside = exe.parent_path() / "content"; // the build tree
     const fs::path installed = (exe.parent_path() / kContentFromBinary).lexically_normal();
     for (const fs::path& candidate : {beside, installed})
         if (fs::is_directory(candidate / "scenes", ec))
             return shortest(candidate);
-    throw std::runtime_error("no content folder: looked in " + beside.string() + " and " + installed.string() +
-                             " (GARRISON_CONTENT names another)");
+    throw std::runtime_error("no content folder: looked in " + beside.string() + " and " +
+                             installed.string() + " (GARRISON_CONTENT names another)");
 }
 
 int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -105,17 +106,21 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
     config.seed = o.seed;
     config.headless = true;
     config.logSink = [&log, dropLog](std::string_view line) {
-        if (!dropLog) log << line << '\n' << std::flush;
+        if (!dropLog)
+            log << line << '\n' << std::flush;
     };
 
     std::unique_ptr<Engine> engine;
     try {
         engine = std::make_unique<Engine>(std::move(config));
-        if (!o.sceneFile.empty()) engine->openSceneFile(o.sceneFile);
+        if (!o.sceneFile.empty())
+            engine->openSceneFile(o.sceneFile);
         else if (engine->buildList().empty())
-            throw std::runtime_error(o.contentDir + "/scenes/build.json: no build list (is " + o.contentDir +
+            throw std::runtime_error(o.contentDir + "/scenes/build.json: no build list (is " +
+                                     o.contentDir +
                                      " the content folder? GARRISON_CONTENT names another)");
-        else engine->openScene(0);
+        else
+            engine->openScene(0);
     } catch (const std::exception& e) {
         err << e.what() << '\n' << std::flush;
         return 1;
@@ -125,9 +130,12 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
     co.dt = o.dt;
     co.labelAnswers = o.demo;
     co.echoMarks = o.demo;
-    Console console(*engine, [&out](const std::string& line) { out << line << '\n' << std::flush; }, co);
+    Console console(
+        *engine, [&out](const std::string& line) { out << line << '\n'
+                                                       << std::flush; }, co);
     // the demo's script is not the one the user gave: say which file a bad line is in
-    return runConsoleScript(console, *commands, err, o.demo ? std::string_view(o.scriptFile) : std::string_view());
+    return runConsoleScript(console, *commands, err,
+                            o.demo ? std::string_view(o.scriptFile) : std::string_view());
 }
 
 } // namespace garrison

@@ -37,7 +37,8 @@ bool shownText(Engine& engine, const Object& o, char* out, std::size_t size) {
             std::snprintf(value, sizeof value, "%d / %d", w->magazine, w->ammo);
         } else {
             const Text* name = w->object().get<Text>();
-            std::snprintf(value, sizeof value, "%s", name ? name->text.c_str() : w->object().name().c_str());
+            std::snprintf(value, sizeof value, "%s",
+                          name ? name->text.c_str() : w->object().name().c_str());
         }
     } else if (const Text* t = o.get<Text>()) {
         std::snprintf(value, sizeof value, "%s", t->text.c_str());

@@ -26,8 +26,9 @@ public:
     // The game's leaderboard, best first, as the board screen shows it: `success` false with no
     // entries while signed out or when the service cannot answer. `done` runs later, between
     // frames, as every callback of the game-services client does.
-    void loadBoard(int count,
-                   std::function<void(bool success, std::vector<GameServicesClient::BoardEntry>)> done);
+    void
+    loadBoard(int count,
+              std::function<void(bool success, std::vector<GameServicesClient::BoardEntry>)> done);
 
     static void describe(Describer<Leaderboard>& d);
 

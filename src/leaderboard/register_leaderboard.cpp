@@ -10,8 +10,9 @@ namespace garrison {
 void registerLeaderboardArea(Registry& r) {
     r.add<Leaderboard>("Leaderboard");
     r.add<LeaderboardScreen>("LeaderboardScreen");
-    r.settingsSection("leaderboard",
-                      [](const Json& settings, const std::string& file) { Leaderboard::fromSettings(settings, file); });
+    r.settingsSection("leaderboard", [](const Json& settings, const std::string& file) {
+        Leaderboard::fromSettings(settings, file);
+    });
 }
 
 } // namespace garrison

@@ -1,7 +1,7 @@
 #include "level/balloons.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -10,8 +10,8 @@ namespace garrison {
 class EnemyDamage : public Component {
 public:
     float hitpoints = 100;
-    ObjectRef deadbody;       // template of the body left behind
-    ObjectRef hiddenOnDeath; // deactivated when the enemy dies
+    ObjectRef deadbody;         // template of the body left behind
+    ObjectRef hiddenOnDeath;    // deactivated when the enemy dies
     Ref<AudioSource> hurtSound; // a hit it lives through; its body carries the death cry
 
     void ApplyDamage(float damage);

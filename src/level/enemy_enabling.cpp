@@ -3,8 +3,8 @@
 #include "level/particle_effects.h"
 #include "level/prop_diagnostics.h"
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -2,9 +2,9 @@
 
 #include "level/prop_diagnostics.h"
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

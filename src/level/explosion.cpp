@@ -1,8 +1,8 @@
 #include "level/explosion.h"
 
 #include "level/prop_diagnostics.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
 namespace garrison {

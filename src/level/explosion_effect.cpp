@@ -1,7 +1,7 @@
 #include "level/explosion_effect.h"
 
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -2,8 +2,8 @@
 
 #include "level/prop_diagnostics.h"
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -4,8 +4,8 @@
 
 #include "level/prop_diagnostics.h"
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
 
 namespace garrison {

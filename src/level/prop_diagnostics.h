@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -14,16 +14,16 @@
 // wave schedule, spawners, props and ambient effects
 #include "level/balloons.h"
 #include "level/count_down.h"
-#include "level/health_drop.h"
-#include "level/enemy_spawner.h"
 #include "level/enemy_enabling.h"
-#include "level/explosion_effect.h"
+#include "level/enemy_spawner.h"
 #include "level/explosion.h"
+#include "level/explosion_effect.h"
+#include "level/health_drop.h"
+#include "level/lightning.h"
 #include "level/music_player.h"
 #include "level/nav_mesh_enabling.h"
 #include "level/particle_effects.h"
 #include "level/spawning.h"
-#include "level/lightning.h"
 #include "level/thunder.h"
 #include "level/wave_timer.h"
 
@@ -34,15 +34,18 @@ namespace {
 // on the game's own enemies, the kit enemies' kills and their removed bodies.
 void connectKit() {
     PlayerVitals::onDeath = [] {
-        if (WaveController* w = WaveController::Instance()) w->showGameOverPopUp(4);
+        if (WaveController* w = WaveController::Instance())
+            w->showGameOverPopUp(4);
     };
     // the same rule as the heads-up display's health-pack control
     PlayerVitals::onUseHealthPack = [](PlayerVitals&) {
-        if (WaveController* w = WaveController::Instance()) w->healPlayer();
+        if (WaveController* w = WaveController::Instance())
+            w->healPlayer();
     };
     RackWeapon::onEnemyHit = [](Object& target, float damage) {
         EnemyDamage* enemy = target.get<EnemyDamage>();
-        if (!enemy) return false;
+        if (!enemy)
+            return false;
         enemy->ApplyDamage(damage);
         return true;
     };

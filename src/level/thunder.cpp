@@ -3,8 +3,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/kit/kit.h"
 

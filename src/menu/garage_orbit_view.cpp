@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input_codecs.h"
 
 namespace garrison {

@@ -1,8 +1,8 @@
 #include "menu/gun_rotation_menu.h"
 
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 
 namespace garrison {
 

@@ -238,7 +238,9 @@ void MainMenu::ExitAsk() {
     setShown(ExitPanel, true);
 }
 
-void MainMenu::ExitNo() { setShown(ExitPanel, false); }
+void MainMenu::ExitNo() {
+    setShown(ExitPanel, false);
+}
 
 void MainMenu::showpopup() {
     setShown(UpdatePopup, true);

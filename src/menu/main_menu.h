@@ -12,8 +12,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/component.h"
-#include "platform/engine/engine.h"
 #include "platform/core/routine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "profile/keys.h"
 
@@ -37,7 +37,7 @@ public:
     ObjectRef ErrorPanel;
     ObjectRef UpdatePopup;
     ObjectRef hiddenUnderPopup; // hidden while the update popup is shown
-    ObjectRef ExitPanel; // the question before quitting: Yes quits, No stays
+    ObjectRef ExitPanel;        // the question before quitting: Yes quits, No stays
     std::string RateLink;
     std::string MoreLink;
     ObjectRef Loading;

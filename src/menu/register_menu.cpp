@@ -1,10 +1,10 @@
 #include "menu/register_menu.h"
 
 #include "ads/ad_manager.h"
-#include "platform/core/codecs.h"
+#include "menu/garage_orbit_view.h"
 #include "menu/gun_rotation_menu.h"
 #include "menu/main_menu.h"
-#include "menu/garage_orbit_view.h"
+#include "platform/core/codecs.h"
 
 namespace garrison {
 
@@ -13,7 +13,8 @@ namespace {
 void connectAds() {
     AdManager::onCoinReward = rewardHook(&MainMenu::RewardCoins);
     AdManager::onVideoNotReady = [] {
-        if (MainMenu* menu = MainMenu::Instance()) menu->Error404();
+        if (MainMenu* menu = MainMenu::Instance())
+            menu->Error404();
     };
 }
 } // namespace

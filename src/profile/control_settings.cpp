@@ -22,9 +22,13 @@ int storedPercent(const ProfileStore& profile) {
 
 } // namespace
 
-float lookSensitivity(const ProfileStore& profile) { return static_cast<float>(storedPercent(profile)) / 100.0f; }
+float lookSensitivity(const ProfileStore& profile) {
+    return static_cast<float>(storedPercent(profile)) / 100.0f;
+}
 
-bool invertedLook(const ProfileStore& profile) { return profile.getInt(kInvertLookKey) == 1; }
+bool invertedLook(const ProfileStore& profile) {
+    return profile.getInt(kInvertLookKey) == 1;
+}
 
 void ControlSettings::step_(int by) {
     ProfileStore& profile = engine().profile();
@@ -32,8 +36,12 @@ void ControlSettings::step_(int by) {
     saveFor("the mouse sensitivity", SettingNotSaved, [&] { profile.setInt(kSensitivityKey, p); });
 }
 
-void ControlSettings::SensitivityUp() { step_(kSensitivityStep); }
-void ControlSettings::SensitivityDown() { step_(-kSensitivityStep); }
+void ControlSettings::SensitivityUp() {
+    step_(kSensitivityStep);
+}
+void ControlSettings::SensitivityDown() {
+    step_(-kSensitivityStep);
+}
 
 void ControlSettings::InvertLook() {
     ProfileStore& profile = engine().profile();

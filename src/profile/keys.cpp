@@ -17,15 +17,19 @@ constexpr std::array<StoredReward, 3> kStoredRewards = {{
 RewardType pendingReward(const ProfileStore& p) {
     const std::string_view stored = keys::rewardType.get(p);
     for (const StoredReward& r : kStoredRewards)
-        if (stored == r.name) return r.type;
+        if (stored == r.name)
+            return r.type;
     return RewardType::None;
 }
 
-void setPendingReward(ProfileStore& p, RewardType type) { keys::rewardType.set(p, rewardTypeName(type)); }
+void setPendingReward(ProfileStore& p, RewardType type) {
+    keys::rewardType.set(p, rewardTypeName(type));
+}
 
 std::string_view rewardTypeName(RewardType type) {
     for (const StoredReward& r : kStoredRewards)
-        if (r.type == type) return r.name;
+        if (r.type == type)
+            return r.name;
     return {};
 }
 

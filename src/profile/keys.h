@@ -24,7 +24,9 @@ struct IntKey {
 
 struct StringKey {
     std::string_view name;
-    std::string_view get(const ProfileStore& p) const { return p.getString(name); } // "" when absent
+    std::string_view get(const ProfileStore& p) const {
+        return p.getString(name);
+    } // "" when absent
     void set(ProfileStore& p, std::string_view value) const { p.setString(name, value); }
     void set(ProfileStore::Batch& b, std::string_view value) const { b.setString(name, value); }
 };
@@ -35,23 +37,36 @@ enum class RewardType { None, Coins, Ammo, Health };
 
 namespace keys {
 
-inline constexpr IntKey coins{"coins"};              // the coin balance
-inline constexpr IntKey selectedGun{"SelectedGun"};  // the gun number taken into the level
-inline constexpr IntKey sound{"Sound"};              // 0 sound on, anything else muted
-inline constexpr IntKey music{"Music"};              // 0 music on, 1 muted; only ever written
-inline constexpr StringKey noAds{"NoAds"};           // exactly "true" stops the automatic adverts
-inline constexpr StringKey rewardType{"RewardType"}; // the pending reward, see pendingReward()
-inline constexpr IntKey kills{"KILLS"};              // the latest kill count stored
+inline constexpr IntKey coins{"coins"};               // the coin balance
+inline constexpr IntKey selectedGun{"SelectedGun"};   // the gun number taken into the level
+inline constexpr IntKey sound{"Sound"};               // 0 sound on, anything else muted
+inline constexpr IntKey music{"Music"};               // 0 music on, 1 muted; only ever written
+inline constexpr StringKey noAds{"NoAds"};            // exactly "true" stops the automatic adverts
+inline constexpr StringKey rewardType{"RewardType"};  // the pending reward, see pendingReward()
+inline constexpr IntKey kills{"KILLS"};               // the latest kill count stored
 inline constexpr IntKey playerHealth{"PlayerHealth"}; // stored health packs
 
 // "Gun0" ... "Gun12": 1 when that garage gun is owned (gun 0 is owned without its key).
 inline constexpr int gunCount = 13;
 inline constexpr std::array<IntKey, gunCount> guns = {{
-    {"Gun0"}, {"Gun1"}, {"Gun2"}, {"Gun3"}, {"Gun4"}, {"Gun5"}, {"Gun6"},
-    {"Gun7"}, {"Gun8"}, {"Gun9"}, {"Gun10"}, {"Gun11"}, {"Gun12"},
+    {"Gun0"},
+    {"Gun1"},
+    {"Gun2"},
+    {"Gun3"},
+    {"Gun4"},
+    {"Gun5"},
+    {"Gun6"},
+    {"Gun7"},
+    {"Gun8"},
+    {"Gun9"},
+    {"Gun10"},
+    {"Gun11"},
+    {"Gun12"},
 }};
 // n must be a gun number, 0 to gunCount - 1.
-constexpr IntKey gun(int n) { return guns[static_cast<size_t>(n)]; }
+constexpr IntKey gun(int n) {
+    return guns[static_cast<size_t>(n)];
+}
 
 } // namespace keys
 

@@ -35,10 +35,14 @@ int percentOf(const Slider& s) {
     return static_cast<int>(std::lround(share * 100.0f));
 }
 
-void place(Slider& s, int percent) { s.setValue(s.minValue + (s.maxValue - s.minValue) * static_cast<float>(percent) / 100.0f); }
+void place(Slider& s, int percent) {
+    s.setValue(s.minValue + (s.maxValue - s.minValue) * static_cast<float>(percent) / 100.0f);
+}
 
 const char* what(const char* key) {
-    return key == kMasterVolumeKey ? "the master volume" : key == kMusicVolumeKey ? "the music volume" : "the effects volume";
+    return key == kMasterVolumeKey  ? "the master volume"
+           : key == kMusicVolumeKey ? "the music volume"
+                                    : "the effects volume";
 }
 
 } // namespace
@@ -49,12 +53,24 @@ void SoundSettings::step_(const char* key, int by) {
     saveFor(what(key), SettingNotSaved, [&] { profile.setInt(key, p); });
 }
 
-void SoundSettings::MasterVolumeUp() { step_(kMasterVolumeKey, kVolumeStep); }
-void SoundSettings::MasterVolumeDown() { step_(kMasterVolumeKey, -kVolumeStep); }
-void SoundSettings::MusicVolumeUp() { step_(kMusicVolumeKey, kVolumeStep); }
-void SoundSettings::MusicVolumeDown() { step_(kMusicVolumeKey, -kVolumeStep); }
-void SoundSettings::EffectsVolumeUp() { step_(kEffectsVolumeKey, kVolumeStep); }
-void SoundSettings::EffectsVolumeDown() { step_(kEffectsVolumeKey, -kVolumeStep); }
+void SoundSettings::MasterVolumeUp() {
+    step_(kMasterVolumeKey, kVolumeStep);
+}
+void SoundSettings::MasterVolumeDown() {
+    step_(kMasterVolumeKey, -kVolumeStep);
+}
+void SoundSettings::MusicVolumeUp() {
+    step_(kMusicVolumeKey, kVolumeStep);
+}
+void SoundSettings::MusicVolumeDown() {
+    step_(kMusicVolumeKey, -kVolumeStep);
+}
+void SoundSettings::EffectsVolumeUp() {
+    step_(kEffectsVolumeKey, kVolumeStep);
+}
+void SoundSettings::EffectsVolumeDown() {
+    step_(kEffectsVolumeKey, -kVolumeStep);
+}
 
 // A slider that moved since this component last set it was moved by the player (a drag, the
 // console): its volume is stored, and a refused store puts the slider back. Otherwise the slider

@@ -5,10 +5,16 @@
 
 namespace garrison {
 
-void Splash::start() { invoke("PlayScene", 2.0); }
+void Splash::start() {
+    invoke("PlayScene", 2.0);
+}
 
-void Splash::PlayScene() { engine().loadScene(1); }
+void Splash::PlayScene() {
+    engine().loadScene(1);
+}
 
-void Splash::describe(Describer<Splash>& d) { d.op("PlayScene", &Splash::PlayScene); }
+void Splash::describe(Describer<Splash>& d) {
+    d.op("PlayScene", &Splash::PlayScene);
+}
 
 } // namespace garrison

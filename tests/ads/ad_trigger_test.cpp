@@ -11,7 +11,8 @@ using testing::AdsWorld;
 using testing::Lines;
 
 // Sequences 0 to 5 exist so that every request shows in `ads requests` and in the log.
-const char* kSixSequences = R"([{"adSequence":["EMPTY"],"skipFirst":false},{"adSequence":["EMPTY"],"skipFirst":false},
+const char* kSixSequences =
+    R"([{"adSequence":["EMPTY"],"skipFirst":false},{"adSequence":["EMPTY"],"skipFirst":false},
     {"adSequence":["EMPTY"],"skipFirst":false},{"adSequence":["EMPTY"],"skipFirst":false},
     {"adSequence":["EMPTY"],"skipFirst":false},{"adSequence":["EMPTY"],"skipFirst":false}])";
 
@@ -26,7 +27,8 @@ struct TriggerCase {
 std::vector<std::string> withoutSequencer(const Lines& lines) {
     Lines out;
     for (auto& l : lines)
-        if (l != "initialize called..." && l != "0" && l != "EMPTY") out.push_back(l);
+        if (l != "initialize called..." && l != "0" && l != "EMPTY")
+            out.push_back(l);
     return out;
 }
 
@@ -42,21 +44,26 @@ TEST(AdTrigger, click_acts_for_each_category_and_type) {
         {"Banner", "Menu", false, {}, {"Hide Banner Ad"}},
     };
     for (auto& c : cases) {
-        std::string trigger = std::string(R"({"name":"Button","components":[{"type":"OnClickAd","adCategory":")") +
-                              c.category + R"(","adType":")" + c.type + R"("}]})";
+        std::string trigger =
+            std::string(R"({"name":"Button","components":[{"type":"OnClickAd","adCategory":")") +
+            c.category + R"(","adType":")" + c.type + R"("}]})";
         AdsWorld a(kSixSequences, trigger);
-        if (c.noAds) a.w.profile().setString("NoAds", "true");
+        if (c.noAds)
+            a.w.profile().setString("NoAds", "true");
         Services::of(*a.w.engine).takeAdRequests();
         a.newLog();
         a.w.engine->input().next().taps.emplace_back(&a.w.obj("Button"));
         a.w.frames(1);
-        EXPECT_EQ(Services::of(*a.w.engine).takeAdRequests(), c.requests) << c.category << " " << c.type;
+        EXPECT_EQ(Services::of(*a.w.engine).takeAdRequests(), c.requests)
+            << c.category << " " << c.type;
         EXPECT_EQ(withoutSequencer(a.newLog()), c.log) << c.category << " " << c.type;
     }
 }
 
 TEST(AdTrigger, on_enable_acts_each_time_its_object_is_shown_and_never_on_click) {
-    AdsWorld a(kSixSequences, R"({"name":"Panel","active":false,"components":[{"type":"OnClickAd","adTriggerType":"OnEnable","adType":"LevelScreen"}]})");
+    AdsWorld a(
+        kSixSequences,
+        R"({"name":"Panel","active":false,"components":[{"type":"OnClickAd","adTriggerType":"OnEnable","adType":"LevelScreen"}]})");
     auto& s = Services::of(*a.w.engine);
     s.takeAdRequests();
     for (int i = 0; i < 3; ++i) {
@@ -83,7 +90,8 @@ TEST(AdTrigger, initial_values_request_sequence_0_on_click_only) {
 }
 
 TEST(AdTrigger, number_the_manager_lacks_is_dropped_but_still_logged) {
-    AdsWorld a(R"([{"adSequence":["EMPTY"]}])", R"({"name":"Button","components":[{"type":"OnClickAd","adType":"ExitGame"}]})");
+    AdsWorld a(R"([{"adSequence":["EMPTY"]}])",
+               R"({"name":"Button","components":[{"type":"OnClickAd","adType":"ExitGame"}]})");
     a.newLog();
     a.w.engine->input().next().taps.emplace_back(&a.w.obj("Button"));
     a.w.frames(1);
@@ -93,10 +101,11 @@ TEST(AdTrigger, number_the_manager_lacks_is_dropped_but_still_logged) {
 
 // A banner trigger drives the manager's banner: shown by ShowBanner, hidden by any other type.
 TEST(AdTrigger, banner_triggers_show_and_hide_the_banner) {
-    AdsWorld a(R"([{"adSequence":["EMPTY"]}])",
-               R"({"name":"Hide","components":[{"type":"OnClickAd","adCategory":"Banner","adType":"HideBanner"}]},
+    AdsWorld a(
+        R"([{"adSequence":["EMPTY"]}])",
+        R"({"name":"Hide","components":[{"type":"OnClickAd","adCategory":"Banner","adType":"HideBanner"}]},
                   {"name":"Show","components":[{"type":"OnClickAd","adCategory":"Banner","adType":"ShowBanner"}]})",
-               R"(,"admobBanner":true,"admobBannerSize":"Banner")");
+        R"(,"admobBanner":true,"admobBannerSize":"Banner")");
     auto shown = [&] { return a.ads().banner()->shown; };
     ASSERT_TRUE(a.ads().banner().has_value());
     EXPECT_TRUE(shown());

@@ -15,9 +15,11 @@ namespace garrison::testing {
 
 struct AdsWorld {
     // `sequences` is the JSON list of the manager's adSequences; `more` adds root objects.
-    explicit AdsWorld(const std::string& sequences, const std::string& more = "", const std::string& managerExtra = "") {
-        w.open(R"({"name":"Ads","objects":[{"name":"Ads","components":[{"type":"AdManager","adSequences":)" +
-               sequences + managerExtra + "}]}" + (more.empty() ? "" : "," + more) + "]}");
+    explicit AdsWorld(const std::string& sequences, const std::string& more = "",
+                      const std::string& managerExtra = "") {
+        w.open(
+            R"({"name":"Ads","objects":[{"name":"Ads","components":[{"type":"AdManager","adSequences":)" +
+            sequences + managerExtra + "}]}" + (more.empty() ? "" : "," + more) + "]}");
         manager = &w.get<AdManager>("Ads");
         w.frames(1);
     }
@@ -26,7 +28,8 @@ struct AdsWorld {
     void wait(double seconds) { w.frames(static_cast<int>(std::lround(seconds * 60))); }
     // The log lines written since the last call.
     std::vector<std::string> newLog() {
-        std::vector<std::string> out(w.log.begin() + static_cast<std::ptrdiff_t>(seen), w.log.end());
+        std::vector<std::string> out(w.log.begin() + static_cast<std::ptrdiff_t>(seen),
+                                     w.log.end());
         seen = w.log.size();
         return out;
     }

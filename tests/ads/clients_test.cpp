@@ -59,11 +59,13 @@ TEST(Clients, failed_loads_are_retried_twenty_times_then_the_client_stops) {
     c.s().ads().setFill(AdKind::AdmobInterstitial, false);
     auto& admob = c.s().adMob();
     admob.requestInterstitial("unit");
-    c.w.frames(21 * 31); // the first load and twenty retries of half a second each, and a little more
+    c.w.frames(21 *
+               31); // the first load and twenty retries of half a second each, and a little more
     EXPECT_EQ(c.s().ads().loads(AdKind::AdmobInterstitial), 21);
     c.s().ads().setFill(AdKind::AdmobInterstitial, true);
     c.w.frames(120);
-    EXPECT_EQ(c.s().ads().loads(AdKind::AdmobInterstitial), 21) << "stopped for the rest of the run";
+    EXPECT_EQ(c.s().ads().loads(AdKind::AdmobInterstitial), 21)
+        << "stopped for the rest of the run";
     c.w.log.clear();
     EXPECT_FALSE(admob.showInterstitial());
     EXPECT_TRUE(c.w.logged("Interstitial already showed"));
@@ -100,14 +102,16 @@ TEST(Clients, video_result_arrives_once_between_frames) {
     EXPECT_EQ(got, ShowResult::Skipped);
     c.w.frames(60 * 20);
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(va.isReady(std::string("rewardedVideo"))) << "the service loads the next one by itself";
+    EXPECT_TRUE(va.isReady(std::string("rewardedVideo")))
+        << "the service loads the next one by itself";
 }
 
 TEST(Clients, video_plays_for_its_length_then_finishes) {
     ClientWorld c;
     c.w.frames(60);
     int calls = 0;
-    c.s().videoAds().show(std::nullopt, ShowOptions{[&](ShowResult r) { calls += r == ShowResult::Finished; }});
+    c.s().videoAds().show(std::nullopt,
+                          ShowOptions{[&](ShowResult r) { calls += r == ShowResult::Finished; }});
     c.w.frames(14 * 60);
     EXPECT_EQ(calls, 0);
     c.w.frames(63);
@@ -119,7 +123,8 @@ TEST(Clients, unready_zone_or_unsupported_service_fails_once) {
     c.w.frames(60);
     auto& va = c.s().videoAds();
     int failed = 0;
-    va.show(std::string("noSuchZone"), ShowOptions{[&](ShowResult r) { failed += r == ShowResult::Failed; }});
+    va.show(std::string("noSuchZone"),
+            ShowOptions{[&](ShowResult r) { failed += r == ShowResult::Failed; }});
     c.s().ads().setSupported(false);
     EXPECT_FALSE(va.isReady());
     va.initialize("game");
@@ -160,7 +165,8 @@ TEST(Clients, only_one_ad_is_on_screen_at_a_time) {
     c.w.frames(60);
     c.s().videoAds().show();
     int failed = 0;
-    c.s().videoAds().show(std::string("rewardedVideo"), ShowOptions{[&](ShowResult r) { failed += r == ShowResult::Failed; }});
+    c.s().videoAds().show(std::string("rewardedVideo"),
+                          ShowOptions{[&](ShowResult r) { failed += r == ShowResult::Failed; }});
     c.w.frames(1);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(c.s().ads().takeShown(), std::vector<AdKind>{AdKind::OrvanVideo});
@@ -175,11 +181,15 @@ TEST(Clients, a_full_screen_advert_suspends_the_game_until_it_closes) {
         void (*show)(Services&);
     } cases[] = {
         {AdKind::AdmobInterstitial, 5, [](Services& s) { s.adMob().showInterstitial(); }},
-        {AdKind::ChartboostInterstitial, 5, [](Services& s) { s.chartboost().showInterstitial("Default"); }},
-        {AdKind::ChartboostRewarded, 15, [](Services& s) { s.chartboost().showRewardedVideo("Default"); }},
+        {AdKind::ChartboostInterstitial, 5,
+         [](Services& s) { s.chartboost().showInterstitial("Default"); }},
+        {AdKind::ChartboostRewarded, 15,
+         [](Services& s) { s.chartboost().showRewardedVideo("Default"); }},
         {AdKind::OrvanVideo, 15, [](Services& s) { s.videoAds().show(); }},
         {AdKind::OrvanRewarded, 15,
-         [](Services& s) { s.videoAds().show(std::string("rewardedVideo"), ShowOptions{[](ShowResult) {}}); }},
+         [](Services& s) {
+             s.videoAds().show(std::string("rewardedVideo"), ShowOptions{[](ShowResult) {}});
+         }},
     };
     for (auto& k : cases) {
         SCOPED_TRACE(adKindName(k.kind));
@@ -200,7 +210,8 @@ TEST(Clients, a_full_screen_advert_suspends_the_game_until_it_closes) {
         EXPECT_EQ(c.s().ads().playing(), k.kind);
         EXPECT_EQ(e.time().time, gameTime);
         int more = 0;
-        for (; c.s().ads().playing() && more < 3; ++more) c.w.frames(1);
+        for (; c.s().ads().playing() && more < 3; ++more)
+            c.w.frames(1);
         EXPECT_LE(more, 2);
         EXPECT_EQ(e.time().time, gameTime) << "the frame it closed in was still suspended";
         EXPECT_FALSE(e.suspended());
@@ -216,20 +227,31 @@ TEST(Clients, bad_simulation_settings_name_the_setting) {
     } cases[] = {
         {R"({"simulatedServices":{"loadLatency":"fast"}})", "/simulatedServices/loadLatency"},
         {R"({"simulatedServices":{"loadLatency":-1}})", "/simulatedServices/loadLatency"},
-        {R"({"simulatedServices":{"fill":{"admob-banner":true}}})", "/simulatedServices/fill/admob-banner"},
+        {R"({"simulatedServices":{"fill":{"admob-banner":true}}})",
+         "/simulatedServices/fill/admob-banner"},
         {R"({"simulatedServices":{"videoLenght":3}})", "/simulatedServices/videoLenght"},
         {R"({"simulatedServices":[]})", "/simulatedServices"},
-        {R"({"simulatedServices":{"videoLength":0}})", "/simulatedServices/videoLength: must be above 0"},
-        {R"({"simulatedServices":{"interstitialLength":-2}})", "/simulatedServices/interstitialLength"},
-        {R"({"simulatedServices":{"signInLatency":-0.5}})", "/simulatedServices/signInLatency: must be at least 0"},
-        {R"({"simulatedServices":{"rivals":{"Ann":5}}})", "/simulatedServices/rivals: expected a list"},
-        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":"high"}]}})", "/simulatedServices/rivals/0/score: expected an integer"},
-        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":5},{"score":5}]}})", "/simulatedServices/rivals/1: missing \"name\""},
-        {R"({"simulatedServices":{"rivals":[{"name":"","score":5}]}})", "/simulatedServices/rivals/0/name: expected a name"},
-        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":5,"rank":1}]}})", "/simulatedServices/rivals/0/rank: unknown field"},
-        {R"({"simulatedServices":{"playerName":7}})", "/simulatedServices/playerName: expected a string"},
+        {R"({"simulatedServices":{"videoLength":0}})",
+         "/simulatedServices/videoLength: must be above 0"},
+        {R"({"simulatedServices":{"interstitialLength":-2}})",
+         "/simulatedServices/interstitialLength"},
+        {R"({"simulatedServices":{"signInLatency":-0.5}})",
+         "/simulatedServices/signInLatency: must be at least 0"},
+        {R"({"simulatedServices":{"rivals":{"Ann":5}}})",
+         "/simulatedServices/rivals: expected a list"},
+        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":"high"}]}})",
+         "/simulatedServices/rivals/0/score: expected an integer"},
+        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":5},{"score":5}]}})",
+         "/simulatedServices/rivals/1: missing \"name\""},
+        {R"({"simulatedServices":{"rivals":[{"name":"","score":5}]}})",
+         "/simulatedServices/rivals/0/name: expected a name"},
+        {R"({"simulatedServices":{"rivals":[{"name":"Ann","score":5,"rank":1}]}})",
+         "/simulatedServices/rivals/0/rank: unknown field"},
+        {R"({"simulatedServices":{"playerName":7}})",
+         "/simulatedServices/playerName: expected a string"},
         // a misspelt section is refused as a misspelt key inside one is
-        {R"({"simulatedService":{"loadLatency":3}})", "settings.json: /simulatedService: unknown setting"},
+        {R"({"simulatedService":{"loadLatency":3}})",
+         "settings.json: /simulatedService: unknown setting"},
         {R"({"simulatedServices":{"loadLatency":1,"loadLatency":2}})",
          "settings.json: /simulatedServices/loadLatency: duplicate key"},
     };

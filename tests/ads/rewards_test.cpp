@@ -28,8 +28,8 @@ struct RewardCase {
 };
 
 std::ostream& operator<<(std::ostream& o, const RewardCase& c) {
-    return o << (c.path == Path::Orvan ? "orvan" : "chartboost") << "/" << (c.where == Where::Menu ? "menu" : "level")
-             << "/" << c.rewardType;
+    return o << (c.path == Path::Orvan ? "orvan" : "chartboost") << "/"
+             << (c.where == Where::Menu ? "menu" : "level") << "/" << c.rewardType;
 }
 
 struct RewardWorld {
@@ -37,7 +37,8 @@ struct RewardWorld {
         w.engine->openScene(static_cast<int>(where));
         w.frames(60); // the networks have loaded
         manager = AdManager::Instance();
-        if (!manager) throw std::runtime_error("no ad manager in the scene");
+        if (!manager)
+            throw std::runtime_error("no ad manager in the scene");
     }
     SimulatedAds& ads() { return Services::of(*w.engine).ads(); }
     // Plays a rewarded video of the path to its end; returns false when none went on screen.
@@ -49,7 +50,9 @@ struct RewardWorld {
             w.frames(60);
             manager->showAdNetwork(AdNetwork::CHARTBOOSTREWARDEDVIDEO);
         }
-        if (ads().playing() != (path == Path::Orvan ? AdKind::OrvanRewarded : AdKind::ChartboostRewarded)) return false;
+        if (ads().playing() !=
+            (path == Path::Orvan ? AdKind::OrvanRewarded : AdKind::ChartboostRewarded))
+            return false;
         ads().end(result);
         w.frames(2);
         return true;

@@ -13,13 +13,16 @@ using testing::AdsWorld;
 using testing::Lines;
 
 TEST(Sequencer, worked_example_rotates_and_fails_over_once) {
-    AdsWorld a(R"([{"adSequence":["ADMOBINTERSTITIAL","CHARTBOOST"],"failOver":"ORVANADS","skipFirst":true}])");
+    AdsWorld a(
+        R"([{"adSequence":["ADMOBINTERSTITIAL","CHARTBOOST"],"failOver":"ORVANADS","skipFirst":true}])");
     a.wait(1); // the video-ad service has loaded its default placement
     a.newLog();
 
     a.manager->ShowSequence(0); // first request of a skip-first sequence: nothing at all
     EXPECT_EQ(a.newLog(), Lines{});
-    EXPECT_EQ(a.field("adSequences"), R"({"adSequence":["ADMOBINTERSTITIAL","CHARTBOOST"],"count":0,"failOver":"ORVANADS","isFirst":false,"skipFirst":true})");
+    EXPECT_EQ(
+        a.field("adSequences"),
+        R"({"adSequence":["ADMOBINTERSTITIAL","CHARTBOOST"],"count":0,"failOver":"ORVANADS","isFirst":false,"skipFirst":true})");
 
     a.manager->ShowSequence(0); // AdMob is asked for the first time: not loaded, so ORVANADS shows
     EXPECT_EQ(a.newLog(), (Lines{"1", "ADMOBINTERSTITIAL", "Interstitial is not ready yet."}));
@@ -27,8 +30,10 @@ TEST(Sequencer, worked_example_rotates_and_fails_over_once) {
     a.ads().end(ShowResult::Finished);
     a.wait(1);
 
-    a.manager->ShowSequence(0); // Chartboost: set up and cached at this turn, so not yet; Orvan again
-    EXPECT_EQ(a.newLog(), (Lines{"0", "CHARTBOOST", "Chartboost initialized. key: ", "Chartboost interstitial not cached."}));
+    a.manager->ShowSequence(
+        0); // Chartboost: set up and cached at this turn, so not yet; Orvan again
+    EXPECT_EQ(a.newLog(), (Lines{"0", "CHARTBOOST", "Chartboost initialized. key: ",
+                                 "Chartboost interstitial not cached."}));
     EXPECT_EQ(a.shown(), std::vector<AdKind>{AdKind::OrvanVideo});
     a.ads().end(ShowResult::Finished);
     a.wait(1);
@@ -48,7 +53,8 @@ TEST(Sequencer, sequence_without_skip_first_shows_at_its_first_request) {
 }
 
 TEST(Sequencer, invalid_numbers_and_empty_sequences_change_nothing) {
-    AdsWorld a(R"([{"adSequence":["ORVANADS"],"skipFirst":false},{"adSequence":[]},{"adSequence":["EMPTY"],"skipFirst":false}])");
+    AdsWorld a(
+        R"([{"adSequence":["ORVANADS"],"skipFirst":false},{"adSequence":[]},{"adSequence":["EMPTY"],"skipFirst":false}])");
     a.manager->ShowSequence(2);
     a.newLog();
     for (int n : {3, -1, 1000, 1}) {
@@ -77,25 +83,29 @@ TEST(Sequencer, failover_equal_to_the_network_is_asked_once) {
     a.newLog();
     a.manager->ShowSequence(0);
     a.manager->ShowSequence(0);
-    EXPECT_EQ(a.newLog(), (Lines{"0", "CHARTBOOST", "Chartboost initialized. key: ", "Chartboost interstitial not cached.",
-                                 "0", "CHARTBOOST", "Chartboost interstitial not cached."}));
+    EXPECT_EQ(a.newLog(), (Lines{"0", "CHARTBOOST", "Chartboost initialized. key: ",
+                                 "Chartboost interstitial not cached.", "0", "CHARTBOOST",
+                                 "Chartboost interstitial not cached."}));
 }
 
 TEST(Sequencer, failed_failover_is_not_retried_and_the_rotation_has_moved) {
-    AdsWorld a(R"([{"adSequence":["ADMOBINTERSTITIAL","ORVANADS"],"failOver":"CHARTBOOST","skipFirst":false}])");
+    AdsWorld a(
+        R"([{"adSequence":["ADMOBINTERSTITIAL","ORVANADS"],"failOver":"CHARTBOOST","skipFirst":false}])");
     a.ads().setFill(AdKind::ChartboostInterstitial, false);
     a.ads().setFill(AdKind::OrvanVideo, false);
     a.newLog();
     a.manager->ShowSequence(0);
-    EXPECT_EQ(a.newLog(), (Lines{"1", "ADMOBINTERSTITIAL", "Interstitial is not ready yet.",
-                                 "Chartboost initialized. key: ", "Chartboost interstitial not cached."}));
+    EXPECT_EQ(a.newLog(),
+              (Lines{"1", "ADMOBINTERSTITIAL", "Interstitial is not ready yet.",
+                     "Chartboost initialized. key: ", "Chartboost interstitial not cached."}));
     a.manager->ShowSequence(0);
     EXPECT_EQ(a.newLog(), (Lines{"0", "ORVANADS", "Chartboost interstitial not cached."}));
     EXPECT_EQ(a.shown(), std::vector<AdKind>{});
 }
 
 TEST(Sequencer, default_failover_uses_the_last_requested_sequence) {
-    AdsWorld a(R"([{"adSequence":["EMPTY"],"failOver":"CHARTBOOST"},{"adSequence":["EMPTY"],"failOver":"ORVANADS"}])");
+    AdsWorld a(
+        R"([{"adSequence":["EMPTY"],"failOver":"CHARTBOOST"},{"adSequence":["EMPTY"],"failOver":"ORVANADS"}])");
     a.wait(1);
     a.manager->ShowSequence(1);
     a.newLog();
@@ -106,10 +116,14 @@ TEST(Sequencer, default_failover_uses_the_last_requested_sequence) {
 }
 
 TEST(Sequencer, every_instance_access_logs_initialize_while_set_up_runs_once) {
-    AdsWorld a(R"([{"adSequence":["ADMOBINTERSTITIAL"],"skipFirst":false}])", "", R"(,"admobBanner":true,"admobBannerSize":"IABBanner","admobBannerPosition":"BottomLeft")");
+    AdsWorld a(
+        R"([{"adSequence":["ADMOBINTERSTITIAL"],"skipFirst":false}])", "",
+        R"(,"admobBanner":true,"admobBannerSize":"IABBanner","admobBannerPosition":"BottomLeft")");
     a.newLog();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(AdManager::Instance(), a.manager);
-    EXPECT_EQ(a.newLog(), (Lines{"initialize called...", "initialize called...", "initialize called..."}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AdManager::Instance(), a.manager);
+    EXPECT_EQ(a.newLog(),
+              (Lines{"initialize called...", "initialize called...", "initialize called..."}));
     auto b = a.ads().banner();
     ASSERT_TRUE(b.has_value());
     EXPECT_EQ(b->width, 468);
@@ -133,8 +147,10 @@ TEST(Sequencer, one_manager_serves_the_run_and_keeps_its_rotation) {
     AdsWorld a(seq);
     a.manager->ShowSequence(0);
     a.manager->ShowSequence(0);
-    a.w.open(R"({"name":"Next","objects":[{"name":"Other","components":[{"type":"AdManager","adSequences":)" + seq + "}]}]}",
-             "next.json");
+    a.w.open(
+        R"({"name":"Next","objects":[{"name":"Other","components":[{"type":"AdManager","adSequences":)" +
+            seq + "}]}]}",
+        "next.json");
     a.w.frames(1);
     EXPECT_EQ(a.w.engine->find("Other"), nullptr);
     ASSERT_EQ(AdManager::Instance(), a.manager);
@@ -166,11 +182,13 @@ TEST(Sequencer, identifiers_come_from_the_settings_and_the_signature_never_print
             << R"({"ads":{"chartboostID":"cb-app","chartboostSignature":"s3cr3t-signature"}})";
     }
     testing::World w(dir);
-    w.open(R"({"name":"S","objects":[{"name":"Ads","components":[{"type":"AdManager","adSequences":[{"adSequence":["CHARTBOOST"],"skipFirst":false}]}]}]})");
+    w.open(
+        R"({"name":"S","objects":[{"name":"Ads","components":[{"type":"AdManager","adSequences":[{"adSequence":["CHARTBOOST"],"skipFirst":false}]}]}]})");
     auto& m = w.get<AdManager>("Ads");
     m.ShowSequence(0);
     EXPECT_TRUE(w.logged("Chartboost initialized. key: cb-app"));
-    for (auto& line : w.log) EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+    for (auto& line : w.log)
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
     for (const char* f : {"aSChartboostSignature", "chartboostSignature"})
         EXPECT_EQ(m.type().field(f)->text(static_cast<const void*>(&m)), "********");
 }
@@ -195,9 +213,7 @@ TEST(Sequencer, adMob_is_the_engines_banner_and_interstitial_client) {
 TEST(Sequencer, bad_ad_settings_name_the_setting) {
     std::string dir = ::testing::TempDir() + "/garrison-ads-bad-settings";
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir + "/settings.json") << R"({"ads":{"chartboostSignature":12345}})";
-    }
+    { std::ofstream(dir + "/settings.json") << R"({"ads":{"chartboostSignature":12345}})"; }
     try {
         testing::World w(dir);
         w.open(R"({"name":"S","objects":[{"name":"Ads","components":[{"type":"AdManager"}]}]})");
@@ -205,7 +221,8 @@ TEST(Sequencer, bad_ad_settings_name_the_setting) {
     } catch (const std::exception& e) {
         std::string what = e.what();
         EXPECT_NE(what.find("/ads/chartboostSignature"), std::string::npos) << what;
-        EXPECT_EQ(what.find("12345"), std::string::npos) << "the bad value of a secret is not echoed: " << what;
+        EXPECT_EQ(what.find("12345"), std::string::npos)
+            << "the bad value of a secret is not echoed: " << what;
     }
 }
 

@@ -25,9 +25,7 @@ using Result = garrison::testing::BinaryResult;
 
 class GarrisonBinary : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = garrison::testing::freshTestDir("garrison-binary");
-    }
+    void SetUp() override { dir = garrison::testing::freshTestDir("garrison-binary"); }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string write(const std::string& name, const std::string& text) {
@@ -39,8 +37,9 @@ protected:
     // Runs `garrison ARGS` from the source folder with `input` on standard input.
     Result run(const std::string& args, const std::string& input = "") {
         std::string in = write("stdin.txt", input);
-        std::string cmd = "cd '" GARRISON_SOURCE_DIR "' && '" GARRISON_BINARY "' " + args + " <'" + in + "' >'" +
-                          (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        std::string cmd = "cd '" GARRISON_SOURCE_DIR "' && '" GARRISON_BINARY "' " + args + " <'" +
+                          in + "' >'" + (dir / "out.txt").string() + "' 2>'" +
+                          (dir / "err.txt").string() + "'";
         return garrison::testing::runCaptured(cmd, dir);
     }
 
@@ -49,8 +48,9 @@ protected:
 
 TEST_F(GarrisonBinary, profile_persists_across_two_runs) {
     std::string profile = (dir / "data" / "profile.db").string();
-    Result first = run("run --headless --seed 1 --profile '" + profile + "'",
-                       "profile set-int coins 1234\nprofile set-str name \"Jo Smith\"\nprofile int coins\n");
+    Result first =
+        run("run --headless --seed 1 --profile '" + profile + "'",
+            "profile set-int coins 1234\nprofile set-str name \"Jo Smith\"\nprofile int coins\n");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, "1234\n");
 
@@ -62,21 +62,24 @@ TEST_F(GarrisonBinary, profile_persists_across_two_runs) {
     Result shown = run("profile show --profile '" + profile + "'");
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("coins 1234"), std::string::npos) << shown.out;
-    EXPECT_EQ(shown.out.find("name"), std::string::npos) << "deleted in the second run: " << shown.out;
+    EXPECT_EQ(shown.out.find("name"), std::string::npos)
+        << "deleted in the second run: " << shown.out;
 }
 
 // The volumes the player set on the settings screen are there, on the sliders, the next time the
 // game starts with the same profile.
 TEST_F(GarrisonBinary, the_volume_sliders_come_back_as_set_after_a_restart) {
     std::string profile = (dir / "data" / "profile.db").string();
-    Result first = run("run --headless --seed 1 --profile '" + profile + "'",
-                       "frames 121\npress Setting\nframes 1\nslide MusicVolumeSlider 0.4\nframes 1\n"
-                       "press SoundSettings.EffectsVolumeDown\nframes 1\nslide MasterVolumeSlider 0.75\nframes 1\n");
+    Result first = run(
+        "run --headless --seed 1 --profile '" + profile + "'",
+        "frames 121\npress Setting\nframes 1\nslide MusicVolumeSlider 0.4\nframes 1\n"
+        "press SoundSettings.EffectsVolumeDown\nframes 1\nslide MasterVolumeSlider 0.75\nframes 1\n");
     ASSERT_EQ(first.status, 0) << first.err;
 
-    Result second = run("run --headless --seed 1 --profile '" + profile + "'",
-                        "frames 121\npress Setting\nframes 1\nvalue MasterVolumeSlider\nvalue MusicVolumeSlider\n"
-                        "value EffectsVolumeSlider\nprofile int MusicVolume\n");
+    Result second = run(
+        "run --headless --seed 1 --profile '" + profile + "'",
+        "frames 121\npress Setting\nframes 1\nvalue MasterVolumeSlider\nvalue MusicVolumeSlider\n"
+        "value EffectsVolumeSlider\nprofile int MusicVolume\n");
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, "0.75\n0.4\n0.9\n40\n");
 }
@@ -89,16 +92,18 @@ TEST_F(GarrisonBinary, memory_profile_keeps_nothing) {
 
 TEST_F(GarrisonBinary, bad_line_exits_1_with_its_number_after_the_answers_before_it) {
     // the engine log goes to a file so standard error holds the console's own message only
-    Result r = run("run --headless --profile :memory: --seed 1 --log '" + (dir / "log.txt").string() + "'",
-                   "scene\n# a comment\nexpect scene = MainMenu 1\nscene\n");
+    Result r =
+        run("run --headless --profile :memory: --seed 1 --log '" + (dir / "log.txt").string() + "'",
+            "scene\n# a comment\nexpect scene = MainMenu 1\nscene\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Splash 0\n");
     EXPECT_EQ(r.err, "3: expect scene: got \"Splash 0\", expected \"MainMenu 1\"\n");
 }
 
 TEST_F(GarrisonBinary, script_loading_a_bad_scene_file_stops_at_that_line) {
-    std::string bad = write("broken.json", "{ \"name\": \"Broken\", \"objects\": [ { \"name\": \"A\",\n"
-                                           "  \"components\": [ { \"type\": \"Text\", \"txet\": \"x\" } ] } ] }");
+    std::string bad =
+        write("broken.json", "{ \"name\": \"Broken\", \"objects\": [ { \"name\": \"A\",\n"
+                             "  \"components\": [ { \"type\": \"Text\", \"txet\": \"x\" } ] } ] }");
     std::string script = write("load.script", "scene\nload " + bad + "\nframes 1\nscene\n");
     Result r = run("run --headless --profile :memory: --seed 1 --script '" + script + "'");
     EXPECT_EQ(r.status, 1);
@@ -114,7 +119,8 @@ TEST_F(GarrisonBinary, log_goes_to_stderr_or_the_log_file) {
     EXPECT_EQ(r.err, kLaunchLog + "hello log\n");
 
     std::string log = (dir / "session.log").string();
-    r = run("run --headless --profile :memory: --seed 1 --log '" + log + "'", "mark into the file\n");
+    r = run("run --headless --profile :memory: --seed 1 --log '" + log + "'",
+            "mark into the file\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(slurp(log), kLaunchLog + "into the file\n");
@@ -132,7 +138,8 @@ TEST_F(GarrisonBinary, quitting_ends_the_session_with_status_0) {
 TEST_F(GarrisonBinary, scene_flag_opens_that_file) {
     std::string scene = write("one.json", R"({ "name": "One", "objects": [
         { "name": "Label", "components": [ { "type": "Text", "text": "alone" } ] } ] })");
-    Result r = run("run --headless --profile :memory: --scene '" + scene + "'", "scene\ntext Label\n");
+    Result r =
+        run("run --headless --profile :memory: --scene '" + scene + "'", "scene\ntext Label\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "One -1\nalone\n");
 
@@ -146,8 +153,10 @@ TEST_F(GarrisonBinary, scene_flag_opens_that_file) {
 TEST_F(GarrisonBinary, check_passes_the_shipped_scenes_and_names_a_bad_file) {
     Result shipped = run("check");
     EXPECT_EQ(shipped.status, 0) << shipped.err;
-    EXPECT_NE(shipped.out.find("content/scenes/Splash.json: ok\n"), std::string::npos) << shipped.out;
-    EXPECT_NE(shipped.out.find("content/scenes/MainMenu.json: ok\n"), std::string::npos) << shipped.out;
+    EXPECT_NE(shipped.out.find("content/scenes/Splash.json: ok\n"), std::string::npos)
+        << shipped.out;
+    EXPECT_NE(shipped.out.find("content/scenes/MainMenu.json: ok\n"), std::string::npos)
+        << shipped.out;
     // the build list is checked as a build list, after the scenes, not as a scene; the settings
     // come last
     EXPECT_NE(shipped.out.find("content/scenes/VovOvo.json: ok\ncontent/scenes/build.json: ok\n"
@@ -172,9 +181,10 @@ TEST_F(GarrisonBinary, check_passes_the_shipped_scenes_and_names_a_bad_file) {
 }
 
 TEST_F(GarrisonBinary, command_line_errors_exit_2) {
-    for (const char* args : {"frobnicate", "run --headless --dt 0", "run --headless --dt -1",
-                             "run --headless --seed x", "run --headless --script /nonexistent/x.script",
-                             "run --headless --bogus", "run"}) {
+    for (const char* args :
+         {"frobnicate", "run --headless --dt 0", "run --headless --dt -1",
+          "run --headless --seed x", "run --headless --script /nonexistent/x.script",
+          "run --headless --bogus", "run"}) {
         Result r = run(args);
         EXPECT_EQ(r.status, 2) << "garrison " << args << "\n" << r.err;
         EXPECT_FALSE(r.err.empty()) << "garrison " << args;
@@ -184,13 +194,15 @@ TEST_F(GarrisonBinary, command_line_errors_exit_2) {
 TEST_F(GarrisonBinary, help_lists_every_command) {
     Result r = run("run --help");
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--headless", "--script", "--scene", "--profile", "--settings", "--seed", "--dt",
-                             "--log", "frames N", "expect QUERY", "profile int", "kit ", "ads ", "services "})
+    for (const char* word :
+         {"--headless", "--script", "--scene", "--profile", "--settings", "--seed", "--dt", "--log",
+          "frames N", "expect QUERY", "profile int", "kit ", "ads ", "services "})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
 TEST_F(GarrisonBinary, dt_sets_the_frame_delta) {
-    Result r = run("run --headless --profile :memory: --dt 0.5", "frames 4\nscene\nframes 1\nscene\n");
+    Result r =
+        run("run --headless --profile :memory: --dt 0.5", "frames 4\nscene\nframes 1\nscene\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Splash 0\nMainMenu 1\n");
 }
@@ -201,7 +213,8 @@ TEST_F(GarrisonBinary, demo_prints_what_the_screen_shows) {
     EXPECT_NE(r.out.find("== launch: the splash screen ==\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("title: GARRISON\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scene: MainMenu 1\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find(kLaunchLog), std::string::npos) << "the diagnostic log is not part of the show";
+    EXPECT_EQ(r.out.find(kLaunchLog), std::string::npos)
+        << "the diagnostic log is not part of the show";
     EXPECT_EQ(r.out.rfind("== launch: the splash screen ==\n", 0), 0u) << r.out;
 
     std::string log = (dir / "demo.log").string();
@@ -228,17 +241,22 @@ TEST_F(GarrisonBinary, content_folder_is_found_from_the_executable_or_the_enviro
     // folder that merely happens to be called content is not the game's
     fs::create_directories(dir / "content" / "scenes");
     write("content/scenes/build.json", "{ not a build list");
-    std::string cmd = "cd '" + dir.string() + "' && echo scene | env -u GARRISON_CONTENT '" GARRISON_BINARY
-                      "' run --headless --profile :memory: --seed 1 >'" + (dir / "o.txt").string() + "' 2>&1";
+    std::string cmd = "cd '" + dir.string() +
+                      "' && echo scene | env -u GARRISON_CONTENT '" GARRISON_BINARY
+                      "' run --headless --profile :memory: --seed 1 >'" +
+                      (dir / "o.txt").string() + "' 2>&1";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(dir / "o.txt");
     EXPECT_EQ(slurp(dir / "o.txt"), kLaunchLog + "Splash 0\n");
 
-    cmd = "cd '" + dir.string() + "' && echo scene | GARRISON_CONTENT=/nonexistent/content '" GARRISON_BINARY
-          "' run --headless --profile :memory: >'" + (dir / "o.txt").string() + "' 2>&1";
+    cmd = "cd '" + dir.string() +
+          "' && echo scene | GARRISON_CONTENT=/nonexistent/content '" GARRISON_BINARY
+          "' run --headless --profile :memory: >'" +
+          (dir / "o.txt").string() + "' 2>&1";
     raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_NE(slurp(dir / "o.txt").find("GARRISON_CONTENT"), std::string::npos) << slurp(dir / "o.txt");
+    EXPECT_NE(slurp(dir / "o.txt").find("GARRISON_CONTENT"), std::string::npos)
+        << slurp(dir / "o.txt");
 }
 
 TEST_F(GarrisonBinary, a_copy_without_content_beside_it_says_where_it_looked) {
@@ -267,7 +285,8 @@ TEST_F(GarrisonBinary, version_is_one_line_and_in_the_help) {
 TEST_F(GarrisonBinary, alone_without_a_display_it_plays_the_demo) {
     Result demo = run("demo --seed 1");
     ASSERT_EQ(demo.status, 0) << demo.err;
-    std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" GARRISON_BINARY "' </dev/null >'" +
+    std::string cmd = "cd '" + dir.string() +
+                      "' && env -u DISPLAY -u WAYLAND_DISPLAY '" GARRISON_BINARY "' </dev/null >'" +
                       (dir / "o.txt").string() + "' 2>&1";
     int raw = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 0) << slurp(dir / "o.txt");
@@ -287,14 +306,16 @@ TEST_F(GarrisonBinary, no_profile_folder_is_one_line_and_status_1) {
         GTEST_SKIP() << "needs root and setpriv to run as a user without a passwd entry";
     if (::getpwuid(kStranger))
         GTEST_SKIP() << "uid " << kStranger << " has a passwd entry here";
-    const std::string expected = "cannot find the profile folder: neither XDG_DATA_HOME nor HOME is set; "
-                                 "name a profile with --profile PATH\n";
+    const std::string expected =
+        "cannot find the profile folder: neither XDG_DATA_HOME nor HOME is set; "
+        "name a profile with --profile PATH\n";
     for (std::string args : {"run --headless --seed 1", "profile show"}) {
         SCOPED_TRACE(args);
-        std::string cmd = "cd '" GARRISON_SOURCE_DIR "' && echo scene | env -u HOME -u XDG_DATA_HOME setpriv --reuid " +
+        std::string cmd = "cd '" GARRISON_SOURCE_DIR
+                          "' && echo scene | env -u HOME -u XDG_DATA_HOME setpriv --reuid " +
                           std::to_string(kStranger) + " --regid " + std::to_string(kStranger) +
-                          " --clear-groups '" GARRISON_BINARY "' " + args + " >'" + (dir / "o.txt").string() +
-                          "' 2>'" + (dir / "e.txt").string() + "'";
+                          " --clear-groups '" GARRISON_BINARY "' " + args + " >'" +
+                          (dir / "o.txt").string() + "' 2>'" + (dir / "e.txt").string() + "'";
         int raw = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1) << slurp(dir / "e.txt");

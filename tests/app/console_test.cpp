@@ -70,7 +70,8 @@ struct RegisterProbe {
 struct ProbeWorld : ::testing::Test {
     ProbeWorld() {
         world.open(kProbeScene);
-        console = std::make_unique<Console>(*world.engine, [this](const std::string& s) { answers.push_back(s); });
+        console = std::make_unique<Console>(*world.engine,
+                                            [this](const std::string& s) { answers.push_back(s); });
         ConsoleProbe::paused = false;
     }
     // Runs a line and returns what it answered (lines joined by '|').
@@ -78,7 +79,8 @@ struct ProbeWorld : ::testing::Test {
         answers.clear();
         console->runLine(line, 1);
         std::string all;
-        for (auto& a : answers) all += (all.empty() ? "" : "|") + a;
+        for (auto& a : answers)
+            all += (all.empty() ? "" : "|") + a;
         return all;
     }
     std::string error(const std::string& line, int lineNo = 7) {
@@ -108,7 +110,8 @@ TEST(ConsoleWords, split_like_a_script_writer_expects) {
         {"frames 10", {"frames", "10"}},
         {"  text   CoinLabel  ", {"text", "CoinLabel"}},
         {"axis \"Mouse X\" 2", {"axis", "Mouse X", "2"}},
-        {"profile set-str name \"say \\\"hi\\\" \\\\ there\"", {"profile", "set-str", "name", "say \"hi\" \\ there"}},
+        {"profile set-str name \"say \\\"hi\\\" \\\\ there\"",
+         {"profile", "set-str", "name", "say \"hi\" \\ there"}},
         {"expect profile str k = \"\"", {"expect", "profile", "str", "k", "=", ""}},
         {"set MainMenu.GunPrices [0, 500, 900]", {"set", "MainMenu.GunPrices", "[0, 500, 900]"}},
         {"call AdManager.Show {\"skipFirst\": false, \"name\": \"a b\"} 2",
@@ -119,7 +122,8 @@ TEST(ConsoleWords, split_like_a_script_writer_expects) {
         {"text \"Label # 1\"", {"text", "Label # 1"}},
         {"set X.list [1, 2", {"set", "X.list", "[1, 2"}}, // unclosed: JSON reading reports it
     };
-    for (auto& c : cases) EXPECT_EQ(tokenize(c.line), c.words) << c.line;
+    for (auto& c : cases)
+        EXPECT_EQ(tokenize(c.line), c.words) << c.line;
 }
 
 TEST(ConsoleWords, unterminated_quote_is_an_error) {
@@ -205,7 +209,8 @@ TEST_F(ProbeWorld, set_reads_values_as_scene_files_do) {
         {"set ConsoleProbe.count 12", "field ConsoleProbe.count", "12"},
         {"set ConsoleProbe.label hello  world", "field ConsoleProbe.label", "hello world"},
         {"set ConsoleProbe.label \"two  spaces\"", "field ConsoleProbe.label", "two  spaces"},
-        {"set ConsoleProbe.label 1000", "field ConsoleProbe.label", "1000"}, // a bare number for a string
+        {"set ConsoleProbe.label 1000", "field ConsoleProbe.label",
+         "1000"}, // a bare number for a string
         {"set ConsoleProbe.label \"\"", "field ConsoleProbe.label", ""},
         {"set ConsoleProbe.panel Canvas/Bar", "field ConsoleProbe.panel", "Bar"},
         {"set ConsoleProbe.panel none", "field ConsoleProbe.panel", "none"},
@@ -234,7 +239,8 @@ TEST_F(ProbeWorld, set_reads_values_as_scene_files_do) {
 // component; it is the component's own flag, with its steps (a Light goes out).
 TEST(ConsoleEnabled, field_and_set_reach_a_components_enabled_flag) {
     World w;
-    w.open(R"({ "name": "Sky", "objects": [ { "name": "Sky", "components": [ { "type": "Light" } ] },
+    w.open(
+        R"({ "name": "Sky", "objects": [ { "name": "Sky", "components": [ { "type": "Light" } ] },
         { "name": "Dim", "components": [ { "type": "Light", "enabled": false }, { "type": "Text" } ] } ] })");
     std::vector<std::string> answers;
     Console console(*w.engine, [&](const std::string& s) { answers.push_back(s); });
@@ -263,7 +269,8 @@ TEST_F(ProbeWorld, errors_name_the_line_and_the_reason) {
         const char* message;
     };
     const Case cases[] = {
-        {"frobnicate", "7: unknown command \"frobnicate\" (garrison run --help lists the commands)"},
+        {"frobnicate",
+         "7: unknown command \"frobnicate\" (garrison run --help lists the commands)"},
         {"text", "7: usage: text NAME"},
         {"text Label Bar", "7: usage: text NAME"},
         {"text Nobody", "7: no object \"Nobody\" in the loaded scenes"},
@@ -281,10 +288,13 @@ TEST_F(ProbeWorld, errors_name_the_line_and_the_reason) {
         {"field Label:ConsoleProbe.count", "7: \"Label\" has no ConsoleProbe"},
         {"field Splash.x", "7: Splash has no field \"x\""},
         {"call ConsoleProbe.Add 1", "7: ConsoleProbe.Add takes 2 arguments, got 1"},
-        {"call ConsoleProbe.Add one 2", "7: ConsoleProbe.Add: argument 1: expected an integer, got \"one\""},
+        {"call ConsoleProbe.Add one 2",
+         "7: ConsoleProbe.Add: argument 1: expected an integer, got \"one\""},
         {"call ConsoleProbe.Fly", "7: ConsoleProbe has no operation \"Fly\""},
-        {"set ConsoleProbe.count many", "7: set ConsoleProbe.count: expected an integer, got \"many\""},
-        {"set ConsoleProbe.prices [1, \"x\"]", "7: set ConsoleProbe.prices/1: expected an integer, got \"x\""},
+        {"set ConsoleProbe.count many",
+         "7: set ConsoleProbe.count: expected an integer, got \"many\""},
+        {"set ConsoleProbe.prices [1, \"x\"]",
+         "7: set ConsoleProbe.prices/1: expected an integer, got \"x\""},
         {"set ConsoleProbe.panel Nobody", "7: set ConsoleProbe.panel: no object named \"Nobody\""},
         {"frames 1000001", "7: frames: at most 1000000 frames in one command, got 1000001"},
         {"frames -1", "7: frames: expected a count of 0 or more, got -1"},
@@ -292,7 +302,8 @@ TEST_F(ProbeWorld, errors_name_the_line_and_the_reason) {
         {"advance 1e9", "7: advance: 1e9 s is more than 1000000 frames in one command"},
         {"advance nan", "7: advance: expected a number, got \"nan\""},
         {"key space", "7: key: unknown key \"space\" (known: escape)"},
-        {"axis Wheel 1", "7: axis: unknown axis \"Wheel\" (known: \"Mouse X\", \"Mouse Scroll Wheel\")"},
+        {"axis Wheel 1",
+         "7: axis: unknown axis \"Wheel\" (known: \"Mouse X\", \"Mouse Scroll Wheel\")"},
         {"touch spin", "7: touch: expected move, still or two, got \"spin\""},
         {"touch move 1", "7: usage: touch move DX DY"},
         {"load 7", "7: load: no scene with build index 7 (the build list has 3)"},
@@ -301,11 +312,14 @@ TEST_F(ProbeWorld, errors_name_the_line_and_the_reason) {
         {"volume 2", "7: volume: expected 0 to 1, got 2"},
         {"profile set-int coins 1.5", "7: profile set-int: expected a whole number, got \"1.5\""},
         {"profile set-int coins 99999999999", "7: profile set-int: 99999999999 is out of range"},
-        {"profile count", "7: usage: profile int|str|has|delete KEY | profile set-int KEY N | profile set-str KEY TEXT"},
-        {"profile fetch k", "7: profile: expected int, str, set-int, set-str, has or delete, got \"fetch\""},
+        {"profile count",
+         "7: usage: profile int|str|has|delete KEY | profile set-int KEY N | profile set-str KEY TEXT"},
+        {"profile fetch k",
+         "7: profile: expected int, str, set-int, set-str, has or delete, got \"fetch\""},
         {"playing Probe", "7: \"Probe\" has no AudioSource or ParticleSystem"},
     };
-    for (auto& c : cases) EXPECT_EQ(error(c.line), c.message) << c.line;
+    for (auto& c : cases)
+        EXPECT_EQ(error(c.line), c.message) << c.line;
     // nothing a refused command touched has changed
     EXPECT_EQ(probe().count, 3);
     EXPECT_EQ(run("field ConsoleProbe.prices"), "0 500 900");
@@ -389,7 +403,8 @@ TEST_F(ProbeWorld, session_ends_after_the_frame_in_which_the_game_quit) {
 TEST_F(ProbeWorld, loading_a_bad_scene_file_is_refused_and_the_scene_stays) {
     std::string bad = ::testing::TempDir() + "console_bad_scene.json";
     {
-        std::ofstream(bad) << R"({ "name": "Bad", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })";
+        std::ofstream(bad)
+            << R"({ "name": "Bad", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })";
     }
     std::string message = error("load " + bad, 4);
     EXPECT_EQ(message.rfind("4: load: " + bad + ": ", 0), 0u) << message;
@@ -398,9 +413,7 @@ TEST_F(ProbeWorld, loading_a_bad_scene_file_is_refused_and_the_scene_stays) {
     EXPECT_EQ(run("scene"), "Probe -1");
 
     std::string good = ::testing::TempDir() + "console_good_scene.json";
-    {
-        std::ofstream(good) << R"({ "name": "Good", "objects": [ { "name": "A" } ] })";
-    }
+    { std::ofstream(good) << R"({ "name": "Good", "objects": [ { "name": "A" } ] })"; }
     run("load " + good);
     EXPECT_EQ(run("scene"), "Probe -1") << "the switch waits for the end of the next frame";
     run("frames 1");
@@ -443,22 +456,27 @@ TEST(ConsoleScript, demo_labels_answers_with_their_comment) {
     ConsoleOptions o;
     o.labelAnswers = true;
     o.echoMarks = true;
-    Console console(*world.engine, [&](const std::string& s) { out.push_back(s); }, o);
+    Console console(
+        *world.engine, [&](const std::string& s) { out.push_back(s); }, o);
     console.runLine("mark == the splash ==", 1);
     console.runLine("text Canvas/Title   # title", 2);
     console.runLine("scene", 3);
     console.runLine("expect scene = Splash 0  # checks print nothing", 4);
-    EXPECT_EQ(out, (std::vector<std::string>{"== the splash ==", "title: GARRISON", "scene: Splash 0"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"== the splash ==", "title: GARRISON", "scene: Splash 0"}));
     EXPECT_TRUE(world.logged("== the splash =="));
 }
 
 TEST(ConsoleHelp, lists_every_command) {
     std::string all = "\n";
-    for (auto& l : Console::helpLines()) all += l + "\n";
-    for (const char* word : {"frames", "advance", "load", "key", "press", "tap", "touch", "axis", "drag", "call",
-                             "set", "activate", "deactivate", "mark", "scene", "shown", "active", "text", "value",
-                             "size", "position", "rotation", "count", "find", "place", "playing", "timescale",
-                             "volume", "field", "profile", "opened", "cursor", "loading", "quitting", "expect"}) {
+    for (auto& l : Console::helpLines())
+        all += l + "\n";
+    for (const char* word :
+         {"frames",   "advance", "load",   "key",    "press",    "tap",        "touch",
+          "axis",     "drag",    "call",   "set",    "activate", "deactivate", "mark",
+          "scene",    "shown",   "active", "text",   "value",    "size",       "position",
+          "rotation", "count",   "find",   "place",  "playing",  "timescale",  "volume",
+          "field",    "profile", "opened", "cursor", "loading",  "quitting",   "expect"}) {
         EXPECT_NE(all.find(std::string("\n") + word + " "), std::string::npos) << word;
     }
 }

@@ -82,13 +82,15 @@ TEST_F(BrokenContent, load_by_name_or_index_fails_its_line_on_a_bad_scene_file) 
 TEST_F(BrokenContent, check_refuses_an_interface_element_with_no_place_on_screen) {
     // a label without a layout under the error panel's text: the game could still load the
     // scene, but the window would not know where to draw it
-    breakScene("MainMenu.json", R"("name": "ErrorText",)",
-               R"("name": "ErrorText", "children": [{"name": "Stray", "components": [{"type": "Text"}]}],)");
+    breakScene(
+        "MainMenu.json", R"("name": "ErrorText",)",
+        R"("name": "ErrorText", "children": [{"name": "Stray", "components": [{"type": "Text"}]}],)");
     Result r = run("check");
     EXPECT_EQ(r.status, 1);
     const std::string file = (content / "scenes" / "MainMenu.json").string();
     EXPECT_EQ(r.err.rfind(file + ": /objects/0/children/", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(": Stray is under the Canvas but has no Layout to place it on the screen"), std::string::npos)
+    EXPECT_NE(r.err.find(": Stray is under the Canvas but has no Layout to place it on the screen"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("MainMenu.json: ok"), std::string::npos) << r.out;
 }
@@ -120,7 +122,8 @@ TEST_F(BrokenContent, check_validates_the_build_list) {
          "/scenes/1: expected a scene file name"},
         {R"({ "scenes": "Splash.json" })", "/scenes: expected a list of scene files"},
         {R"([ "Splash.json" ])", "/: expected a JSON object"},
-        {"{ \"scenes\": [\"Splash.json\",\n  ] }", "line 2, column 3: not valid JSON (expected a value, found ']')"},
+        {"{ \"scenes\": [\"Splash.json\",\n  ] }",
+         "line 2, column 3: not valid JSON (expected a value, found ']')"},
     };
     for (const Case& c : cases) {
         buildList(c.json);
@@ -190,15 +193,18 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
          "{\n  \"ads\": {\n    \"chartboostSignature\": \"" + secret + "\n-more\"\n  }\n}\n",
          "line 3, column 53: not valid JSON (a line break, a tab or another control character inside a "
          "string (write it as an escape: \\n, \\t))"},
-        {"a tab in the signature", settings, "{\"ads\": {\"chartboostSignature\": \"" + secret + "\t\"}}",
+        {"a tab in the signature", settings,
+         "{\"ads\": {\"chartboostSignature\": \"" + secret + "\t\"}}",
          "line 1, column 58: not valid JSON (a line break, a tab or another control character inside a "
          "string (write it as an escape: \\n, \\t))"},
-        {"a bad escape in the signature", settings, "{\"ads\": {\"chartboostSignature\": \"" + secret + "\\q\"}}",
+        {"a bad escape in the signature", settings,
+         "{\"ads\": {\"chartboostSignature\": \"" + secret + "\\q\"}}",
          "line 1, column 59: not valid JSON (a backslash inside a string starts no escape)"},
         {"a missing quote after the signature", settings,
          "{\"ads\": {\"chartboostSignature\": \"" + secret + ", \"orvanAdsID\": \"1\"}}",
          "line 1, column 61: not valid JSON (a word that is not a value (a string needs quotes))"},
-        {"a missing comma in the build list", list, "{ \"scenes\": [\"Splash.json\" \"MainMenu.json\"] }",
+        {"a missing comma in the build list", list,
+         "{ \"scenes\": [\"Splash.json\" \"MainMenu.json\"] }",
          "line 1, column 28: not valid JSON (expected ',' or ']', found a string)"},
         {"a cut-off scene file", splash, "{ \"name\": \"Splash\", \"objects\": [",
          "line 1, column 33: not valid JSON (the text ends before the JSON is complete)"},
@@ -215,13 +221,16 @@ TEST_F(BrokenContent, a_broken_json_file_gets_one_line_everywhere_and_no_quote_o
         Result ran = run(kRun, "frames 1\n");
         EXPECT_EQ(ran.status, 1);
         EXPECT_EQ(ran.err, line);
-        std::string outputs = checked.out + checked.err + ran.out + ran.err + slurp(dir / "log.txt");
+        std::string outputs =
+            checked.out + checked.err + ran.out + ran.err + slurp(dir / "log.txt");
         if (window) {
             // the window opens first, so the line follows whatever the display server says
             Result played = garrison::testing::runCaptured(
                 "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
-                    "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + window_test::xvfbRun(dir) +
-                    " '" GARRISON_BINARY "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
+                    "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                    window_test::xvfbRun(dir) +
+                    " '" GARRISON_BINARY
+                    "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
                 dir);
             EXPECT_EQ(played.status, 1);
             EXPECT_NE(played.err.find(line), std::string::npos) << played.err;
@@ -242,7 +251,8 @@ TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
     const std::string menu = (content / "scenes" / "MainMenu.json").string();
     std::string text = slurp(menu);
     int sizes = 0;
-    for (size_t at = text.find("\"fontSize\": "); at != std::string::npos; at = text.find("\"fontSize\": ", at + 1)) {
+    for (size_t at = text.find("\"fontSize\": "); at != std::string::npos;
+         at = text.find("\"fontSize\": ", at + 1)) {
         const size_t end = text.find_first_of(",}", at);
         text.replace(at, end - at, "\"fontSize\": -5");
         ++sizes;
@@ -253,14 +263,18 @@ TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
     Result checked = run("check " + menu);
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(std::count(checked.err.begin(), checked.err.end(), '\n'), 1) << checked.err;
-    EXPECT_EQ(checked.err.rfind(menu + ": fontSize must be above 0 at " + std::to_string(sizes) + " places: ", 0), 0u)
+    EXPECT_EQ(checked.err.rfind(
+                  menu + ": fontSize must be above 0 at " + std::to_string(sizes) + " places: ", 0),
+              0u)
         << checked.err;
     // the scene named by another path is still the build list's own: its lines come once, under
     // the name the command line gave
     const std::string other = "content/scenes/../scenes/MainMenu.json";
     const struct {
         std::string args, named;
-    } runs[] = {{kRun, menu}, {kRun + " --scene '" + menu + "'", menu}, {kRun + " --scene " + other, other}};
+    } runs[] = {{kRun, menu},
+                {kRun + " --scene '" + menu + "'", menu},
+                {kRun + " --scene " + other, other}};
     for (const auto& r : runs) {
         Result ran = run(r.args, "frames 1\n");
         EXPECT_EQ(ran.status, 1) << r.args;
@@ -270,8 +284,10 @@ TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
     if (window_test::windowBuilt() && window_test::haveXvfb()) {
         Result played = garrison::testing::runCaptured(
             "cd '" + dir.string() + "' && GARRISON_CONTENT='" + content.string() +
-                "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + window_test::xvfbRun(dir) +
-                " '" GARRISON_BINARY "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
+                "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                window_test::xvfbRun(dir) +
+                " '" GARRISON_BINARY
+                "' play --profile :memory: --seed 1 --screenshot shot.png >out.txt 2>err.txt",
             dir);
         EXPECT_EQ(played.status, 1);
         EXPECT_NE(played.err.find(checked.err), std::string::npos) << played.err;
@@ -295,7 +311,8 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
          "/simulatedServices/fill/orvan-video: duplicate key"},
         {R"({"simulatedServices": {"loadLatency": -0.5}})",
          "/simulatedServices/loadLatency: must be at least 0, got -0.5"},
-        {R"({"simulatedServices": {"videoLength": 0}})", "/simulatedServices/videoLength: must be above 0, got 0"},
+        {R"({"simulatedServices": {"videoLength": 0}})",
+         "/simulatedServices/videoLength: must be above 0, got 0"},
         {R"({"leaderboard": {"LEADERBOARDS_SCORE": "x\ny"}})",
          "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of 3 characters, not all "
          "letters and digits"},
@@ -317,7 +334,8 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
     for (const std::string& args : {std::string("check"), kRun}) {
         Result r = run(args, "frames 1\n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind(settings + ": line 1, column 12: a NUL byte", 0), 0u) << args << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind(settings + ": line 1, column 12: a NUL byte", 0), 0u) << args << "\n"
+                                                                                    << r.err;
     }
     // a 100 MB identifier is refused in one short line
     // NOLINTNEXTLINE(bugprone-string-constructor): that size is the point
@@ -325,8 +343,11 @@ TEST_F(BrokenContent, misspelt_duplicate_and_senseless_settings_are_refused_with
     write(settings, "{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"" + huge + "\"}}");
     Result r = run(kRun, "frames 1\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, settings + ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of "
-                                "100000000 characters\n");
+    EXPECT_EQ(
+        r.err,
+        settings +
+            ": /leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of "
+            "100000000 characters\n");
 }
 
 // An operator pastes the app signature into another setting: the refusal names the file, the
@@ -346,11 +367,13 @@ TEST_F(BrokenContent, a_secret_in_the_wrong_setting_is_refused_without_repeating
         {"{\"leaderboard\": {\"LEADERBOARDS_SCORE\": \"Zq7S-secret+sig/99\"}}",
          "/leaderboard/LEADERBOARDS_SCORE: expected 18 letters and digits, got a string of 18 characters, not all "
          "letters and digits"},
-        {"{\"leaderboard\": " + quoted + "}", "/leaderboard: expected an object, got a string of 40 characters"},
+        {"{\"leaderboard\": " + quoted + "}",
+         "/leaderboard: expected an object, got a string of 40 characters"},
         {"{\"ads\": " + quoted + "}", "/ads: expected an object, got a string of 40 characters"},
         {"{\"ads\": {\"chartboostSignature\": [" + quoted + "]}}",
          "/ads/chartboostSignature: expected a string, got a list"},
-        {"{\"ads\": {\"orvanAdsID\": 73519946021}}", "/ads/orvanAdsID: expected a string, got an integer"},
+        {"{\"ads\": {\"orvanAdsID\": 73519946021}}",
+         "/ads/orvanAdsID: expected a string, got an integer"},
         {"{\"simulatedServices\": {\"loadLatency\": " + quoted + "}}",
          "/simulatedServices/loadLatency: expected a number, got a string of 40 characters"},
         {"{\"simulatedServices\": {\"screenWidth\": " + quoted + "}}",
@@ -430,8 +453,10 @@ TEST_F(BrokenContent, scripts_skip_a_byte_order_mark_and_errors_escape_control_c
          "1: unknown command \"\xEF\xBB\xBF"
          "frames\""}, // only a script's first bytes
         // a huge word is echoed in 80 characters
-        {std::string(100'000, 'w') + "\n", "1: unknown command \"" + std::string(77, 'w') + "...\" "},
-        {"text " + std::string(100'000, 'n') + "\n", "1: no object \"" + std::string(77, 'n') + "...\" "},
+        {std::string(100'000, 'w') + "\n",
+         "1: unknown command \"" + std::string(77, 'w') + "...\" "},
+        {"text " + std::string(100'000, 'n') + "\n",
+         "1: no object \"" + std::string(77, 'n') + "...\" "},
     };
     for (const Case& c : cases) {
         r = run(kRun, "scene\n" + c.line);

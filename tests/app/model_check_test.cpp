@@ -85,7 +85,6 @@ TEST_F(ModelCheck, a_bad_model_is_refused_naming_the_scene_the_place_and_the_fil
     }
 }
 
-
 // A soldier's other looks are checked as its file is: a missing look is refused at its place in
 // the list, and so is an empty one.
 TEST_F(ModelCheck, a_bad_look_is_refused_at_its_place_in_the_list) {
@@ -104,7 +103,8 @@ TEST_F(ModelCheck, a_bad_look_is_refused_at_its_place_in_the_list) {
         current = c.looks;
         auto r = check();
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find((content / "scenes" / "VovOvo.json").string() + ": "), std::string::npos)
+        EXPECT_NE(r.err.find((content / "scenes" / "VovOvo.json").string() + ": "),
+                  std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find(c.place + c.reason), std::string::npos) << r.err;
     }

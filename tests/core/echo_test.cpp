@@ -13,7 +13,8 @@ TEST(Echo, a_value_is_escaped_and_cut_to_eighty_characters) {
         std::string value, echoed;
     } cases[] = {
         {"plain text stays", "https://example.com/a", "https://example.com/a"},
-        {"control characters escape", std::string("a\nb\tc\rd\0e\x1b\x7f", 11), "a\\nb\\tc\\rd\\x00e\\x1b\\x7f"},
+        {"control characters escape", std::string("a\nb\tc\rd\0e\x1b\x7f", 11),
+         "a\\nb\\tc\\rd\\x00e\\x1b\\x7f"},
         {"exactly eighty stays whole", std::string(80, 'x'), std::string(80, 'x')},
         {"eighty-one is cut", std::string(81, 'x'), std::string(77, 'x') + "..."},
         // NOLINTNEXTLINE(bugprone-string-constructor): that size is the point
@@ -22,8 +23,10 @@ TEST(Echo, a_value_is_escaped_and_cut_to_eighty_characters) {
         {"escapes up to eighty", std::string(76, 'x') + "\n\n", std::string(76, 'x') + "\\n\\n"},
         {"escapes past eighty", std::string(76, 'x') + "\n\n\n", std::string(76, 'x') + "..."},
         // a UTF-8 character counts once and is never cut in half
-        {"UTF-8 counts by character", std::string(79, 'x') + "\xC3\xA9", std::string(79, 'x') + "\xC3\xA9"},
-        {"UTF-8 cut whole", std::string(76, 'x') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+        {"UTF-8 counts by character", std::string(79, 'x') + "\xC3\xA9",
+         std::string(79, 'x') + "\xC3\xA9"},
+        {"UTF-8 cut whole",
+         std::string(76, 'x') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
          std::string(76, 'x') + "\xE2\x82\xAC" + "..."},
     };
     for (const Case& c : cases) {
@@ -41,8 +44,9 @@ TEST(Echo, a_log_line_stays_one_line) {
     EXPECT_FALSE(w.engine->openLink("javascript:x\nprofile deleted"));
     w.engine->log("mark with a\nbreak");
     ASSERT_EQ(w.log.size(), 2u);
-    EXPECT_EQ(w.log[0],
-              "refused to open the link \"javascript:x\\nprofile deleted\": only http and https links are opened");
+    EXPECT_EQ(
+        w.log[0],
+        "refused to open the link \"javascript:x\\nprofile deleted\": only http and https links are opened");
     EXPECT_EQ(w.log[1], "mark with a\\nbreak");
     w.log.clear();
     w.engine->openLink("ftp://" + std::string(1000, 'a'));

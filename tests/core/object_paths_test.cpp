@@ -4,8 +4,8 @@
 // object of the same name leads nowhere.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
 #include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {

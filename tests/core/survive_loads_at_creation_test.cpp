@@ -2,10 +2,10 @@
 // is shown; it must still be shown, enabled and started like every other object of the scene.
 #include <gtest/gtest.h>
 
-#include "platform/core/component.h"
 #include "platform/core/codecs.h"
-#include "platform/engine/engine.h"
+#include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {

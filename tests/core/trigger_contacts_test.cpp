@@ -2,8 +2,8 @@
 // touching is freed at the end of the frame, and forgetting its pairs must not read it.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
 #include "platform/core/codecs.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "tests/support/fixture.h"
 

@@ -6,9 +6,9 @@
 #include <SDL.h>
 
 #include "app/desktop/input/controls.h"
-#include "profile/control_settings.h"
 #include "platform/kit/kit.h"
 #include "platform/profile/profile_store.h"
+#include "profile/control_settings.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {
@@ -65,7 +65,8 @@ protected:
         world.frames(1); // the rack takes its first weapon
         // the window's actions step: what the devices asked goes into the frame about to run
         world.engine->addFrameHook([this](const FrameTime& t) {
-            controls.fill(world.engine->input().next(), world.engine->profile(), t.unscaledDelta, 720, true);
+            controls.fill(world.engine->input().next(), world.engine->profile(), t.unscaledDelta,
+                          720, true);
         });
     }
     void send(const SDL_Event& e, bool captured = true) { controls.handle(e, captured, 1280, 720); }
@@ -126,13 +127,12 @@ TEST_F(ControlsTest, number_keys_and_the_wheel_reach_the_owned_weapons_in_order)
         SDL_Event event;
         int slot; // in hand afterwards
     } cases[] = {
-        {key(SDLK_3), 4},  // third owned: slot 4
-        {key(SDLK_1), 0},  // first owned: slot 0
-        {key(SDLK_4), 0},  // only three owned: nothing changes
-        {wheel(-1), 2},    // towards the player: the next owned, skipping slot 1
-        {wheel(-1), 4},
-        {wheel(-1), 0},    // round the rack
-        {wheel(1), 4},     // away: the previous
+        {key(SDLK_3), 4},                 // third owned: slot 4
+        {key(SDLK_1), 0},                 // first owned: slot 0
+        {key(SDLK_4), 0},                 // only three owned: nothing changes
+        {wheel(-1), 2},                   // towards the player: the next owned, skipping slot 1
+        {wheel(-1), 4},   {wheel(-1), 0}, // round the rack
+        {wheel(1), 4},                    // away: the previous
         {key(SDLK_9), 4},
     };
     for (auto& c : cases) {
@@ -150,7 +150,9 @@ TEST_F(ControlsTest, mouse_looks_as_the_kits_finger_with_the_profiles_sensitivit
         {0, 0, {10 * kMouseLookScale, -4 * kMouseLookScale}}, // absent: normal speed
         {200, 0, {20 * kMouseLookScale, -8 * kMouseLookScale}},
         {100, 1, {10 * kMouseLookScale, 4 * kMouseLookScale}}, // inverted: down looks up
-        {9999, 0, {10 * kMouseLookScale, -4 * kMouseLookScale}}, // a bad stored value reads as normal
+        {9999,
+         0,
+         {10 * kMouseLookScale, -4 * kMouseLookScale}}, // a bad stored value reads as normal
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.sensitivity);
@@ -200,7 +202,8 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     EXPECT_TRUE(controls.touchStickHeld());
     EXPECT_NEAR(controls.touchStickOrigin().y - controls.touchStickAt().y, kTouchStickRadius, 0.5f);
     world.frames(60);
-    EXPECT_NEAR(glm::length(player.position() - start), world.get<PlayerVitals>("Player").walkSpeed, 0.1)
+    EXPECT_NEAR(glm::length(player.position() - start), world.get<PlayerVitals>("Player").walkSpeed,
+                0.1)
         << "a full stick walks at walking speed";
     send(finger(SDL_FINGERUP, 1, 0.2f, 0.5f));
     EXPECT_FALSE(controls.touchStickHeld()) << "lifted, the stick is no longer drawn";
@@ -247,7 +250,9 @@ SDL_Event trigger(Sint16 value) {
 }
 
 TEST_F(ControlsTest, letting_go_of_any_fire_control_stops_an_automatic_weapon) {
-    controls.under = [](glm::vec2 at) { return at.x > 1100 ? FingerArea::fireControl : FingerArea::nothing; };
+    controls.under = [](glm::vec2 at) {
+        return at.x > 1100 ? FingerArea::fireControl : FingerArea::nothing;
+    };
     struct Case {
         const char* device;
         SDL_Event down, up;
@@ -255,7 +260,8 @@ TEST_F(ControlsTest, letting_go_of_any_fire_control_stops_an_automatic_weapon) {
         {"left button", button(true), button(false)},
         {"Space", key(SDLK_SPACE), key(SDLK_SPACE, false)},
         {"right trigger", trigger(32767), trigger(0)},
-        {"finger on the fire control", finger(SDL_FINGERDOWN, 7, 0.95f, 0.9f), finger(SDL_FINGERUP, 7, 0.95f, 0.9f)},
+        {"finger on the fire control", finger(SDL_FINGERDOWN, 7, 0.95f, 0.9f),
+         finger(SDL_FINGERUP, 7, 0.95f, 0.9f)},
     };
     send(key(SDLK_2));
     world.frames(1);
@@ -295,11 +301,13 @@ TEST_F(ControlsTest, H_asks_for_a_health_pack_and_escape_is_the_back_key) {
     EXPECT_TRUE(controls.handle(key(SDLK_ESCAPE), false, 1280, 720));
     SDL_Event repeat = key(SDLK_ESCAPE);
     repeat.key.repeat = 1;
-    EXPECT_FALSE(controls.handle(repeat, false, 1280, 720)) << "a held key's repeats are no new Back";
+    EXPECT_FALSE(controls.handle(repeat, false, 1280, 720))
+        << "a held key's repeats are no new Back";
 }
 
 TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {
-    world.open(R"({ "name": "S", "objects": [ { "name": "Settings", "components": [ { "type": "ControlSettings" } ] } ] })");
+    world.open(
+        R"({ "name": "S", "objects": [ { "name": "Settings", "components": [ { "type": "ControlSettings" } ] } ] })");
     auto& settings = world.get<ControlSettings>("Settings");
     ProfileStore& profile = world.engine->profile();
     settings.SensitivityUp();

@@ -134,7 +134,8 @@ TEST_F(Desktop, interface_keeps_its_arrangement_at_three_sizes_and_a_popup_dims_
             { "name": "PlayButton", "components": [ { "type": "Button" }, { "type": "Text", "text": "Play" },
                 { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                   "position": [100, 100], "size": [200, 100] } ] },
-            { "name": "Question", "active": )" + std::string(popup ? "true" : "false") + R"(,
+            { "name": "Question", "active": )" + std::string(popup ? "true" : "false") +
+                                                             R"(,
               "components": [ { "type": "Layout", "style": "popup", "anchorMin": [1, 1], "anchorMax": [1, 1],
                                 "pivot": [1, 1], "size": [100, 100] } ] } ] } ] })";
     };
@@ -142,20 +143,25 @@ TEST_F(Desktop, interface_keeps_its_arrangement_at_three_sizes_and_a_popup_dims_
         int width, height;
         float scale;
         bool popup;
-    } cases[] = {{1280, 720, 1.0f, false}, {1920, 1080, 1.5f, false}, {720, 1280, 0.5625f, false}, {1280, 720, 1.0f, true}};
+    } cases[] = {{1280, 720, 1.0f, false},
+                 {1920, 1080, 1.5f, false},
+                 {720, 1280, 0.5625f, false},
+                 {1280, 720, 1.0f, true}};
     for (auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.popup ? " popup" : ""));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     (c.popup ? " popup" : ""));
         scene(c.popup);
         fs::path png = dir / "ui.png";
         fs::remove(png);
-        Outcome r = play("--profile :memory: --frames 2 --width " + std::to_string(c.width) + " --height " +
-                             std::to_string(c.height) + " --screenshot " + png.string(),
-                         "GARRISON_CONTENT=" + (dir / "content").string());
+        Outcome r =
+            play("--profile :memory: --frames 2 --width " + std::to_string(c.width) + " --height " +
+                     std::to_string(c.height) + " --screenshot " + png.string(),
+                 "GARRISON_CONTENT=" + (dir / "content").string());
         ASSERT_EQ(r.status, 0) << r.err;
         int w = 0, h = 0, channels = 0;
         // owned, so that a failed assertion below does not leak it
-        std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(png.c_str(), &w, &h, &channels, 3),
-                                                               stbi_image_free);
+        std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+            stbi_load(png.c_str(), &w, &h, &channels, 3), stbi_image_free);
         ASSERT_NE(pixels, nullptr);
         ASSERT_EQ(w, c.width);
         auto at = [&](float x, float y) { // reference pixels
@@ -183,7 +189,8 @@ TEST_F(Desktop, interface_keeps_its_arrangement_at_three_sizes_and_a_popup_dims_
 TEST_F(Desktop, display_refusing_opengl_is_no_window_in_one_line_of_ours) {
     SKIP_WITHOUT_WINDOW();
     fs::path profile = dir / "profile.db";
-    Outcome r = play("--profile " + profile.string() + " --frames 2 --screenshot " + (dir / "x.png").string(),
+    Outcome r = play("--profile " + profile.string() + " --frames 2 --screenshot " +
+                         (dir / "x.png").string(),
                      "LIBGL_ALWAYS_INDIRECT=1");
     EXPECT_EQ(r.status, garrison::kDesktopNoWindow) << r.err;
     EXPECT_NE(r.err.find("garrison play: "), std::string::npos) << r.err;
@@ -197,11 +204,13 @@ TEST_F(Desktop, a_mixer_short_of_voices_says_so_and_the_game_plays_silent) {
     SKIP_WITHOUT_WINDOW();
     std::ofstream(dir / "alsoft.conf") << "[general]\nsources = 8\n";
     fs::path png = dir / "shot.png";
-    Outcome r = play("--profile :memory: --frames 2 --screenshot " + png.string() + " --capture-audio " +
-                         (dir / "mix.wav").string(),
+    Outcome r = play("--profile :memory: --frames 2 --screenshot " + png.string() +
+                         " --capture-audio " + (dir / "mix.wav").string(),
                      "ALSOFT_CONF=" + (dir / "alsoft.conf").string());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("sound: OpenAL cannot give 48 voices; the game plays silent"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sound: OpenAL cannot give 48 voices; the game plays silent"),
+              std::string::npos)
+        << r.err;
     EXPECT_TRUE(fs::exists(png));
 }
 
@@ -212,7 +221,8 @@ TEST_F(Desktop, a_capture_that_cannot_be_written_fails_the_run) {
     Outcome r = play("--profile :memory: --frames 2 --screenshot " + (dir / "shot.png").string() +
                      " --capture-audio " + wav.string());
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find(wav.string() + ": cannot write the captured sound\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(wav.string() + ": cannot write the captured sound\n"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(wav));
 }
 
@@ -316,15 +326,15 @@ TEST_F(Desktop, the_opening_blast_is_heard_to_its_end_after_its_object_is_gone) 
                              "frames 45\n"
                              "expect count expolsion = 0\n" // the blast's object is gone
                              "frames 165\n";
-    Outcome r = play("--profile :memory: --seed 1 --width 320 --height 180 --script " + script.string() +
-                     " --capture-audio " + wav.string());
+    Outcome r = play("--profile :memory: --seed 1 --width 320 --height 180 --script " +
+                     script.string() + " --capture-audio " + wav.string());
     ASSERT_EQ(r.status, 0) << r.err;
     Wav w = readWav(wav);
     ASSERT_TRUE(w.ok) << wav << ": " << w.error;
-    EXPECT_GT(w.rms(0.1, 0.4), 300.0);  // the bang
-    EXPECT_GT(w.rms(0.7, 1.5), 150.0);  // its roll, after the object went
-    EXPECT_GT(w.rms(1.8, 2.4), 30.0);   // the tail
-    EXPECT_LT(w.rms(2.8, 3.4), 1.0);    // and silence once the clip is over
+    EXPECT_GT(w.rms(0.1, 0.4), 300.0); // the bang
+    EXPECT_GT(w.rms(0.7, 1.5), 150.0); // its roll, after the object went
+    EXPECT_GT(w.rms(1.8, 2.4), 30.0);  // the tail
+    EXPECT_LT(w.rms(2.8, 3.4), 1.0);   // and silence once the clip is over
 }
 
 // The player's volumes from the settings are heard in the window's mix: master × music for a

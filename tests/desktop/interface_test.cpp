@@ -48,7 +48,8 @@ public:
 class InterfaceTest : public ::testing::Test {
 protected:
     void draw(int width = kWidth, int height = kHeight) {
-        gui.frame(width, height, [&](Painter& p, const ScreenPointer& at) { ui.draw(*world.engine, p, at); });
+        gui.frame(width, height,
+                  [&](Painter& p, const ScreenPointer& at) { ui.draw(*world.engine, p, at); });
     }
     const Interface::Control* control(const std::string& name) {
         for (auto& c : ui.controls())
@@ -199,7 +200,9 @@ TEST_F(InterfaceTest, elements_keep_their_place_at_any_window_size) {
     struct Case {
         int width, height;
         float scale, x0, y0; // PlayButton's top left
-    } cases[] = {{1280, 720, 1.0f, 20, 20}, {1920, 1080, 1.5f, 30, 30}, {720, 1280, 0.5625f, 11.25f, 11.25f}};
+    } cases[] = {{1280, 720, 1.0f, 20, 20},
+                 {1920, 1080, 1.5f, 30, 30},
+                 {720, 1280, 0.5625f, 11.25f, 11.25f}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.width);
         draw(c.width, c.height);
@@ -222,11 +225,16 @@ TEST(PanelTitleTest, object_names_read_as_words) {
         const char* words;
     };
     const Case cases[] = {
-        {"TOpBarPanel", "Top bar"},     {"gamePanel", "Game"},
-        {"pausePanel", "Pause"},        {"WatchADHealth", "Watch AD health"},
-        {"RemainingCoins", "Remaining coins"}, {"healthBar", "Health bar"},
-        {"playerheal", "Playerheal"},   {"Panel", "Panel"},
-        {"level_2_panel", "Level 2 panel"}, {"Wave2", "Wave 2"},
+        {"TOpBarPanel", "Top bar"},
+        {"gamePanel", "Game"},
+        {"pausePanel", "Pause"},
+        {"WatchADHealth", "Watch AD health"},
+        {"RemainingCoins", "Remaining coins"},
+        {"healthBar", "Health bar"},
+        {"playerheal", "Playerheal"},
+        {"Panel", "Panel"},
+        {"level_2_panel", "Level 2 panel"},
+        {"Wave2", "Wave 2"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -391,8 +399,9 @@ TEST(AdOverlayTest, each_of_a_videos_buttons_ends_it_with_its_result) {
         Gui gui;
         AdOverlay overlay;
         auto frame = [&] {
-            gui.frame(kWidth, kHeight,
-                      [&](Painter& p, const ScreenPointer& at) { overlay.draw(*world.engine, p, at); });
+            gui.frame(kWidth, kHeight, [&](Painter& p, const ScreenPointer& at) {
+                overlay.draw(*world.engine, p, at);
+            });
         };
         frame();
         const AdOverlay::Area& area = overlay.buttonOf(c.button);

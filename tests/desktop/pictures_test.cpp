@@ -211,17 +211,21 @@ TEST_F(Pictures, a_far_enemy_is_drawn_in_its_simpler_form_where_it_stands) {
 // covers its own area (the heavy broadest, the scout slightest) in its own colours.
 TEST_F(Pictures, the_soldiers_kinds_differ_in_colour_and_build) {
     SKIP_WITHOUT_WINDOW();
-    std::string objects = R"({ "name": "Player", "position": [0, 1.2, 0], "components": [ { "type": "PlayerVitals" } ] },
+    std::string objects =
+        R"({ "name": "Player", "position": [0, 1.2, 0], "components": [ { "type": "PlayerVitals" } ] },
           { "name": "Ground", "components": [ { "type": "Model", "file": "props/crate.glb" } ],
             "position": [0, -50, 200] })";
     const char* kinds[] = {"soldier", "soldier_heavy", "soldier_scout"};
     for (const char* k : kinds)
-        objects += std::string(R"(, { "name": ")") + k + R"(", "active": false, "position": [0, 0, 3.2],
+        objects += std::string(R"(, { "name": ")") + k +
+                   R"(", "active": false, "position": [0, 0, 3.2],
             "rotation": [0, 180, 0], "layer": 13, "components": [ { "type": "KitEnemy" },
-            { "type": "Model", "file": "characters/)" + k + R"(.glb" } ] })";
+            { "type": "Model", "file": "characters/)" +
+                   k + R"(.glb" } ] })";
     std::string script = "timescale 0\nframes 2\nshot none\n";
     for (const char* k : kinds)
-        script += std::string("activate ") + k + "\nframes 1\nshot " + k + "\ndeactivate " + k + "\n";
+        script +=
+            std::string("activate ") + k + "\nframes 1\nshot " + k + "\ndeactivate " + k + "\n";
     run(objects, script);
     Picture none = shot("none");
     struct Seen {
@@ -344,7 +348,8 @@ TEST_F(Pictures, a_blasts_smoke_does_not_outlive_its_scene) {
         "frames 2\nshot clear\nactivate Explosion\nframes 60\nshot smoke\nload Shot\nframes 3\n"
         "shot reloaded\n");
     Picture clear = shot("clear"), smoke = shot("smoke"), reloaded = shot("reloaded");
-    ASSERT_GT(difference(smoke, clear).count, smoke.pixels.size() / 200) << "no smoke to begin with";
+    ASSERT_GT(difference(smoke, clear).count, smoke.pixels.size() / 200)
+        << "no smoke to begin with";
     EXPECT_EQ(difference(reloaded, clear).count, 0u) << "the smoke followed into the new scene";
 }
 
@@ -353,11 +358,14 @@ TEST_F(Pictures, a_blasts_smoke_does_not_outlive_its_scene) {
 TEST_F(Pictures, each_kind_of_gun_has_its_own_muzzle_flash) {
     SKIP_WITHOUT_WINDOW();
     auto flashOf = [&](const char* sound) {
-        run(std::string(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
+        run(std::string(
+                R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
               { "name": "Rack", "position": [0.3, -0.2, 0.5], "components": [ { "type": "WeaponRack", "weapons": ["Gun"] } ], "children": [
                 { "name": "Gun", "components": [ { "type": "RackWeapon", "owned": true, "magazine": 5,
-                    "ammo": 0, "shotSound": ")") + sound + R"(" }, { "type": "Model", "file": "guns/carbine.glb" } ] } ] } ] },
-              { "name": ")" + sound + R"(", "components": [ { "type": "AudioSource",
+                    "ammo": 0, "shotSound": ")") +
+                sound + R"(" }, { "type": "Model", "file": "guns/carbine.glb" } ] } ] } ] },
+              { "name": ")" +
+                sound + R"(", "components": [ { "type": "AudioSource",
                   "clip": { "name": "shot", "length": 0.3 } } ] })",
             "frames 30\nshot before\nkit fire\nframes 1\nshot flash\n");
         Picture before = shot("before"), flash = shot("flash");
@@ -379,11 +387,14 @@ TEST_F(Pictures, each_kind_of_gun_has_its_own_muzzle_flash) {
 TEST_F(Pictures, a_rocket_flies_with_its_trail_where_a_bullet_is_long_gone) {
     SKIP_WITHOUT_WINDOW();
     auto shots = [&](const char* sound, const char* model) {
-        run(std::string(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
+        run(std::string(
+                R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
               { "name": "Rack", "position": [0.3, -0.2, 0.5], "components": [ { "type": "WeaponRack", "weapons": ["Gun"] } ], "children": [
                 { "name": "Gun", "components": [ { "type": "RackWeapon", "owned": true, "magazine": 5,
-                    "ammo": 0, "shotSound": ")") + sound + R"(" }, { "type": "Model", "file": ")" + model + R"(" } ] } ] } ] },
-              { "name": ")" + sound + R"(", "components": [ { "type": "AudioSource",
+                    "ammo": 0, "shotSound": ")") +
+                sound + R"(" }, { "type": "Model", "file": ")" + model + R"(" } ] } ] } ] },
+              { "name": ")" +
+                sound + R"(", "components": [ { "type": "AudioSource",
                   "clip": { "name": "shot", "length": 0.3 } } ] })",
             "frames 30\nshot before\nkit fire\nframes 20\nshot flying\nframes 60\nshot landed\n");
         return std::array<Picture, 3>{shot("before"), shot("flying"), shot("landed")};
@@ -445,8 +456,9 @@ TEST_F(Pictures, the_showroom_stays_on_screen_after_a_purchase) {
         << "frames 130\nprofile set-int coins 500\npress Garage\nframes 1\npress GunNumer1\nframes 240\n"
            "shot before\npress Buy\nframes 2\npress PurchasedOk\nframes 2\nshot after\n"
            "deactivate GarageTD\nframes 1\nshot without\n";
-    Outcome r = play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
-                     (dir / "buy.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "buy.script").string() + " --screenshot-dir " + (dir / "shots").string());
     ASSERT_EQ(r.status, 0) << r.err;
     Picture before = shot("before"), after = shot("after"), without = shot("without");
     // the stand's column, between the gun list and the gun's information
@@ -457,6 +469,8 @@ TEST_F(Pictures, the_showroom_stays_on_screen_after_a_purchase) {
                 n += d.mask[size_t(y) * size_t(p.width) + size_t(x)] ? 1 : 0;
         return double(n) / double(all);
     };
-    ASSERT_GT(middle(difference(before, without), before), 0.3) << "no showroom in the garage's picture";
-    EXPECT_LT(middle(difference(before, after), before), 0.05) << "the showroom is gone after the purchase";
+    ASSERT_GT(middle(difference(before, without), before), 0.3)
+        << "no showroom in the garage's picture";
+    EXPECT_LT(middle(difference(before, after), before), 0.05)
+        << "the showroom is gone after the purchase";
 }

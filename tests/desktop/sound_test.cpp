@@ -28,8 +28,8 @@ namespace {
 using testing::World;
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kHeard = 300;  // RMS in 16-bit steps: about -40 dB below full scale
-constexpr double kSilent = 1;   // what the mix of nothing at all gives
+constexpr double kHeard = 300; // RMS in 16-bit steps: about -40 dB below full scale
+constexpr double kSilent = 1;  // what the mix of nothing at all gives
 
 // One looping source, Hum, playing `clip` from the start at the listener (or where it stands,
 // when spatial).
@@ -255,7 +255,8 @@ TEST_F(SoundTest, a_one_shot_rings_to_its_end_when_its_object_is_removed) {
         SCOPED_TRACE(c.what);
         world.open(std::string(R"({"name": "S", "objects": [{"name": "Blast", "components": [
           {"type": "AudioSource", "clip": {"name": "explosion", "length": 2.6}, "playOnStart": true,
-           "loop": )") + (c.loop ? "true" : "false") + "}]}]}");
+           "loop": )") +
+                   (c.loop ? "true" : "false") + "}]}]}");
         run(31); // 0.52 s, where the blast's object goes
         Object* blast = world.engine->find("Blast");
         ASSERT_TRUE(blast);
@@ -267,10 +268,10 @@ TEST_F(SoundTest, a_one_shot_rings_to_its_end_when_its_object_is_removed) {
         if (c.destroy) {
             ASSERT_FALSE(world.engine->find("Blast"));
         }
-        expectHeard(loudness(30), c.heardAfter);   // 0.6 to 1.1 s
-        expectHeard(loudness(60), c.heardAfter);   // 1.1 to 2.1 s: the rumble's tail
+        expectHeard(loudness(30), c.heardAfter); // 0.6 to 1.1 s
+        expectHeard(loudness(60), c.heardAfter); // 1.1 to 2.1 s: the rumble's tail
         if (!c.loop) {
-            run(40);                               // past the clip's 2.6 s
+            run(40); // past the clip's 2.6 s
             EXPECT_LT(loudness(30), kSilent);
             EXPECT_EQ(mixer->voicesPlaying(), 0);
         }
@@ -312,7 +313,7 @@ TEST_F(SoundTest, thunder_rumbles_once_per_flash_not_once_per_flicker) {
     std::vector<double> single, flickers, twoFlashes;
     EXPECT_EQ(storm({}, single), 1u);
     EXPECT_EQ(storm({6, 18, 9}, flickers), 1u); // dark for 0.1, 0.3 and 0.15 s between flickers
-    EXPECT_EQ(storm({150}, twoFlashes), 2u);     // dark for 2.5 s: a second flash
+    EXPECT_EQ(storm({150}, twoFlashes), 2u);    // dark for 2.5 s: a second flash
     ASSERT_EQ(single.size(), flickers.size());
     ASSERT_GT(single[0], kHeard);
     for (size_t i = 0; i < single.size(); ++i) {
@@ -394,10 +395,8 @@ TEST_F(SoundTest, a_label_whose_number_goes_up_plays_its_sound) {
         bool heard;
     };
     const Case cases[] = {
-        {"12", "13", true},
-        {"Coins: 1,250", "Coins: 2,250", true},
-        {"500", "0", false},
-        {"", "40", false},
+        {"12", "13", true},  {"Coins: 1,250", "Coins: 2,250", true},
+        {"500", "0", false}, {"", "40", false},
         {"7", "7", false},
     };
     for (const Case& c : cases) {

@@ -147,9 +147,11 @@ protected:
     // test's own folder: xvfb-run's temporary folder is removed while the server may still be
     // writing to it, and a loaded machine then turns a passing run into status 5.
     Outcome play(const std::string& args, const std::string& env = "") {
-        return sh("cd " GARRISON_SOURCE_DIR
-                  " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_CONFIG_HOME='" +
-                  (dir / "config").string() + "' " + env + " " + xvfbRun(dir) + " " GARRISON_BINARY " play " + args);
+        return sh(
+            "cd " GARRISON_SOURCE_DIR
+            " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_CONFIG_HOME='" +
+            (dir / "config").string() + "' " + env + " " + xvfbRun(dir) +
+            " " GARRISON_BINARY " play " + args);
     }
     fs::path dir;
 };

@@ -69,7 +69,8 @@ TEST_F(WindowStateFile, a_bad_or_foreign_file_is_ignored_with_one_line_that_says
         {R"({"width": 100, "height": 600})", "\"width\" is out of range (160 to 7680)"},
         {R"({"width": 900, "height": 99999999999})", "\"height\" is out of range (120 to 4320)"},
         {R"({"width": 900, "height": 600, "x": 10})", "\"y\" is missing"},
-        {R"({"width": 900, "height": 600, "fullscreen": 1})", "\"fullscreen\" is not true or false"},
+        {R"({"width": 900, "height": 600, "fullscreen": 1})",
+         "\"fullscreen\" is not true or false"},
         {R"({"width": 900, "height": 600, "volume": 3})", "unknown key \"volume\""},
     };
     const std::string huge = std::string(5000, ' ') + "{}";
@@ -82,7 +83,8 @@ TEST_F(WindowStateFile, a_bad_or_foreign_file_is_ignored_with_one_line_that_says
         ASSERT_EQ(lines.size(), 1u) << c.text;
         // the path is quoted as every outside text is (escaped, a long one cut)
         EXPECT_EQ(lines[0].rfind("window settings \"/", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(std::string("\" ignored: ") + c.why), std::string::npos) << c.text << " -> " << lines[0];
+        EXPECT_NE(lines[0].find(std::string("\" ignored: ") + c.why), std::string::npos)
+            << c.text << " -> " << lines[0];
     }
     fs::remove(file());
     fs::create_directories(file()); // a folder where the file should be
@@ -99,9 +101,12 @@ TEST_F(WindowStateFile, the_window_opens_as_remembered_and_remembers_at_quit) {
     SKIP_WITHOUT_WINDOW();
     writeFile(R"({"width": 900, "height": 600, "x": 50, "y": 40, "fullscreen": false})");
     auto quitAfterAWhile = [&] {
-        return sh("cd " GARRISON_SOURCE_DIR " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                  "XDG_CONFIG_HOME='" + (dir / "config").string() + "' " + xvfbRun(dir) +
-                  " timeout --preserve-status -s TERM 4 " GARRISON_BINARY " play --profile :memory:");
+        return sh("cd " GARRISON_SOURCE_DIR
+                  " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                  "XDG_CONFIG_HOME='" +
+                  (dir / "config").string() + "' " + xvfbRun(dir) +
+                  " timeout --preserve-status -s TERM 4 " GARRISON_BINARY
+                  " play --profile :memory:");
     };
     Outcome r = quitAfterAWhile();
     ASSERT_EQ(r.status, 0) << r.err;

@@ -12,7 +12,8 @@
 namespace garrison {
 namespace {
 
-const char* kScene = R"({"name":"L","objects":[{"name":"Board","components":[{"type":"Leaderboard"}]}]})";
+const char* kScene =
+    R"({"name":"L","objects":[{"name":"Board","components":[{"type":"Leaderboard"}]}]})";
 
 struct BoardWorld {
     explicit BoardWorld(bool signedIn = false, const std::string& dir = "/nonexistent") : w(dir) {
@@ -71,7 +72,8 @@ TEST(Leaderboard, failed_sign_in_is_not_retried_but_each_call_tries_again) {
 TEST(Leaderboard, later_duplicate_removes_itself_and_the_first_survives_loads) {
     BoardWorld b;
     b.w.frames(1);
-    b.w.open(R"({"name":"M","objects":[{"name":"Board2","components":[{"type":"Leaderboard"}]}]})", "m.json");
+    b.w.open(R"({"name":"M","objects":[{"name":"Board2","components":[{"type":"Leaderboard"}]}]})",
+             "m.json");
     b.w.frames(60);
     EXPECT_EQ(b.w.engine->find("Board2"), nullptr);
     EXPECT_EQ(Leaderboard::instance.get(), b.board);
@@ -99,7 +101,8 @@ TEST(Leaderboard, reports_reach_the_board_only_when_signed_in) {
 TEST(Leaderboard, identifier_comes_from_the_settings_and_bad_ones_are_refused) {
     std::string dir = ::testing::TempDir() + "/garrison-board-settings";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/settings.json") << R"({"leaderboard":{"LEADERBOARDS_SCORE":"CgkIabcdefghijEAQQ"}})";
+    std::ofstream(dir + "/settings.json")
+        << R"({"leaderboard":{"LEADERBOARDS_SCORE":"CgkIabcdefghijEAQQ"}})";
     {
         BoardWorld b(true, dir);
         b.report(3);
@@ -113,7 +116,8 @@ TEST(Leaderboard, identifier_comes_from_the_settings_and_bad_ones_are_refused) {
         w.open(kScene);
         FAIL() << "a malformed identifier was taken";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("/leaderboard/LEADERBOARDS_SCORE"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("/leaderboard/LEADERBOARDS_SCORE"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -123,14 +127,16 @@ TEST(Leaderboard, identifier_comes_from_the_settings_and_bad_ones_are_refused) {
 TEST(Leaderboard, the_board_ranks_the_players_best_among_the_rivals) {
     std::string dir = ::testing::TempDir() + "/garrison-board-rivals";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/settings.json") << R"({"leaderboard":{"LEADERBOARDS_SCORE":"CgkIabcdefghijEAQQ"},
+    std::ofstream(dir + "/settings.json")
+        << R"({"leaderboard":{"LEADERBOARDS_SCORE":"CgkIabcdefghijEAQQ"},
         "simulatedServices":{"playerName":"Me","rivals":[{"name":"Ann","score":50},{"name":"Bo","score":300},
                                                          {"name":"Cy","score":120}]}})";
     BoardWorld b(true, dir);
     using Entry = GameServicesClient::BoardEntry;
     auto load = [&](int count) {
         std::optional<std::pair<bool, std::vector<Entry>>> got;
-        b.board->loadBoard(count, [&](bool ok, std::vector<Entry> e) { got.emplace(ok, std::move(e)); });
+        b.board->loadBoard(count,
+                           [&](bool ok, std::vector<Entry> e) { got.emplace(ok, std::move(e)); });
         b.w.frames(60);
         EXPECT_TRUE(got) << "no answer";
         return got.value_or(std::pair<bool, std::vector<Entry>>{});

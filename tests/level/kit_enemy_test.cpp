@@ -58,9 +58,11 @@ std::string squad(int damage) {
     std::string out;
     const char* at[] = {"[0, 0, 12]", "[12, 0, 0]", "[0, 0, -12]", "[-12, 0, 0]"};
     for (int i = 0; i < 4; ++i)
-        out += R"({"name": "S)" + std::to_string(i) + R"(", "layer": 13, "position": )" + at[i] +
-               R"(, "components": [{"type": "KitEnemy", "speed": 2, "attackRange": 2, "attackInterval": 1.5,
-                   "attackDamage": )" + std::to_string(damage) + "}]},";
+        out +=
+            R"({"name": "S)" + std::to_string(i) + R"(", "layer": 13, "position": )" + at[i] +
+            R"(, "components": [{"type": "KitEnemy", "speed": 2, "attackRange": 2, "attackInterval": 1.5,
+                   "attackDamage": )" +
+            std::to_string(damage) + "}]},";
     return out;
 }
 
@@ -86,9 +88,11 @@ TEST(KitEnemy, a_group_arriving_together_spreads_its_blows_and_each_seed_its_own
         ASSERT_EQ(first.size(), 4u) << "one blow each within an interval of arriving";
         EXPECT_GE(first.front(), 300);
         std::map<int, int> perFrame;
-        for (int f : first) ++perFrame[f];
+        for (int f : first)
+            ++perFrame[f];
         EXPECT_LT(std::max_element(perFrame.begin(), perFrame.end(),
-                                   [](auto& a, auto& b) { return a.second < b.second; })->second,
+                                   [](auto& a, auto& b) { return a.second < b.second; })
+                      ->second,
                   4)
             << "the four do not swing as one";
         patterns.insert(first);
@@ -97,7 +101,9 @@ TEST(KitEnemy, a_group_arriving_together_spreads_its_blows_and_each_seed_its_own
 }
 
 TEST(KitEnemy, blows_follow_one_interval_apart) {
-    Level w({.extra = R"({"name": "S", "layer": 13, "position": [0, 0, 3], "components": [{"type": "KitEnemy",
+    Level w(
+        {.extra =
+             R"({"name": "S", "layer": 13, "position": [0, 0, 3], "components": [{"type": "KitEnemy",
         "attackRange": 2, "attackDamage": 1, "attackInterval": 1.5}]},)"});
     std::vector<int> at = strikes(w, 60 * 8, 1);
     ASSERT_GE(at.size(), 4u);
@@ -168,7 +174,6 @@ TEST(KitEnemy, both_kinds_of_enemy_count_into_one_total) {
     EXPECT_EQ(w.profile().getInt("KILLS"), 1); // Keeper's own count, stored last
 }
 
-
 // --- a crowd keeps apart ------------------------------------------------------------------------
 
 // `count` soldiers in a queue (0.4 m apart, closer than they may stand) from the gate at `gate`
@@ -181,7 +186,8 @@ std::string queue(const std::string& prefix, int count, double gate, const std::
         out += R"({"name": ")" + prefix + std::to_string(i) + R"(", "layer": 13, "position": [)" +
                std::to_string(r * std::sin(a)) + ", 0, " + std::to_string(r * std::cos(a)) +
                R"(], "components": [{"type": "KitEnemy", "speed": 2.5, "attackRange": 2,
-                   "attackDamage": 1)" + more + "}]},";
+                   "attackDamage": 1)" +
+               more + "}]},";
     }
     return out;
 }
@@ -204,7 +210,8 @@ double closestPair(Level& w) {
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
             if (!all[i]->dead() && !all[j]->dead())
-                best = std::min(best, flat(all[i]->object().position(), all[j]->object().position()));
+                best =
+                    std::min(best, flat(all[i]->object().position(), all[j]->object().position()));
     return best;
 }
 

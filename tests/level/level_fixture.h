@@ -23,7 +23,8 @@ struct LevelOptions {
 };
 
 // The reward summary panel with its five labels, as the level and the summary's own tests hold it.
-inline const std::string kRewardPanel = R"({"name": "rewardPanel", "active": false, "components": [{"type": "CompleteReward",
+inline const std::string kRewardPanel =
+    R"({"name": "rewardPanel", "active": false, "components": [{"type": "CompleteReward",
     "killsText": "killsText", "headkillBText": "headkillBText",
     "MultikillBonusText": "MultikillBonusText", "MissiOnrewardText": "MissiOnrewardText",
     "TotalRewardText": "TotalRewardText"}],
@@ -72,7 +73,8 @@ inline std::string miniLevel(const LevelOptions& o = {}) {
          "children": [{"name": "popupObject", "active": false, "children": [
              {"name": "PopUpHeading", "components": [{"type": "Text"}]},
              {"name": "PopUpDesc", "components": [{"type": "Text"}]}]}]},
-        )" + kRewardPanel + R"(]},
+        )" +
+           kRewardPanel + R"(]},
       {"name": "finalWave", "active": false},
       {"name": "AdManager", "components": [{"type": "AdManager"}]}]})";
 }

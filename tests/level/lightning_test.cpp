@@ -116,7 +116,8 @@ TEST(Lightning, a_gate_closed_while_hidden_stays_closed_when_shown_again) {
     w.setFields(sky, R"({"canflicker": false})");
     w.obj("Sky").setActive(true);
     EXPECT_EQ(w.field(sky, "canflicker"), "false");
-    for (const Spell& s : watch(w, light, 60)) EXPECT_FALSE(s.on) << "a flash through a closed gate";
+    for (const Spell& s : watch(w, light, 60))
+        EXPECT_FALSE(s.on) << "a flash through a closed gate";
 }
 
 TEST(Lightning, without_a_light_it_says_so_once) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/gun_rotation_menu.h"
 #include "menu/garage_orbit_view.h"
+#include "menu/gun_rotation_menu.h"
 #include "platform/core/codecs.h"
 #include "platform/core/object.h"
 #include "tests/support/fixture.h"

@@ -9,8 +9,8 @@
 
 #include "menu/main_menu.h"
 #include "platform/profile/profile_store.h"
-#include "tests/support/failing_vfs.h"
 #include "tests/profile/profile_fixture.h"
+#include "tests/support/failing_vfs.h"
 #include "tests/support/fixture.h"
 
 namespace garrison {

@@ -126,8 +126,8 @@ const Action kActions[] = {
     {"inverting_the_look", [](Menu& m) { m.press("SettingButton"); }, "InvertLookButton",
      "SettingNotSaved", [](Menu& m) { EXPECT_FALSE(m.w.profile().has("InvertLook")); },
      [](Menu& m) { EXPECT_EQ(m.w.profile().getInt("InvertLook"), 1); }},
-    {"lowering_the_music_volume", [](Menu& m) { m.press("SettingButton"); }, "MusicVolumeDownButton",
-     "SettingNotSaved",
+    {"lowering_the_music_volume", [](Menu& m) { m.press("SettingButton"); },
+     "MusicVolumeDownButton", "SettingNotSaved",
      [](Menu& m) {
          EXPECT_FALSE(m.w.profile().has("MusicVolume"));
          EXPECT_EQ(m.w.get<Slider>("MusicVolumeSlider").value, 1.0f);

@@ -13,15 +13,24 @@ namespace {
 
 // A key does not turn back into a bare name, so the store cannot read it with the other type,
 // and it stores only values of its own type, straight away or in a batch.
-static_assert(!std::is_invocable_v<decltype(&ProfileStore::getString), const ProfileStore&, IntKey>);
-static_assert(!std::is_invocable_v<decltype(&ProfileStore::getInt), const ProfileStore&, StringKey>);
+static_assert(
+    !std::is_invocable_v<decltype(&ProfileStore::getString), const ProfileStore&, IntKey>);
+static_assert(
+    !std::is_invocable_v<decltype(&ProfileStore::getInt), const ProfileStore&, StringKey>);
 template <class Key, class Target, class Value>
-constexpr bool canSet = requires(Key key, Target& target, Value value) { key.set(target, value); };
-static_assert(canSet<IntKey, ProfileStore::Batch, int> && canSet<StringKey, ProfileStore, const char*>);
-static_assert(!canSet<StringKey, ProfileStore, int> && !canSet<StringKey, ProfileStore::Batch, int>);
-static_assert(!canSet<IntKey, ProfileStore, const char*> && !canSet<IntKey, ProfileStore::Batch, const char*>);
+constexpr bool canSet = requires(Key key, Target& target, Value value) {
+    key.set(target, value);
+};
+static_assert(canSet<IntKey, ProfileStore::Batch, int> &&
+              canSet<StringKey, ProfileStore, const char*>);
+static_assert(!canSet<StringKey, ProfileStore, int> &&
+              !canSet<StringKey, ProfileStore::Batch, int>);
+static_assert(!canSet<IntKey, ProfileStore, const char*> &&
+              !canSet<IntKey, ProfileStore::Batch, const char*>);
 
-std::unique_ptr<ProfileStore> memoryStore() { return ProfileStore::open(":memory:", [](std::string_view) {}); }
+std::unique_ptr<ProfileStore> memoryStore() {
+    return ProfileStore::open(":memory:", [](std::string_view) {});
+}
 
 TEST(ProfileKeys, gun_keys_are_gun_and_the_decimal_number) {
     for (int n = 0; n < keys::gunCount; ++n)
@@ -46,7 +55,8 @@ TEST(ProfileKeys, the_pending_reward_is_stored_by_its_name_and_read_back) {
 }
 
 TEST(ProfileKeys, only_the_exact_names_are_a_pending_reward) {
-    for (const char* stored : {"", "coinreward", "CoinReward ", " AmmoReward", "Health", "HealthRewards"}) {
+    for (const char* stored :
+         {"", "coinreward", "CoinReward ", " AmmoReward", "Health", "HealthRewards"}) {
         auto store = memoryStore();
         store->setString("RewardType", stored);
         EXPECT_EQ(pendingReward(*store), RewardType::None) << '"' << stored << '"';

@@ -13,7 +13,8 @@ class ShowOnUpdate : public Component {
 public:
     ObjectRef target;
     void update() override {
-        if (Object* o = target.get(); o && !o->activeSelf()) o->setActive(true);
+        if (Object* o = target.get(); o && !o->activeSelf())
+            o->setActive(true);
     }
     static void describe(Describer<ShowOnUpdate>& d) { d.field("target", &ShowOnUpdate::target); }
 };
@@ -24,7 +25,8 @@ public:
     int generations = 0;
     void onDestroy() override {
         journal().push_back("destroy generation " + std::to_string(generations));
-        if (generations <= 0) return;
+        if (generations <= 0)
+            return;
         Object* copy = engine().instantiate(object());
         copy->get<RespawnOnDestroy>()->generations = generations - 1;
     }
@@ -41,7 +43,8 @@ public:
     }
 };
 
-TEST(EngineRules, an_object_shown_by_a_per_frame_step_gets_no_late_step_before_its_first_activation) {
+TEST(EngineRules,
+     an_object_shown_by_a_per_frame_step_gets_no_late_step_before_its_first_activation) {
     RulesWorld w;
     w.open(R"({"name":"T","objects":[
         {"name":"Switch","components":[{"type":"TestShowOnUpdate","target":"Late"}]},
@@ -63,8 +66,9 @@ TEST(EngineRules, unloading_a_scene_destroys_what_its_destroy_steps_leave_behind
     journal().clear();
     w.open(R"({"name":"New","objects":[]})", "new.json");
     // every copy a destroy step made got its own destroy step, down to the last generation
-    EXPECT_EQ(journal(), (std::vector<std::string>{"destroy generation 3", "destroy generation 2",
-                                                   "destroy generation 1", "destroy generation 0"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"destroy generation 3", "destroy generation 2",
+                                        "destroy generation 1", "destroy generation 0"}));
     EXPECT_EQ(w.engine->find("Spawner"), nullptr);
     EXPECT_EQ(w.engine->find("Spawner(1)"), nullptr);
     ASSERT_NE(w.engine->currentScene(), nullptr);

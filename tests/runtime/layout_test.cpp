@@ -16,12 +16,48 @@ TEST(LayoutTest, anchors_pivot_position_and_size_place_the_element) {
         glm::vec2 anchorMin, anchorMax, pivot, position, size;
         Box expected;
     } cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {{540, 310}, {740, 410}}},
-        {"top right corner, moved in", {1, 0}, {1, 0}, {1, 0}, {-20, 16}, {400, 300}, {{860, 16}, {1260, 316}}},
-        {"bottom left, pivot at its own corner", {0, 1}, {0, 1}, {0, 1}, {30, -28}, {250, 60}, {{30, 632}, {280, 692}}},
-        {"stretched across the top, 64 high", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 64}, {{0, 0}, {1280, 64}}},
-        {"filling, inset by 18 each side", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-36, -36}, {{18, 18}, {1262, 702}}},
-        {"filling, moved down and shortened", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 32}, {0, -64}, {{0, 64}, {1280, 720}}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {{540, 310}, {740, 410}}},
+        {"top right corner, moved in",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {-20, 16},
+         {400, 300},
+         {{860, 16}, {1260, 316}}},
+        {"bottom left, pivot at its own corner",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {30, -28},
+         {250, 60},
+         {{30, 632}, {280, 692}}},
+        {"stretched across the top, 64 high",
+         {0, 0},
+         {1, 0},
+         {0.5f, 0},
+         {0, 0},
+         {0, 64},
+         {{0, 0}, {1280, 64}}},
+        {"filling, inset by 18 each side",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-36, -36},
+         {{18, 18}, {1262, 702}}},
+        {"filling, moved down and shortened",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 32},
+         {0, -64},
+         {{0, 64}, {1280, 720}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,11 +102,11 @@ TEST(LayoutTest, format_puts_words_around_the_value) {
         {"Time left {} s", "-1250", "Time left -1,250 s"},
         {"", "1250", "1,250"},
         {"Loading {} %", "78", "Loading 78 %"},
-        {"{}", "x 3", "x 3"},                      // not a number: as it is
+        {"{}", "x 3", "x 3"},                         // not a number: as it is
         {"Rounds: {}", "30 / 60", "Rounds: 30 / 60"}, // two numbers: as they are
         {"{} of {}", "5", "5 of 5"},
-        {"Version 2", "7", "Version 2"},           // a format without a place for the value
-        {"Left {", "7", "Left {"},                 // a lone brace stays
+        {"Version 2", "7", "Version 2"}, // a format without a place for the value
+        {"Left {", "7", "Left {"},       // a lone brace stays
         {"Coins: {}", "-", "Coins: -"},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,8 @@ TEST(Lifecycle, creation_steps_all_run_before_any_enable_and_start_waits_for_the
     EXPECT_EQ(w.probe("A").other.get(), &w.obj("B"));
 
     w.frames(1);
-    std::vector<std::string> first = {"awake A",  "awake B",  "enable A",     "enable B",
-                                      "start A",  "start B",  "update A",     "update B",
+    std::vector<std::string> first = {"awake A",      "awake B",     "enable A", "enable B",
+                                      "start A",      "start B",     "update A", "update B",
                                       "lateUpdate A", "lateUpdate B"};
     EXPECT_EQ(journal(), first);
 }
@@ -130,7 +130,8 @@ TEST(Lifecycle, destroy_takes_effect_at_the_end_of_the_frame_and_references_read
 
 TEST(Lifecycle, destroy_after_a_delay_counts_game_time) {
     ProbeWorld w;
-    w.open(R"({"name":"T","objects":[{"name":"A","components":[{"type":"TestProbe","label":"A"}]}]})");
+    w.open(
+        R"({"name":"T","objects":[{"name":"A","components":[{"type":"TestProbe","label":"A"}]}]})");
     w.engine->destroy(w.obj("A"), 1.0);
     w.frames(59);
     EXPECT_NE(w.engine->find("A"), nullptr);
@@ -200,7 +201,7 @@ TEST(Lifecycle, instantiate_names_copies_and_points_references_into_the_copy) {
     EXPECT_EQ(pa->other.get(), a->children().at(0)); // inside the copy: the copy's own
     EXPECT_EQ(&pa->text->object(), a->children().at(0));
     EXPECT_EQ(pa->text->text, "bang");
-    EXPECT_EQ(pa2->other.get(), &w.obj("Target")); // outside: the same object
+    EXPECT_EQ(pa2->other.get(), &w.obj("Target"));            // outside: the same object
     EXPECT_EQ(w.probe("Soldier").other.get(), &w.obj("Gun")); // the template is untouched
 
     // creation steps at once, the first activation in the next frame

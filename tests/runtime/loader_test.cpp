@@ -42,7 +42,8 @@ const BadScene kBadScenes[] = {
      "/objects/3/components/0/clip/loud", "unknown field \"loud\""},
     {"number out of range", withComponent(R"({"type":"Slider","value":1e300})"),
      "/objects/3/components/0/value", "out of range"},
-    {"integer given a fraction", withComponent(R"({"type":"TestProbe","label":"x","destroyAtCreation":1})"),
+    {"integer given a fraction",
+     withComponent(R"({"type":"TestProbe","label":"x","destroyAtCreation":1})"),
      "/objects/3/components/0/destroyAtCreation", "expected a boolean, got 1"},
     {"unknown enumeration name", withComponent(R"({"type":"Collider","shape":"cone"})"),
      "/objects/3/components/0/shape", "unknown name \"cone\" (expected one of box, sphere)"},
@@ -52,57 +53,65 @@ const BadScene kBadScenes[] = {
      "/objects/3/components/0/other", "no object named \"Nowhere\""},
     {"missing path", withComponent(R"({"type":"TestProbe","other":"Label/Inner"})"),
      "/objects/3/components/0/other", "no object named \"Label/Inner\""},
-    {"referenced object lacks the component", withComponent(R"({"type":"TestProbe","text":"Empty"})"),
-     "/objects/3/components/0/text", "object \"Empty\" has no Text"},
+    {"referenced object lacks the component",
+     withComponent(R"({"type":"TestProbe","text":"Empty"})"), "/objects/3/components/0/text",
+     "object \"Empty\" has no Text"},
     {"reference that is not a name", withComponent(R"({"type":"TestProbe","other":5})"),
      "/objects/3/components/0/other", "expected an object name, got 5"},
     {"click binding without a dot", withComponent(R"({"type":"Button","onClick":"Tick"})"),
      "/objects/3/components/0/onClick", "expected \"Type.Operation\", got \"Tick\""},
     {"click binding to an unknown type", withComponent(R"({"type":"Button","onClick":"Menu.Buy"})"),
      "/objects/3/components/0/onClick", "unknown component type \"Menu\""},
-    {"click binding to an unknown operation", withComponent(R"({"type":"Button","onClick":"TestProbe.Fly"})"),
+    {"click binding to an unknown operation",
+     withComponent(R"({"type":"Button","onClick":"TestProbe.Fly"})"),
      "/objects/3/components/0/onClick", "unknown operation \"Fly\" of TestProbe"},
-    {"bad JSON", "{\"name\":\"Bad\",\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]}", "line 3, column 18",
-     "not valid JSON"},
+    {"bad JSON", "{\"name\":\"Bad\",\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]}",
+     "line 3, column 18", "not valid JSON"},
     {"cut-off JSON", "{\"name\":\"Bad\", \"objects\": [", "line 1, column 28", "not valid JSON"},
     // found by the fuzzer: the parser throws a different kind of error for this
-    {"number too large for a double", "{\"name\":\"Bad\",\n \"objects\": [1e99999]}", "line 2, column 14",
-     "not valid JSON (a number too large for a double)"},
+    {"number too large for a double", "{\"name\":\"Bad\",\n \"objects\": [1e99999]}",
+     "line 2, column 14", "not valid JSON (a number too large for a double)"},
     {"duplicate key in a component", withComponent(R"({"type":"Text","text":"A","text":"B"})"),
      "/objects/3/components/0/text", "duplicate key"},
-    {"duplicate key at the top", R"({"name":"Bad","objects":[],"name":"Worse"})", "/name", "duplicate key"},
-    {"duplicate key in a list of objects", R"({"name":"Bad","objects":[{"name":"A"},{"name":"B","tag":"x","tag":"y"}]})",
+    {"duplicate key at the top", R"({"name":"Bad","objects":[],"name":"Worse"})", "/name",
+     "duplicate key"},
+    {"duplicate key in a list of objects",
+     R"({"name":"Bad","objects":[{"name":"A"},{"name":"B","tag":"x","tag":"y"}]})",
      "/objects/1/tag", "duplicate key"},
     {"not an object", "[1, 2]", "/", "a scene file holds a JSON object, got a list"},
     {"unknown top-level key", R"({"name":"Bad","object":[]})", "/object", "unknown key \"object\""},
     {"no scene name", R"({"objects":[]})", "/name", "the scene needs a name"},
-    {"objects not a list", R"({"name":"Bad","objects":{}})", "/objects", "expected a list of objects"},
+    {"objects not a list", R"({"name":"Bad","objects":{}})", "/objects",
+     "expected a list of objects"},
     {"object without a name", R"({"name":"Bad","objects":[{"name":"A","children":[{}]}]})",
      "/objects/0/children/0/name", "every object needs a name"},
     {"name with a slash", R"({"name":"Bad","objects":[{"name":"A/B"}]})", "/objects/0/name",
      "an object name cannot hold \"/\""},
     {"unknown object key", R"({"name":"Bad","objects":[{"name":"A","colour":"red"}]})",
      "/objects/0/colour", "unknown key \"colour\" of an object"},
-    {"bad position", R"({"name":"Bad","objects":[{"name":"A","position":[1,2]}]})", "/objects/0/position",
-     "expected a list of three numbers"},
+    {"bad position", R"({"name":"Bad","objects":[{"name":"A","position":[1,2]}]})",
+     "/objects/0/position", "expected a list of three numbers"},
     {"bad layer", R"({"name":"Bad","objects":[{"name":"A","layer":40}]})", "/objects/0/layer",
      "expected a layer number from 0 to 31, got 40"},
-    {"bad active flag", R"({"name":"Bad","objects":[{"name":"A","active":"yes"}]})", "/objects/0/active",
-     "expected a boolean, got \"yes\""},
-    {"bad enabled flag", withComponent(R"({"type":"Text","enabled":0})"), "/objects/3/components/0/enabled",
-     "expected a boolean, got 0"},
+    {"bad active flag", R"({"name":"Bad","objects":[{"name":"A","active":"yes"}]})",
+     "/objects/0/active", "expected a boolean, got \"yes\""},
+    {"bad enabled flag", withComponent(R"({"type":"Text","enabled":0})"),
+     "/objects/3/components/0/enabled", "expected a boolean, got 0"},
     {"key with a slash in the pointer", withComponent(R"({"type":"Text","a/b":1})"),
      "/objects/3/components/0/a~1b", "unknown field \"a/b\" of Text"},
     // the parser would stop at the NUL and take the record before it for the whole file
-    {"a NUL byte after the record", std::string(R"({"name":"Bad","objects":[]})") + '\0' + R"(, "x": 1})",
-     "line 1, column 28", "a NUL byte"},
-    {"an integer past 64 bits", R"({"name":"Bad","objects":[{"name":"A","layer":18446744073709551615}]})",
-     "/objects/0/layer", "got 18446744073709551615"},
+    {"a NUL byte after the record",
+     std::string(R"({"name":"Bad","objects":[]})") + '\0' + R"(, "x": 1})", "line 1, column 28",
+     "a NUL byte"},
+    {"an integer past 64 bits",
+     R"({"name":"Bad","objects":[{"name":"A","layer":18446744073709551615}]})", "/objects/0/layer",
+     "got 18446744073709551615"},
 };
 
 TEST(Loader, a_bad_file_names_the_file_the_place_and_the_reason_and_loads_nothing) {
     ProbeWorld w;
-    w.open(R"({"name":"Good","objects":[{"name":"Keep","components":[{"type":"Text","text":"kept"}]}]})");
+    w.open(
+        R"({"name":"Good","objects":[{"name":"Keep","components":[{"type":"Text","text":"kept"}]}]})");
     for (const BadScene& c : kBadScenes) {
         SCOPED_TRACE(c.what);
         journal().clear();
@@ -160,7 +169,8 @@ TEST(Loader, a_sound_file_sets_fields_references_and_object_keys) {
 
 TEST(Loader, progress_climbs_to_one_as_the_steps_run) {
     std::string text = R"({"name":"Many","objects":[)";
-    for (int i = 0; i < 200; ++i) text += std::string(i ? "," : "") + R"({"name":"O)" + std::to_string(i) + "\"}";
+    for (int i = 0; i < 200; ++i)
+        text += std::string(i ? "," : "") + R"({"name":"O)" + std::to_string(i) + "\"}";
     text += "]}";
     ProbeWorld w;
     auto loader = SceneLoader::fromText(text, "many.json");
@@ -184,8 +194,10 @@ TEST(Loader, deep_nesting_is_refused_with_a_clear_error) {
     // objects nested past the limit: the engine walks trees recursively
     std::string deep = R"({"name":"Deep","objects":[)";
     int levels = SceneLoader::kMaxDepth + 1;
-    for (int i = 0; i < levels; ++i) deep += R"({"name":"N","children":[)";
-    for (int i = 0; i < levels; ++i) deep += "]}";
+    for (int i = 0; i < levels; ++i)
+        deep += R"({"name":"N","children":[)";
+    for (int i = 0; i < levels; ++i)
+        deep += "]}";
     deep += "]}";
     try {
         SceneLoader::fromText(deep, "deep.json")->finish();
@@ -196,20 +208,25 @@ TEST(Loader, deep_nesting_is_refused_with_a_clear_error) {
     }
     // at the limit it loads
     std::string ok = R"({"name":"Deep","objects":[)";
-    for (int i = 0; i < SceneLoader::kMaxDepth; ++i) ok += R"({"name":"N","children":[)";
-    for (int i = 0; i < SceneLoader::kMaxDepth; ++i) ok += "]}";
+    for (int i = 0; i < SceneLoader::kMaxDepth; ++i)
+        ok += R"({"name":"N","children":[)";
+    for (int i = 0; i < SceneLoader::kMaxDepth; ++i)
+        ok += "]}";
     ok += "]}";
     w.open(ok);
     w.frames(1);
 
     // JSON nested a hundred thousand deep anywhere in the file
-    std::string arrays = R"({"name":"Deep","objects":[{"name":"A","components":[{"type":"Text","text":)" +
-                         std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+    std::string arrays =
+        R"({"name":"Deep","objects":[{"name":"A","components":[{"type":"Text","text":)" +
+        std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
     EXPECT_THROW(SceneLoader::fromText(arrays, "arrays.json")->finish(), SceneError);
     std::string unclosed = std::string(100000, '[');
     EXPECT_THROW(SceneLoader::fromText(unclosed, "unclosed.json")->finish(), SceneError);
-    std::string records = R"({"name":"Deep","objects":[{"name":"A","components":[{"type":"AudioSource","clip":)";
-    for (int i = 0; i < 100000; ++i) records += R"({"name":)";
+    std::string records =
+        R"({"name":"Deep","objects":[{"name":"A","components":[{"type":"AudioSource","clip":)";
+    for (int i = 0; i < 100000; ++i)
+        records += R"({"name":)";
     EXPECT_THROW(SceneLoader::fromText(records, "records.json")->finish(), SceneError);
 }
 

@@ -57,7 +57,8 @@ TEST(Physics, trigger_contacts_start_once_per_touch_and_name_the_other_tag) {
 class PopOnContact : public Component {
 public:
     void onTriggerEnter(Object& other) override {
-        if (other.tag() == "Terrain") engine().destroy(object());
+        if (other.tag() == "Terrain")
+            engine().destroy(object());
     }
     static void describe(Describer<PopOnContact>&) {}
 };
@@ -93,13 +94,14 @@ TEST(Physics, explosion_force_falls_off_with_distance_and_stops_at_the_radius) {
     auto& nearBody = w.get<Rigidbody>("Near");
     auto& farBody = w.get<Rigidbody>("Far");
     auto& centre = w.get<Rigidbody>("Centre");
-    for (Rigidbody* b : {&nearBody, &farBody, &centre}) b->addExplosionForce(5000, {0, 0, 0}, 5);
+    for (Rigidbody* b : {&nearBody, &farBody, &centre})
+        b->addExplosionForce(5000, {0, 0, 0}, 5);
     // 5000 * (1 - 2/5) over one 0.02 s step, on 2 kg: 30 m/s away from the centre
     EXPECT_NEAR(nearBody.velocity.x, 30.0, 1e-9);
     EXPECT_NEAR(nearBody.velocity.y, 0.0, 1e-12);
     EXPECT_EQ(farBody.velocity, glm::dvec3(0.0));
     EXPECT_NEAR(centre.velocity.y, 100.0, 1e-9); // at the centre itself: straight up, full force
-    w.frames(30); // moves in game time
+    w.frames(30);                                // moves in game time
     EXPECT_NEAR(w.obj("Near").position().x, 2 + 30 * 0.5, 1e-6);
     w.engine->setTimeScale(0);
     w.frames(30);

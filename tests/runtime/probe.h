@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component.h"
-#include "platform/engine/engine.h"
-#include "platform/core/object.h"
-#include "platform/core/routine.h"
 #include "platform/audio/audio.h"
 #include "platform/core/codecs.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui.h"
@@ -24,13 +24,15 @@ inline std::vector<std::string>& journal() {
 
 inline bool journalHas(const std::string& line) {
     for (auto& l : journal())
-        if (l == line) return true;
+        if (l == line)
+            return true;
     return false;
 }
 
 inline int journalCount(const std::string& line) {
     int n = 0;
-    for (auto& l : journal()) n += l == line;
+    for (auto& l : journal())
+        n += l == line;
     return n;
 }
 
@@ -38,7 +40,8 @@ inline int journalCount(const std::string& line) {
 inline int journalAt(const std::string& line) {
     auto& j = journal();
     for (size_t i = 0; i < j.size(); ++i)
-        if (j[i] == line) return static_cast<int>(i);
+        if (j[i] == line)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -59,20 +62,25 @@ public:
 
     void awake() override {
         note("awake");
-        if (surviveLoads) engine().dontDestroyOnLoad(object());
-        if (destroyAtCreation) engine().destroy(object());
+        if (surviveLoads)
+            engine().dontDestroyOnLoad(object());
+        if (destroyAtCreation)
+            engine().destroy(object());
     }
     void onEnable() override { note("enable"); }
     void start() override {
         note("start");
-        if (tickEvery > 0) startRoutine(Ticking());
+        if (tickEvery > 0)
+            startRoutine(Ticking());
     }
     void update() override {
         gameSeconds += engine().time().delta;
-        if (logUpdates) note("update");
+        if (logUpdates)
+            note("update");
     }
     void lateUpdate() override {
-        if (logUpdates) note("lateUpdate");
+        if (logUpdates)
+            note("lateUpdate");
     }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 class ContentDir {
 public:
     explicit ContentDir(const std::vector<std::pair<std::string, std::string>>& scenes) {
-        root_ = fs::temp_directory_path() /
-                ("garrison-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        root_ = fs::temp_directory_path() / ("garrison-scenes-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(counter()++));
         fs::create_directories(root_ / "scenes");
         std::string list;
         for (auto& [file, text] : scenes) {
@@ -40,8 +40,10 @@ private:
 std::string bigScene(const std::string& name, int objects) {
     std::string s = R"({"name":")" + name + R"(","objects":[)";
     for (int i = 0; i < objects; ++i) {
-        if (i) s += ",";
-        s += R"({"name":"O)" + std::to_string(i) + R"(","components":[{"type":"Text","text":"x"}]})";
+        if (i)
+            s += ",";
+        s +=
+            R"({"name":"O)" + std::to_string(i) + R"(","components":[{"type":"Text","text":"x"}]})";
     }
     return s + "]}";
 }
@@ -153,8 +155,10 @@ TEST(Scenes, async_load_reports_rising_progress_then_switches_when_done) {
 }
 
 TEST(Scenes, async_load_of_a_bad_scene_fails_and_keeps_the_current_one) {
-    ContentDir content({{"First.json", kFirst},
-                        {"Bad.json", R"({"name":"Bad","objects":[{"name":"X","components":[{"type":"Nope"}]}]})"}});
+    ContentDir content(
+        {{"First.json", kFirst},
+         {"Bad.json",
+          R"({"name":"Bad","objects":[{"name":"X","components":[{"type":"Nope"}]}]})"}});
     ProbeWorld w(content.path());
     w.engine->openScene(0);
     auto op = w.engine->loadSceneAsync("Bad");

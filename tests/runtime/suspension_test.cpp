@@ -102,7 +102,8 @@ TEST(Suspension, the_game_is_suspended_while_any_reason_holds) {
 TEST(Suspension, raised_during_a_frame_it_holds_from_the_next_one) {
     SuspendWorld w;
     // raised at the frame's start, as an advert shown by a step of that frame would be
-    int id = w.engine->addFrameHook([&](const FrameTime&) { w.engine->setSuspended(Suspension::advert, true); });
+    int id = w.engine->addFrameHook(
+        [&](const FrameTime&) { w.engine->setSuspended(Suspension::advert, true); });
     int updates = w.updates();
     w.frames(1);
     EXPECT_EQ(w.updates(), updates + 1);

@@ -155,7 +155,8 @@ TEST(Time, bad_scheduling_requests_are_refused_with_a_log_line) {
     EXPECT_FALSE(p.invoke("Nothing", 1));
     EXPECT_TRUE(w.logged("cannot schedule TestProbe.Nothing: no such operation without arguments"));
     EXPECT_FALSE(p.invokeRepeating("Tick", 1, 0));
-    EXPECT_TRUE(w.logged("cannot repeat TestProbe.Tick every 0 seconds: the period must be above 0"));
+    EXPECT_TRUE(
+        w.logged("cannot repeat TestProbe.Tick every 0 seconds: the period must be above 0"));
 }
 
 TEST(Time, strange_delays_neither_stall_the_schedule_nor_spin) {

@@ -3,14 +3,14 @@
 // seed, no content folder unless asked, and the log kept in memory.
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "game/register_game.h"
 #include "platform/engine/engine.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
-#include "game/register_game.h"
 
 namespace garrison::testing {
 
@@ -35,22 +35,26 @@ public:
         std::remove(file.c_str());
     }
     void frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) engine->runFrame(dt);
+        for (int i = 0; i < n; ++i)
+            engine->runFrame(dt);
     }
     Object& obj(const std::string& name) {
         Object* o = engine->find(name);
-        if (!o) throw std::runtime_error("no object " + name);
+        if (!o)
+            throw std::runtime_error("no object " + name);
         return *o;
     }
     template <class T>
     T& get(const std::string& name) {
         T* t = obj(name).get<T>();
-        if (!t) throw std::runtime_error("no component on " + name);
+        if (!t)
+            throw std::runtime_error("no component on " + name);
         return *t;
     }
     bool logged(const std::string& line) const {
         for (auto& l : log)
-            if (l == line) return true;
+            if (l == line)
+                return true;
         return false;
     }
     ProfileStore& profile() { return engine->profile(); }

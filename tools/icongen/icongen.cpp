@@ -24,8 +24,8 @@ struct Colour {
     double r, g, b;
     std::string hex() const {
         char s[8];
-        std::snprintf(s, sizeof s, "#%02x%02x%02x", int(std::lround(r * 255)), int(std::lround(g * 255)),
-                      int(std::lround(b * 255)));
+        std::snprintf(s, sizeof s, "#%02x%02x%02x", int(std::lround(r * 255)),
+                      int(std::lround(g * 255)), int(std::lround(b * 255)));
         return s;
     }
 };
@@ -44,7 +44,8 @@ struct Shape {
         case roundedSquare: { // inset a, corner radius b
             double lo = a + b, hi = kUnits - a - b;
             double dx = std::max({lo - x, 0.0, x - hi}), dy = std::max({lo - y, 0.0, y - hi});
-            return x >= a && x <= kUnits - a && y >= a && y <= kUnits - a && dx * dx + dy * dy <= b * b;
+            return x >= a && x <= kUnits - a && y >= a && y <= kUnits - a &&
+                   dx * dx + dy * dy <= b * b;
         }
         case ring: { // centre (a, b), radius c, width d
             double r = std::hypot(x - a, y - b);
@@ -62,21 +63,25 @@ struct Shape {
         char s[256];
         switch (kind) {
         case roundedSquare:
-            std::snprintf(s, sizeof s, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"/>", a,
-                          a, kUnits - 2 * a, kUnits - 2 * a, b, colour.hex().c_str());
+            std::snprintf(
+                s, sizeof s,
+                "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"/>", a, a,
+                kUnits - 2 * a, kUnits - 2 * a, b, colour.hex().c_str());
             break;
         case ring:
-            std::snprintf(s, sizeof s,
-                          "<circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"none\" stroke=\"%s\" stroke-width=\"%g\"/>", a,
-                          b, c, colour.hex().c_str(), d);
+            std::snprintf(
+                s, sizeof s,
+                "<circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"none\" stroke=\"%s\" stroke-width=\"%g\"/>",
+                a, b, c, colour.hex().c_str(), d);
             break;
         case bar:
-            std::snprintf(s, sizeof s, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"/>", a, b, c, d,
-                          colour.hex().c_str());
+            std::snprintf(s, sizeof s,
+                          "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"/>", a, b,
+                          c, d, colour.hex().c_str());
             break;
         case disc:
-            std::snprintf(s, sizeof s, "<circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>", a, b, c,
-                          colour.hex().c_str());
+            std::snprintf(s, sizeof s, "<circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>", a, b,
+                          c, colour.hex().c_str());
             break;
         }
         return s;
@@ -102,7 +107,8 @@ std::vector<Shape> design() {
 bool writeSvg(const fs::path& file, const std::vector<Shape>& shapes) {
     std::ofstream out(file, std::ios::binary);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
-    for (const Shape& s : shapes) out << "  " << s.svg() << "\n";
+    for (const Shape& s : shapes)
+        out << "  " << s.svg() << "\n";
     out << "</svg>\n";
     return bool(out);
 }
@@ -117,10 +123,12 @@ bool writePng(const fs::path& file, const std::vector<Shape>& shapes, int size) 
             std::array<double, 4> sum{}; // premultiplied
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    double x = (px + (sx + 0.5) / kSamples) * step, y = (py + (sy + 0.5) / kSamples) * step;
+                    double x = (px + (sx + 0.5) / kSamples) * step,
+                           y = (py + (sy + 0.5) / kSamples) * step;
                     const Shape* top = nullptr;
                     for (const Shape& s : shapes)
-                        if (s.inside(x, y)) top = &s;
+                        if (s.inside(x, y))
+                            top = &s;
                     if (top) {
                         sum[0] += top->colour.r;
                         sum[1] += top->colour.g;
@@ -131,7 +139,8 @@ bool writePng(const fs::path& file, const std::vector<Shape>& shapes, int size) 
             unsigned char* p = &rgba[(size_t(py) * size_t(size) + size_t(px)) * 4];
             const double alpha = sum[3] / (kSamples * kSamples);
             for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<unsigned char>(alpha > 0 ? std::lround(255 * sum[c] / sum[3]) : 0);
+                p[c] =
+                    static_cast<unsigned char>(alpha > 0 ? std::lround(255 * sum[c] / sum[3]) : 0);
             p[3] = static_cast<unsigned char>(std::lround(255 * alpha));
         }
     return stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4) != 0;

@@ -70,7 +70,8 @@ Track spin(int node, glm::vec3 axis, std::vector<float> times, const std::vector
     return t;
 }
 
-Track slide(int node, glm::vec3 base, std::vector<float> times, const std::vector<glm::vec3>& offsets) {
+Track slide(int node, glm::vec3 base, std::vector<float> times,
+            const std::vector<glm::vec3>& offsets) {
     Track t{node, Path::translation, std::move(times), {}};
     for (auto& o : offsets)
         t.values.push_back(vecKey(base + o));
@@ -126,8 +127,10 @@ Model soldier(const Look& look) {
     r.part(U, chest, r.at(chest) + glm::vec3(0, 0.09f, 0), wide({0.46f, 0.26f, 0.25f}));
     if (look.vest) // the heavy's is a breastplate down to the belt
         r.part(*look.vest, chest,
-               r.at(chest) + glm::vec3(0, look.shoulderPads ? -0.02f : 0.06f, 0.12f + 0.06f * (b - 1)),
-               wide(look.shoulderPads ? glm::vec3(0.4f, 0.36f, 0.06f) : glm::vec3(0.34f, 0.2f, 0.05f)));
+               r.at(chest) +
+                   glm::vec3(0, look.shoulderPads ? -0.02f : 0.06f, 0.12f + 0.06f * (b - 1)),
+               wide(look.shoulderPads ? glm::vec3(0.4f, 0.36f, 0.06f)
+                                      : glm::vec3(0.34f, 0.2f, 0.05f)));
     if (look.shoulderPads)
         for (float sx : {-1.0f, 1.0f})
             r.part(P::armour, chest, r.at(chest) + glm::vec3(sx * 0.24f * b, 0.2f, 0),
@@ -222,7 +225,8 @@ Model soldier(const Look& look) {
     attack.tracks.push_back(spin(C, Y, ta, {0, 28, -18, -10, 0}));
     attack.tracks.push_back(spin(S, X, ta, {0, -10, 22, 14, 0}));
     attack.tracks.push_back(
-        slide(H, hipsAt, ta, {{0, 0, 0}, {0, -0.02f, -0.08f}, {0, -0.06f, 0.2f}, {0, -0.04f, 0.12f}, {0, 0, 0}}));
+        slide(H, hipsAt, ta,
+              {{0, 0, 0}, {0, -0.02f, -0.08f}, {0, -0.06f, 0.2f}, {0, -0.04f, 0.12f}, {0, 0, 0}}));
     attack.tracks.push_back(spin(TL, X, ta, {0, 5, -35, -25, 0}));
     attack.tracks.push_back(spin(SL, X, ta, {0, 10, 30, 20, 0}));
     attack.tracks.push_back(spin(TR, X, ta, {0, 0, 20, 12, 0}));
@@ -341,16 +345,18 @@ Rig crawlerRig() {
     // slowly, the head sweeping the ground ahead and the tail still. It never walks.
     Animation guard{"guard", {}};
     const std::vector<float> tg{0, 1.5f, 3, 4.5f, 6};
-    guard.tracks.push_back(slide(Bn, bodyAt, tg,
-                                 {{0, -0.14f, 0}, {0, -0.12f, 0}, {0, -0.14f, 0}, {0, -0.12f, 0},
-                                  {0, -0.14f, 0}}));
+    guard.tracks.push_back(
+        slide(Bn, bodyAt, tg,
+              {{0, -0.14f, 0}, {0, -0.12f, 0}, {0, -0.14f, 0}, {0, -0.12f, 0}, {0, -0.14f, 0}}));
     guard.tracks.push_back(spin(Bn, X, tg, {4, 3, 4, 3, 4}));
     guard.tracks.push_back(spin(Hn, Y, tg, {-25, 0, 25, 0, -25}));
     guard.tracks.push_back(spin(Jn, X, tg, {0, 6, 0, 6, 0}));
     guard.tracks.push_back(spin(Tn, Y, tg, {4, -4, 4, -4, 4}));
     for (int i = 0; i < 4; ++i) {
-        guard.tracks.push_back(spin(hip(i), X, {0, 6}, {i < 2 ? -25.0f : 25.0f, i < 2 ? -25.0f : 25.0f}));
-        guard.tracks.push_back(spin(knee(i), X, {0, 6}, {i < 2 ? 40.0f : -10.0f, i < 2 ? 40.0f : -10.0f}));
+        guard.tracks.push_back(
+            spin(hip(i), X, {0, 6}, {i < 2 ? -25.0f : 25.0f, i < 2 ? -25.0f : 25.0f}));
+        guard.tracks.push_back(
+            spin(knee(i), X, {0, 6}, {i < 2 ? 40.0f : -10.0f, i < 2 ? 40.0f : -10.0f}));
     }
 
     // a trot: diagonal pairs move together, two strides a second
@@ -459,8 +465,8 @@ std::vector<Entry> characterModels() {
          }},
         {"characters/soldier_scout.glb",
          [] {
-             return soldier({&P::enemyOrange, &P::enemyBrown, &P::enemyDark, nullptr,
-                             Headgear::cap, 0.86f, false});
+             return soldier({&P::enemyOrange, &P::enemyBrown, &P::enemyDark, nullptr, Headgear::cap,
+                             0.86f, false});
          }},
         {"characters/crawler.glb", crawler},
         {"characters/crawler_body.glb", crawlerBody},

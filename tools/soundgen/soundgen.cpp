@@ -45,7 +45,9 @@ private:
     uint64_t state_;
 };
 
-Samples silence(double seconds) { return Samples(static_cast<size_t>(seconds * kRate), 0.0f); }
+Samples silence(double seconds) {
+    return Samples(static_cast<size_t>(seconds * kRate), 0.0f);
+}
 
 double env(double t, double attack, double decay) {
     if (t < 0)
@@ -156,8 +158,8 @@ Samples gunshot(uint64_t seed, double length, double body, double crack, double 
         double t = static_cast<double>(i) / kRate;
         double thump = std::sin(2 * kPi * thumpHz * t * (1 - 0.4 * std::min(t / 0.15, 1.0))) *
                        env(t, 0.001, 0.06) * thumpGain;
-        s[i] = static_cast<float>(bright[i] * env(t, 0.0005, crack) + dark[i] * env(t, 0.002, body) +
-                                  thump);
+        s[i] = static_cast<float>(bright[i] * env(t, 0.0005, crack) +
+                                  dark[i] * env(t, 0.002, body) + thump);
     }
     reverb(s, roomMix);
     normalise(s, 0.9);
@@ -198,7 +200,8 @@ Samples footstep(uint64_t seed) {
     Samples s = silence(0.22);
     for (size_t i = 0; i < s.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
-        s[i] = static_cast<float>(rng.next() * (env(t, 0.003, 0.025) + 0.5 * env(t - 0.045, 0.004, 0.03)));
+        s[i] = static_cast<float>(rng.next() *
+                                  (env(t, 0.003, 0.025) + 0.5 * env(t - 0.045, 0.004, 0.03)));
     }
     lowPass(s, 900);
     reverb(s, 0.1);
@@ -259,8 +262,8 @@ Samples explosion(uint64_t seed) {
         double n = rng.next();
         low += 0.08 * (n - low);
         rumble += 0.01 * (n - rumble);
-        double boom = std::sin(2 * kPi * 48 * t * (1 - 0.5 * std::min(t / 0.8, 1.0))) *
-                      env(t, 0.004, 0.35);
+        double boom =
+            std::sin(2 * kPi * 48 * t * (1 - 0.5 * std::min(t / 0.8, 1.0))) * env(t, 0.004, 0.35);
         s[i] = static_cast<float>(n * env(t, 0.001, 0.05) * 0.6 + low * env(t, 0.005, 0.4) * 3 +
                                   rumble * env(t, 0.05, 0.9) * 12 + boom * 0.9);
     }
@@ -322,7 +325,8 @@ Samples chime(const std::vector<double>& notes, double step, double decay, doubl
             if (t < 0)
                 continue;
             double f = notes[k];
-            s[i] += static_cast<float>((std::sin(2 * kPi * f * t) + 0.3 * std::sin(2 * kPi * 2 * f * t) +
+            s[i] += static_cast<float>((std::sin(2 * kPi * f * t) +
+                                        0.3 * std::sin(2 * kPi * 2 * f * t) +
                                         0.12 * std::sin(2 * kPi * 3.01 * f * t)) *
                                        env(t, 0.002, decay));
         }
@@ -336,10 +340,12 @@ Samples chime(const std::vector<double>& notes, double step, double decay, doubl
 // ---------------------------------------------------------------------------------------------
 // Music
 
-double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 struct Track {
-    double seconds;                         // the clip's length, as the scene files give it
+    double seconds; // the clip's length, as the scene files give it
     double bpm;
     int root;                               // MIDI note of the key's root
     std::vector<std::array<int, 3>> chords; // intervals above the root, one chord a bar
@@ -399,8 +405,9 @@ Samples music(const Track& track) {
                 Samples k = silence(0.3);
                 for (size_t i = 0; i < k.size(); ++i) {
                     double u = static_cast<double>(i) / kRate;
-                    k[i] = static_cast<float>(std::sin(2 * kPi * (110 * std::exp(-u * 18) + 45) * u) *
-                                              env(u, 0.001, 0.12));
+                    k[i] =
+                        static_cast<float>(std::sin(2 * kPi * (110 * std::exp(-u * 18) + 45) * u) *
+                                           env(u, 0.001, 0.12));
                 }
                 addAt(drums, k, t, 0.55);
             }
@@ -408,8 +415,9 @@ Samples music(const Track& track) {
                 Samples sn = silence(0.25);
                 for (size_t i = 0; i < sn.size(); ++i) {
                     double u = static_cast<double>(i) / kRate;
-                    sn[i] = static_cast<float>((rng.next() * 0.8 + std::sin(2 * kPi * 190 * u) * 0.4) *
-                                               env(u, 0.001, 0.07));
+                    sn[i] =
+                        static_cast<float>((rng.next() * 0.8 + std::sin(2 * kPi * 190 * u) * 0.4) *
+                                           env(u, 0.001, 0.07));
                 }
                 highPass(sn, 300);
                 addAt(drums, sn, t, 0.3 * (0.5 + track.drive * 0.5));
@@ -417,7 +425,8 @@ Samples music(const Track& track) {
             for (int h = 0; h < 2; ++h) {
                 Samples hat = silence(0.06);
                 for (size_t i = 0; i < hat.size(); ++i)
-                    hat[i] = static_cast<float>(rng.next() * env(static_cast<double>(i) / kRate, 0.0005, 0.012));
+                    hat[i] = static_cast<float>(rng.next() *
+                                                env(static_cast<double>(i) / kRate, 0.0005, 0.012));
                 highPass(hat, 6000);
                 addAt(drums, hat, t + h * beat / 2, 0.12 * track.drive + 0.03);
             }
@@ -572,8 +581,14 @@ int main(int argc, char** argv) {
         {"shot-heavy", [] { return gunshot(7, 0.5, 0.05, 0.01, 95, 0.9, 0.2); }},
         {"shot-launcher", [] { return gunshot(8, 1.0, 0.25, 0.03, 55, 1.2, 0.3); }},
         {"empty-click", [] { return click(20, 2400, 0.012, 0.1); }},
-        {"reload", [] { return mechanism(30, {{0.0, 900}, {0.35, 1300}, {0.62, 700}, {0.8, 1800}}, 1.1); }},
-        {"weapon-switch", [] { return mechanism(40, {{0.0, 1100}, {0.12, 1600}}, 0.35); }},
+        {"reload",
+         [] {
+             return mechanism(30, {{0.0, 900}, {0.35, 1300}, {0.62, 700}, {0.8, 1800}}, 1.1);
+         }},
+        {"weapon-switch",
+         [] {
+             return mechanism(40, {{0.0, 1100}, {0.12, 1600}}, 0.35);
+         }},
         {"footstep", [] { return footstep(50); }},
         // the kit's soldier and the war zone's creature
         {"soldier-attack", [] { return whoosh(60, 0.35, 500, 3200); }},
@@ -588,15 +603,43 @@ int main(int argc, char** argv) {
         {"wind", [] { return loopBed(101, 10.0, 80, 700, 0.0); }},
         // the interface
         {"ui-click", [] { return click(110, 1500, 0.01, 0.08); }},
-        {"coins", [] { return chime({1568, 2093, 2637}, 0.06, 0.12, 0.6); }},
-        {"purchase", [] { return chime({784, 988, 1175, 1568}, 0.08, 0.2, 0.9); }},
-        {"reward", [] { return chime({523, 659, 784, 1047, 1319}, 0.11, 0.35, 1.4); }},
-        {"denied", [] { return chime({330, 262}, 0.12, 0.15, 0.5); }},
+        {"coins",
+         [] {
+             return chime({1568, 2093, 2637}, 0.06, 0.12, 0.6);
+         }},
+        {"purchase",
+         [] {
+             return chime({784, 988, 1175, 1568}, 0.08, 0.2, 0.9);
+         }},
+        {"reward",
+         [] {
+             return chime({523, 659, 784, 1047, 1319}, 0.11, 0.35, 1.4);
+         }},
+        {"denied",
+         [] {
+             return chime({330, 262}, 0.12, 0.15, 0.5);
+         }},
         // music, at the lengths the scene files give
-        {"menu-theme", [] { return music({95, 96, 57, {{0, 4, 7}, {-3, 0, 4}, {5, 9, 12}, {7, 11, 14}}, 0.35, 200}); }},
-        {"war-drums", [] { return music({94, 120, 50, {{0, 3, 7}, {-2, 2, 5}, {-4, 0, 3}, {-5, -1, 2}}, 0.9, 201}); }},
-        {"desert-patrol", [] { return music({121, 104, 52, {{0, 3, 7}, {5, 8, 12}, {3, 7, 10}, {-2, 2, 5}}, 0.6, 202}); }},
-        {"last-stand", [] { return music({138, 132, 45, {{0, 3, 7}, {1, 5, 8}, {-4, 0, 3}, {-5, -1, 2}}, 1.0, 203}); }},
+        {"menu-theme",
+         [] {
+             return music(
+                 {95, 96, 57, {{0, 4, 7}, {-3, 0, 4}, {5, 9, 12}, {7, 11, 14}}, 0.35, 200});
+         }},
+        {"war-drums",
+         [] {
+             return music(
+                 {94, 120, 50, {{0, 3, 7}, {-2, 2, 5}, {-4, 0, 3}, {-5, -1, 2}}, 0.9, 201});
+         }},
+        {"desert-patrol",
+         [] {
+             return music(
+                 {121, 104, 52, {{0, 3, 7}, {5, 8, 12}, {3, 7, 10}, {-2, 2, 5}}, 0.6, 202});
+         }},
+        {"last-stand",
+         [] {
+             return music(
+                 {138, 132, 45, {{0, 3, 7}, {1, 5, 8}, {-4, 0, 3}, {-5, -1, 2}}, 1.0, 203});
+         }},
     };
 
     for (const Clip& clip : clips) {

@@ -44,7 +44,8 @@ struct Walker {
             for (size_t i = 0; i < l->size(); ++i) {
                 const std::string where = pointer + "/looks/" + std::to_string(i);
                 if (!(*l)[i].is_string() || (*l)[i].get<std::string>().empty())
-                    faults.push_back(sceneFile + ": " + where + ": a look needs the file of its model");
+                    faults.push_back(sceneFile + ": " + where +
+                                     ": a look needs the file of its model");
                 else
                     check((*l)[i].get<std::string>(), where);
             }

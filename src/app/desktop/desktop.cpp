@@ -24,8 +24,8 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
-#include "app/desktop/audio/sound_mixer.h"
 #include "app/console.h"
+#include "app/desktop/audio/sound_mixer.h"
 #include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
 #include "app/desktop/input/screen_events.h"
@@ -36,12 +36,12 @@
 #include "app/screens/interface.h"
 #include "app/screens/painter.h"
 #include "app/screens/screen_pass.h"
+#include "game/register_game.h"
 #include "platform/core/echo.h"
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
 #include "platform/input/input.h"
+#include "platform/kit/kit.h"
 #include "platform/ui/ui.h"
-#include "game/register_game.h"
 
 namespace garrison {
 
@@ -83,8 +83,8 @@ CommandFamily shotCommand(const std::string& dir, const int& width, const int& h
         std::string name = args[0];
         bool plain = !name.empty() && name[0] != '.';
         for (char c : name)
-            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
-                              c == '_' || c == '.');
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+                              c == '.');
         if (!plain)
             throw ConsoleError("shot: \"" + echo(name) +
                                "\" is not a plain file name (letters, digits, - _ . only)");
@@ -116,8 +116,8 @@ CommandFamily deviceCommand() {
             char* end = nullptr;
             double v = std::strtod(s.c_str(), &end);
             if (s.empty() || *end != '\0' || !(v >= lo && v <= hi))
-                throw ConsoleError("device: expected a number from " + std::to_string(lo) +
-                                   " to " + std::to_string(hi) + ", got \"" + echo(s) + "\"");
+                throw ConsoleError("device: expected a number from " + std::to_string(lo) + " to " +
+                                   std::to_string(hi) + ", got \"" + echo(s) + "\"");
             return v;
         };
         auto upOrDown = [](const std::string& s) {
@@ -137,7 +137,8 @@ CommandFamily deviceCommand() {
             ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
         } else if (a.size() == 3 && a[0] == "button") {
             if (a[1] != "left" && a[1] != "right")
-                throw ConsoleError("device button: expected left or right, got \"" + echo(a[1]) + "\"");
+                throw ConsoleError("device button: expected left or right, got \"" + echo(a[1]) +
+                                   "\"");
             bool down = upOrDown(a[2]);
             ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
             ev.button.button = a[1] == "left" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
@@ -153,7 +154,8 @@ CommandFamily deviceCommand() {
                       : a[2] == "up"   ? SDL_FINGERUP
                                        : 0;
             if (ev.type == 0)
-                throw ConsoleError("device finger: expected down, move or up, got \"" + echo(a[2]) + "\"");
+                throw ConsoleError("device finger: expected down, move or up, got \"" + echo(a[2]) +
+                                   "\"");
             ev.tfinger.fingerId = static_cast<SDL_FingerID>(number(a[1], 0, 1e9));
             ev.tfinger.x = static_cast<float>(number(a[3], 0, 1));
             ev.tfinger.y = static_cast<float>(number(a[4], 0, 1));
@@ -405,8 +407,9 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 // captured, the buttons fire (Controls); else the left one is a finger
                 if (!captured_ && ev.button.button == SDL_BUTTON_LEFT && !interfaceHasPointer)
-                    pointer_.press({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
-                                   world_->pick(ev.button.x, ev.button.y));
+                    pointer_.press(
+                        {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
+                        world_->pick(ev.button.x, ev.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT)
@@ -414,8 +417,9 @@ private:
                 break;
             case SDL_MOUSEMOTION:
                 if (!captured_)
-                    pointer_.motion({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
-                                    {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
+                    pointer_.motion(
+                        {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
+                        {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
                 break;
             case SDL_MOUSEWHEEL:
                 if (!captured_ && !interfaceHasPointer)
@@ -481,8 +485,8 @@ private:
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         screenPointer_.taken = ImGui::GetIO().WantCaptureMouse; // the developer overlay's window
-        painter_.begin(static_cast<float>(pointsWide), static_cast<float>(pointsHigh), pixelsPerPoint,
-                       &fonts_);
+        painter_.begin(static_cast<float>(pointsWide), static_cast<float>(pointsHigh),
+                       pixelsPerPoint, &fonts_);
     }
 
     void drawWorld_() {
@@ -533,8 +537,8 @@ private:
     // The level being played has the mouse; a popup, the pause, an advert or another window
     // gives it back, and the game's own cursor wish holds again.
     void followCapture_() {
-        bool capture = world_->throughPlayer() && !interface_.modalShown() &&
-                       !adverts_.onScreen() && focused_;
+        bool capture =
+            world_->throughPlayer() && !interface_.modalShown() && !adverts_.onScreen() && focused_;
         if (capture != captured_) {
             captured_ = capture;
             SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
@@ -578,8 +582,8 @@ private:
 
     int drawWidth_, drawHeight_;
     bool running_ = true;
-    bool captured_ = false;    // the mouse is the view's: relative mode, no cursor
-    bool hidden_ = false;      // minimised or hidden: the game is suspended, nothing is drawn
+    bool captured_ = false; // the mouse is the view's: relative mode, no cursor
+    bool hidden_ = false;   // minimised or hidden: the game is suspended, nothing is drawn
     bool fontNoticeShown_ = false;
     bool focused_ = true;
     bool cursorShown_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop front end: the game in an SDL2 window with an OpenGL 3 view, the screens of
-// src/app/screens over it and Dear ImGui's F1 developer overlay. `garrison play` fills DesktopOptions from its flags and returns runDesktop's status.
+// src/app/screens over it and Dear ImGui's F1 developer overlay. `garrison play` fills
+// DesktopOptions from its flags and returns runDesktop's status.
 #include <cstdint>
 #include <cstdio>
 #include <optional>

@@ -166,7 +166,8 @@ bool openWindow(Window& w, const DesktopOptions& o) {
     XErrorWatch watch;
     const std::string title = std::string("Garrison ") + kVersion;
     w.window = SDL_CreateWindow(title.c_str(), start.x.value_or(SDL_WINDOWPOS_CENTERED),
-                                start.y.value_or(SDL_WINDOWPOS_CENTERED), start.width, start.height, flags);
+                                start.y.value_or(SDL_WINDOWPOS_CENTERED), start.width, start.height,
+                                flags);
     if (!w.window) {
         std::fprintf(stderr, "garrison play: no window can be opened: %s\n", SDL_GetError());
         return false;
@@ -179,7 +180,8 @@ bool openWindow(Window& w, const DesktopOptions& o) {
         return false;
     }
     if (SDL_GL_MakeCurrent(w.window, w.context) != 0 || refused(watch, w.window)) {
-        std::fprintf(stderr, "garrison play: the OpenGL context cannot be used: %s\n", SDL_GetError());
+        std::fprintf(stderr, "garrison play: the OpenGL context cannot be used: %s\n",
+                     SDL_GetError());
         return false;
     }
     if (epoxy_gl_version() < 33) {
@@ -211,7 +213,8 @@ bool setUpImGui(Window& w) {
     style.Colors[ImGuiCol_WindowBg] = ImVec4(0.13f, 0.16f, 0.11f, 0.96f);
     style.Colors[ImGuiCol_PopupBg] = style.Colors[ImGuiCol_WindowBg];
     style.Colors[ImGuiCol_Border] = ImVec4(0.74f, 0.66f, 0.46f, 1.0f);
-    style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive] = ImVec4(0.70f, 0.33f, 0.17f, 1.0f);
+    style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive] =
+        ImVec4(0.70f, 0.33f, 0.17f, 1.0f);
     style.Colors[ImGuiCol_Button] = ImVec4(0.38f, 0.46f, 0.24f, 1.0f);
     style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.49f, 0.59f, 0.31f, 1.0f);
     style.Colors[ImGuiCol_ButtonActive] = ImVec4(0.20f, 0.24f, 0.12f, 1.0f);

@@ -21,7 +21,8 @@ constexpr std::uintmax_t kMaxStateFileBytes = 4096;
 constexpr int kMaxPosition = 100000; // a place no display reaches is not a place
 
 // A whole number in [lo, hi] under `key`, or a reason it is not one.
-std::optional<int> wholeIn(const nlohmann::json& j, const char* key, int lo, int hi, std::string& why) {
+std::optional<int> wholeIn(const nlohmann::json& j, const char* key, int lo, int hi,
+                           std::string& why) {
     auto it = j.find(key);
     if (it == j.end()) {
         why = std::string("\"") + key + "\" is missing";
@@ -33,8 +34,8 @@ std::optional<int> wholeIn(const nlohmann::json& j, const char* key, int lo, int
     }
     const auto v = it->get<long long>();
     if (v < lo || v > hi) {
-        why = std::string("\"") + key + "\" is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) +
-              ")";
+        why = std::string("\"") + key + "\" is out of range (" + std::to_string(lo) + " to " +
+              std::to_string(hi) + ")";
         return std::nullopt;
     }
     return static_cast<int>(v);
@@ -111,7 +112,8 @@ bool saveWindowState(const std::string& path, const WindowState& state, const St
     const fs::path file(path);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    nlohmann::json j = {{"width", state.width}, {"height", state.height}, {"fullscreen", state.fullscreen}};
+    nlohmann::json j = {
+        {"width", state.width}, {"height", state.height}, {"fullscreen", state.fullscreen}};
     if (state.x && state.y) {
         j["x"] = *state.x;
         j["y"] = *state.y;
@@ -122,7 +124,8 @@ bool saveWindowState(const std::string& path, const WindowState& state, const St
         out << j.dump(2) << '\n';
         out.flush();
         if (!out) {
-            log("window settings \"" + echo(path) + "\" not saved: cannot write " + echo(temporary.string()));
+            log("window settings \"" + echo(path) + "\" not saved: cannot write " +
+                echo(temporary.string()));
             fs::remove(temporary, ec);
             return false;
         }

@@ -22,7 +22,9 @@ constexpr Colour kButtonDown = rgba(51, 61, 31);
 constexpr Colour kBarBack = rgba(41, 74, 122, 138);
 constexpr Colour kBarFill = rgba(189, 168, 117);
 
-bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) { return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y; }
+bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y;
+}
 
 bool isVideo(AdKind k) {
     return k == AdKind::ChartboostRewarded || k == AdKind::OrvanVideo || k == AdKind::OrvanRewarded;
@@ -55,8 +57,8 @@ bool AdOverlay::escape(Engine& engine) {
     return true;
 }
 
-bool AdOverlay::button_(Painter& painter, const ScreenPointer& pointer, Choice which, const char* words,
-                        glm::vec2 at, float reference, float scale) {
+bool AdOverlay::button_(Painter& painter, const ScreenPointer& pointer, Choice which,
+                        const char* words, glm::vec2 at, float reference, float scale) {
     glm::vec2 pad = glm::vec2(14.0f, 8.0f) * scale;
     glm::vec2 size(wordsWidth(painter, words, reference, scale, which == Choice::leave) + pad.x * 2,
                    reference * scale + pad.y * 2);
@@ -66,8 +68,8 @@ bool AdOverlay::button_(Painter& painter, const ScreenPointer& pointer, Choice w
     bool held = over && pressed_ == which && pointer.down;
     Colour face = held ? kButtonDown : over ? kButtonHover : kButton;
     painter.fillRect(area.min, area.max, face, 6.0f * scale);
-    drawWords(painter, words, reference, scale, Layout::Align::center, area.min, area.max, which == Choice::leave,
-              false, kWords);
+    drawWords(painter, words, reference, scale, Layout::Align::center, area.min, area.max,
+              which == Choice::leave, false, kWords);
     if (pointer.pressed && over)
         pressed_ = which;
     return pointer.released && over && pressed_ == which;
@@ -92,7 +94,8 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     // the whole screen, as a real advert covers a phone's
     const float scale = interfaceScale(width, height);
     painter.fillRect(glm::vec2(0.0f), glm::vec2(width, height), kBackdrop, 8.0f * scale);
-    painter.strokeRect(glm::vec2(0.0f), glm::vec2(width, height), kEdge, 8.0f * scale, std::max(1.0f, 2.0f * scale));
+    painter.strokeRect(glm::vec2(0.0f), glm::vec2(width, height), kEdge, 8.0f * scale,
+                       std::max(1.0f, 2.0f * scale));
 
     const ServiceSettings& s = services.settings();
     bool video = isVideo(*kind);
@@ -102,8 +105,8 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     auto centred = [&](const char* text, bool bold, float reference, float y) {
         float w = wordsWidth(painter, text, reference, scale, bold);
         glm::vec2 a((width - w) * 0.5f, y * scale);
-        drawWords(painter, text, reference, scale, Layout::Align::left, a, a + glm::vec2(w + 1.0f, reference * scale * 1.2f),
-                  bold, false, kWords);
+        drawWords(painter, text, reference, scale, Layout::Align::left, a,
+                  a + glm::vec2(w + 1.0f, reference * scale * 1.2f), bold, false, kWords);
     };
     centred("ADVERT (simulated)", false, 22, 150);
     centred(network(*kind), true, 56, 200);
@@ -122,14 +125,15 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     glm::vec2 bar(width * 0.5f - 320 * scale, 370 * scale), barSize(640 * scale, 14 * scale);
     painter.fillRect(bar, bar + barSize, kBarBack, 6.0f * scale);
     if (fraction > 0)
-        painter.fillRect(bar, bar + glm::vec2(std::max(barSize.x * fraction, barSize.y), barSize.y), kBarFill,
-                         6.0f * scale);
+        painter.fillRect(bar, bar + glm::vec2(std::max(barSize.x * fraction, barSize.y), barSize.y),
+                         kBarFill, 6.0f * scale);
 
     // the player's way out, top right where adverts keep it
     Choice chosen = Choice::none;
     const char* out = rewarded ? "Skip (no reward)" : video ? "Skip" : "Close";
     float outWidth = wordsWidth(painter, out, 26, scale, true) + 28 * scale;
-    if (button_(painter, pointer, Choice::leave, out, glm::vec2(width - outWidth - 60 * scale, 24 * scale), 26, scale))
+    if (button_(painter, pointer, Choice::leave, out,
+                glm::vec2(width - outWidth - 60 * scale, 24 * scale), 26, scale))
         chosen = Choice::leave;
     if (video) {
         // stand-ins for the network, to try the game's answers to each result
@@ -137,8 +141,8 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
         glm::vec2 at(width * 0.5f - 200 * scale, 600 * scale);
         float askWidth = wordsWidth(painter, ask, 18, scale, false);
         float rowHeight = (18 + 16) * scale;
-        drawWords(painter, ask, 18, scale, Layout::Align::left, at, at + glm::vec2(askWidth + 1.0f, rowHeight), false,
-                  false, kWordsDim);
+        drawWords(painter, ask, 18, scale, Layout::Align::left, at,
+                  at + glm::vec2(askWidth + 1.0f, rowHeight), false, false, kWordsDim);
         at.x += askWidth + 10 * scale;
         if (button_(painter, pointer, Choice::finish, "Finish now", at, 18, scale))
             chosen = Choice::finish;

@@ -37,8 +37,8 @@ public:
 
 private:
     // A button drawn in the overlay's style; true when it was clicked (pressed and released on it).
-    bool button_(Painter& painter, const ScreenPointer& pointer, Choice which, const char* words, glm::vec2 at,
-                 float reference, float scale);
+    bool button_(Painter& painter, const ScreenPointer& pointer, Choice which, const char* words,
+                 glm::vec2 at, float reference, float scale);
 
     std::optional<AdKind> showing_; // the advert of the last frame, to time it
     double startedAt_ = 0;          // FrameTime::realTime seconds

@@ -217,7 +217,8 @@ const FontFace* FontAtlas::pick(bool bold, float referenceSize) const {
 }
 
 const Glyph& FontAtlas::glyph(const FontFace& face, uint32_t codepoint) const {
-    return glyphs_[static_cast<size_t>(face.firstGlyph) + static_cast<size_t>(glyphIndex(codepoint))];
+    return glyphs_[static_cast<size_t>(face.firstGlyph) +
+                   static_cast<size_t>(glyphIndex(codepoint))];
 }
 
 float FontAtlas::measure(const FontFace& face, float size, const char* begin,

@@ -11,7 +11,9 @@ constexpr Colour kGoldDark = rgba(176, 124, 28, 255);
 constexpr Colour kRed = rgba(214, 58, 48, 255);
 constexpr Colour kWhite = rgba(245, 242, 232, 255);
 
-glm::vec2 p(glm::vec2 at, float s, float x, float y) { return glm::vec2(at.x + x * s, at.y + y * s); }
+glm::vec2 p(glm::vec2 at, float s, float x, float y) {
+    return glm::vec2(at.x + x * s, at.y + y * s);
+}
 
 } // namespace
 
@@ -47,13 +49,14 @@ void drawIcon(Painter& d, Layout::Icon icon, glm::vec2 at, float s, Colour c) {
             float a = static_cast<float>(i) * 0.785398f;
             glm::vec2 dir(std::cos(a), std::sin(a));
             d.line(glm::vec2(mid.x + dir.x * s * 0.2f, mid.y + dir.y * s * 0.2f),
-                      glm::vec2(mid.x + dir.x * s * 0.44f, mid.y + dir.y * s * 0.44f), c, s * 0.14f);
+                   glm::vec2(mid.x + dir.x * s * 0.44f, mid.y + dir.y * s * 0.44f), c, s * 0.14f);
         }
         d.fillCircle(mid, s * 0.3f, c);
         d.fillCircle(mid, s * 0.12f, rgba(40, 44, 36, 255));
         return;
     case Layout::Icon::trophy:
-        d.fillRect(p(at, s, 0.25f, 0.12f), p(at, s, 0.75f, 0.5f), kGold, s * 0.2f, Painter::Corners::bottom);
+        d.fillRect(p(at, s, 0.25f, 0.12f), p(at, s, 0.75f, 0.5f), kGold, s * 0.2f,
+                   Painter::Corners::bottom);
         d.fillRect(p(at, s, 0.45f, 0.5f), p(at, s, 0.55f, 0.75f), kGold);
         d.fillRect(p(at, s, 0.3f, 0.75f), p(at, s, 0.7f, 0.88f), kGoldDark, s * 0.03f);
         d.strokeCircle(p(at, s, 0.22f, 0.28f), s * 0.1f, kGold, w);
@@ -76,7 +79,8 @@ void drawIcon(Painter& d, Layout::Icon icon, glm::vec2 at, float s, Colour c) {
         for (int i = 0; i < 3; ++i) {
             float x = 0.18f + 0.24f * static_cast<float>(i);
             d.fillRect(p(at, s, x, 0.4f), p(at, s, x + 0.16f, 0.88f), kGold, s * 0.02f);
-            d.fillTriangle(p(at, s, x, 0.4f), p(at, s, x + 0.16f, 0.4f), p(at, s, x + 0.08f, 0.14f), kGoldDark);
+            d.fillTriangle(p(at, s, x, 0.4f), p(at, s, x + 0.16f, 0.4f), p(at, s, x + 0.08f, 0.14f),
+                           kGoldDark);
         }
         return;
     case Layout::Icon::reload:
@@ -125,7 +129,8 @@ void drawIcon(Painter& d, Layout::Icon icon, glm::vec2 at, float s, Colour c) {
         return;
     case Layout::Icon::cart:
         d.line(p(at, s, 0.05f, 0.18f), p(at, s, 0.2f, 0.18f), c, w);
-        d.fillQuad(p(at, s, 0.2f, 0.28f), p(at, s, 0.92f, 0.28f), p(at, s, 0.8f, 0.62f), p(at, s, 0.3f, 0.62f), c);
+        d.fillQuad(p(at, s, 0.2f, 0.28f), p(at, s, 0.92f, 0.28f), p(at, s, 0.8f, 0.62f),
+                   p(at, s, 0.3f, 0.62f), c);
         d.fillCircle(p(at, s, 0.36f, 0.8f), s * 0.08f, c);
         d.fillCircle(p(at, s, 0.74f, 0.8f), s * 0.08f, c);
         return;

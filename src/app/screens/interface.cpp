@@ -49,11 +49,19 @@ bool isCaption(const Object& o) {
     return p && p->get<Button>() && !p->get<Text>() && captionOf(*p) == &o;
 }
 
-bool upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool lower(char c) { return c >= 'a' && c <= 'z'; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool upper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool lower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) { return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y; }
+bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    return p.x >= a.x && p.y >= a.y && p.x < b.x && p.y < b.y;
+}
 
 } // namespace
 
@@ -86,7 +94,8 @@ void readableName(const std::string& name, char* out, std::size_t size) {
         ends[count] = i;
         ++count;
     }
-    if (count > 1 && name.compare(starts[count - 1], ends[count - 1] - starts[count - 1], "Panel") == 0)
+    if (count > 1 &&
+        name.compare(starts[count - 1], ends[count - 1] - starts[count - 1], "Panel") == 0)
         --count;
     std::size_t at = 0;
     for (std::size_t w = 0; w < count && at + 1 < size; ++w) {
@@ -99,7 +108,7 @@ void readableName(const std::string& name, char* out, std::size_t size) {
             char c = name[k];
             if (!acronym)
                 c = (w == 0 && k == starts[w]) ? (lower(c) ? static_cast<char>(c - 'a' + 'A') : c)
-                                                : (upper(c) ? static_cast<char>(c - 'A' + 'a') : c);
+                                               : (upper(c) ? static_cast<char>(c - 'A' + 'a') : c);
             out[at++] = c;
         }
     }
@@ -110,24 +119,29 @@ void readableName(const std::string& name, char* out, std::size_t size) {
     out[at] = '\0';
 }
 
-void Interface::cover_(glm::vec2 a, glm::vec2 b) { covers_.emplace_back(a, b); }
-
-void Interface::drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b, bool bold, bool shadow,
-                           Colour colour) {
-    drawWords(*painter_, text, layout ? layout->fontSize : 22.0f, scale_, layout ? layout->align : Layout::Align::left,
-              a, b, bold, shadow, colour);
+void Interface::cover_(glm::vec2 a, glm::vec2 b) {
+    covers_.emplace_back(a, b);
 }
 
-float wordsWidth(const Painter& painter, const char* text, float reference, float scale, bool bold) {
+void Interface::drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b,
+                           bool bold, bool shadow, Colour colour) {
+    drawWords(*painter_, text, layout ? layout->fontSize : 22.0f, scale_,
+              layout ? layout->align : Layout::Align::left, a, b, bold, shadow, colour);
+}
+
+float wordsWidth(const Painter& painter, const char* text, float reference, float scale,
+                 bool bold) {
     const FontAtlas* fonts = painter.fonts();
     const FontFace* face = fonts ? fonts->pick(bold, reference) : nullptr;
     if (!face)
         return 0;
-    return fonts->measure(*face, reference * scale, text, text + std::char_traits<char>::length(text));
+    return fonts->measure(*face, reference * scale, text,
+                          text + std::char_traits<char>::length(text));
 }
 
-void drawWords(Painter& painter, const char* text, float reference, float scale, Layout::Align align, glm::vec2 a,
-               glm::vec2 b, bool bold, bool shadow, Colour colour) {
+void drawWords(Painter& painter, const char* text, float reference, float scale,
+               Layout::Align align, glm::vec2 a, glm::vec2 b, bool bold, bool shadow,
+               Colour colour) {
     const FontAtlas* fonts = painter.fonts();
     const FontFace* font = fonts ? fonts->pick(bold, reference) : nullptr;
     if (!*text || !font)
@@ -153,7 +167,8 @@ void drawWords(Painter& painter, const char* text, float reference, float scale,
             ++s;
     }
     float lineHeight = size * 1.2f;
-    float y = a.y + ((b.y - a.y) - lineHeight * static_cast<float>(lines)) * 0.5f + (lineHeight - size) * 0.5f;
+    float y = a.y + ((b.y - a.y) - lineHeight * static_cast<float>(lines)) * 0.5f +
+              (lineHeight - size) * 0.5f;
     for (int i = 0; i < lines; ++i, y += lineHeight) {
         float w = fonts->measure(*font, size, starts[i], ends[i]);
         float x = align == Layout::Align::left    ? a.x
@@ -168,7 +183,8 @@ void drawWords(Painter& painter, const char* text, float reference, float scale,
     }
 }
 
-void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a, glm::vec2 b, int layer) {
+void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a,
+                            glm::vec2 b, int layer) {
     const Button* button = o.get<Button>();
     bool enabled = button->interactable && button->enabled();
     // a dimmed button (out of reach) is drawn as an inert one but still takes its click
@@ -178,10 +194,12 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm
     float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
     Colour top = !looksOn ? kButtonOff : down ? kButtonDown : hovered ? kButtonHover : kButtonTop;
     Colour bottom = !looksOn ? kButtonOff : down ? kButtonDown : kButtonBottom;
-    painter_->fillRect(glm::vec2(a.x, a.y + 3 * scale_), glm::vec2(b.x, b.y + 3 * scale_), kShadow, round);
+    painter_->fillRect(glm::vec2(a.x, a.y + 3 * scale_), glm::vec2(b.x, b.y + 3 * scale_), kShadow,
+                       round);
     painter_->fillRect(a, b, bottom, round);
     painter_->fillRect(a, glm::vec2(b.x, (a.y + b.y) * 0.5f), top, round, Painter::Corners::top);
-    painter_->strokeRect(a, b, looksOn ? kPanelEdge : kInkDim, round, std::max(1.0f, 2.0f * scale_));
+    painter_->strokeRect(a, b, looksOn ? kPanelEdge : kInkDim, round,
+                         std::max(1.0f, 2.0f * scale_));
 
     char label[256];
     const Object* caption = o.get<Text>() ? nullptr : captionOf(o);
@@ -196,7 +214,8 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm
         float words = wordsWidth(*painter_, label, reference, scale_, true);
         bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
         float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
-        drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, looksOn ? kInk : kInkDim);
+        drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side,
+                 looksOn ? kInk : kInkDim);
         if (iconOnly)
             label[0] = '\0';
         else
@@ -207,7 +226,8 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm
     cover_(a, b);
 }
 
-void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, const Box& box, int layer) {
+void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, const Box& box,
+                             int layer) {
     glm::vec2 a = px_(box.min), b = px_(box.max);
     Layout::Style style = layout ? layout->style : Layout::Style::automatic;
     if (o.get<Button>()) {
@@ -222,10 +242,12 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     case Layout::Style::panel:
     case Layout::Style::popup: {
         float round = 10.0f * scale_;
-        painter_->fillRect(glm::vec2(a.x + 4 * scale_, a.y + 6 * scale_), glm::vec2(b.x + 4 * scale_, b.y + 6 * scale_),
-                             rgba(0, 0, 0, 110), round);
+        painter_->fillRect(glm::vec2(a.x + 4 * scale_, a.y + 6 * scale_),
+                           glm::vec2(b.x + 4 * scale_, b.y + 6 * scale_), rgba(0, 0, 0, 110),
+                           round);
         painter_->fillRect(a, b, kPanel, round);
-        painter_->fillRect(a, glm::vec2(b.x, a.y + 5 * scale_), kAccent, round, Painter::Corners::top);
+        painter_->fillRect(a, glm::vec2(b.x, a.y + 5 * scale_), kAccent, round,
+                           Painter::Corners::top);
         painter_->strokeRect(a, b, kPanelEdge, round, std::max(1.0f, 2.0f * scale_));
         cover_(a, b);
         break;
@@ -242,22 +264,26 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     bool hasWords = shownText(engine, o, words, sizeof words) && words[0];
     const Rect* rect = o.get<Rect>();
     const Slider* slider = o.get<Slider>();
-    bool bar = style == Layout::Style::bar || (style == Layout::Style::automatic && (rect || slider));
+    bool bar =
+        style == Layout::Style::bar || (style == Layout::Style::automatic && (rect || slider));
     glm::vec2 ta = a, tb = b;
     if (layout && layout->icon != Layout::Icon::none) {
         float side = std::min(b.y - a.y, layout->fontSize * 1.5f * scale_);
         if (!hasWords && !bar) {
             side = std::min(b.x - a.x, b.y - a.y);
-            drawIcon(*painter_, layout->icon, glm::vec2((a.x + b.x - side) * 0.5f, (a.y + b.y - side) * 0.5f), side, kInk);
+            drawIcon(*painter_, layout->icon,
+                     glm::vec2((a.x + b.x - side) * 0.5f, (a.y + b.y - side) * 0.5f), side, kInk);
             return;
         }
         if (bar) { // the icon stands before the bar's frame
-            drawIcon(*painter_, layout->icon, glm::vec2(a.x - side * 1.25f, (a.y + b.y - side) * 0.5f), side, kInk);
+            drawIcon(*painter_, layout->icon,
+                     glm::vec2(a.x - side * 1.25f, (a.y + b.y - side) * 0.5f), side, kInk);
         } else {
             // the words of a title or a heads-up label are bold: measured as they are drawn
             bool bold = style == Layout::Style::title || style == Layout::Style::hud;
             float x = layout->align == Layout::Align::right
-                          ? b.x - side * 1.3f - wordsWidth(*painter_, words, layout->fontSize, scale_, bold)
+                          ? b.x - side * 1.3f -
+                                wordsWidth(*painter_, words, layout->fontSize, scale_, bold)
                           : a.x;
             drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, kInk);
             if (layout->align != Layout::Align::right)
@@ -271,15 +297,19 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
         Colour colour = kBarSlider;
         if (slider && !rect) {
             float range = slider->maxValue - slider->minValue;
-            fill = range != 0.0f ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) * (b.x - a.x) : 0.0f;
+            fill = range != 0.0f
+                       ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) *
+                             (b.x - a.x)
+                       : 0.0f;
         } else if (rect) {
             // the rectangle's own width in interface units, kept inside its frame
             fill = std::clamp(rect->width * scale_, 0.0f, b.x - a.x);
             colour = kBarRect;
         }
         if (fill > 0)
-            painter_->fillRect(glm::vec2(a.x + edge, a.y + edge), glm::vec2(a.x + std::max(edge, fill - edge), b.y - edge),
-                                 colour, 3.0f * scale_);
+            painter_->fillRect(glm::vec2(a.x + edge, a.y + edge),
+                               glm::vec2(a.x + std::max(edge, fill - edge), b.y - edge), colour,
+                               3.0f * scale_);
         painter_->strokeRect(a, b, kPanelEdge, 4.0f * scale_, edge);
         if (slider && slider->interactable) // the player drags it (a volume)
             controls_.push_back({&o, a, b, layer, true});
@@ -290,7 +320,8 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
     if (hasWords) {
         bool title = style == Layout::Style::title;
         bool hud = style == Layout::Style::hud;
-        drawLabel_(words, layout, ta, tb, title || hud, title || hud, layout && layout->dimmed ? kInkDim : kInk);
+        drawLabel_(words, layout, ta, tb, title || hud, title || hud,
+                   layout && layout->dimmed ? kInkDim : kInk);
     }
 }
 
@@ -320,7 +351,8 @@ void Interface::drawBanner_(Engine& engine) {
         return;
     // the network's size in device pixels of the reference screen, scaled as everything else
     glm::vec2 display(painter_->width(), painter_->height());
-    float w = static_cast<float>(banner->width) * scale_, h = static_cast<float>(banner->height) * scale_;
+    float w = static_cast<float>(banner->width) * scale_,
+          h = static_cast<float>(banner->height) * scale_;
     float x = (display.x - w) * 0.5f, y = 0.0f;
     switch (banner->position) {
     case BannerPosition::Top:
@@ -347,7 +379,8 @@ void Interface::drawBanner_(Engine& engine) {
     glm::vec2 a(x, y), b(x + w, y + h);
     painter_->fillRect(a, b, rgba(0x9B, 0x30, 0xFF, 235));
     float size = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
-    drawWords(*painter_, "Advert banner (simulated)", size, scale_, Layout::Align::center, a, b, true, false, kInk);
+    drawWords(*painter_, "Advert banner (simulated)", size, scale_, Layout::Align::center, a, b,
+              true, false, kInk);
     cover_(a, b);
 }
 
@@ -411,7 +444,8 @@ void Interface::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     if (Object* held = pressed_.get(); held && pointer.down && held->get<Slider>())
         for (const Control& c : controls_)
             if (c.object.get() == held && c.max.x > c.min.x) {
-                float share = std::clamp((pointer.at.x - c.min.x) / (c.max.x - c.min.x), 0.0f, 1.0f);
+                float share =
+                    std::clamp((pointer.at.x - c.min.x) / (c.max.x - c.min.x), 0.0f, 1.0f);
                 engine.input().next().slides.push_back({held, share});
                 break;
             }

@@ -1,10 +1,10 @@
 #pragma once
-// The game's screens, drawn on the Painter from the scenes' own elements: every shown object under a root `Canvas` (and a shown root object that
-// carries a Layout, such as a wave announcement) sits where its Layout puts it, at the 1280x720
-// reference resolution scaled to the window, so nothing moves when another element shows or
-// hides. Popups (Layout style `popup`) are drawn last, above everything, with the screen dimmed
-// behind them, and only the topmost one's buttons take clicks. A click on a button taps its
-// object in the next frame, exactly as the console's `press` does.
+// The game's screens, drawn on the Painter from the scenes' own elements: every shown object under
+// a root `Canvas` (and a shown root object that carries a Layout, such as a wave announcement) sits
+// where its Layout puts it, at the 1280x720 reference resolution scaled to the window, so nothing
+// moves when another element shows or hides. Popups (Layout style `popup`) are drawn last, above
+// everything, with the screen dimmed behind them, and only the topmost one's buttons take clicks. A
+// click on a button taps its object in the next frame, exactly as the console's `press` does.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,10 +23,12 @@ class Object;
 // Words in a box: broken into lines at its width, the lines centred on its height and set to
 // its left, middle or right. `referenceSize` is the text's height in reference pixels, drawn
 // `scale` points each; `shadow` puts a dark copy under them. Nothing without a baked face.
-void drawWords(Painter& painter, const char* text, float referenceSize, float scale, Layout::Align align,
-               glm::vec2 a, glm::vec2 b, bool bold, bool shadow, Colour colour);
+void drawWords(Painter& painter, const char* text, float referenceSize, float scale,
+               Layout::Align align, glm::vec2 a, glm::vec2 b, bool bold, bool shadow,
+               Colour colour);
 // The width in points of one line of words, as drawWords sets it.
-float wordsWidth(const Painter& painter, const char* text, float referenceSize, float scale, bool bold);
+float wordsWidth(const Painter& painter, const char* text, float referenceSize, float scale,
+                 bool bold);
 
 // A person-readable name for an object, written into `out` (always terminated): "TOpBarPanel"
 // reads "Top bar", "gamePanel" "Game", "WatchADHealth" "Watch AD health". A trailing "Panel"
@@ -80,9 +82,10 @@ private:
     };
     void drawTree_(Engine& engine, Object& o, const Box& parent, int layer);
     void drawElement_(Engine& engine, Object& o, const Layout* layout, const Box& box, int layer);
-    void drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a, glm::vec2 b, int layer);
-    void drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b, bool bold, bool shadow,
-                    Colour colour);
+    void drawButton_(Engine& engine, Object& o, const Layout* layout, glm::vec2 a, glm::vec2 b,
+                     int layer);
+    void drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b, bool bold,
+                    bool shadow, Colour colour);
     void drawBanner_(Engine& engine);
     void cover_(glm::vec2 a, glm::vec2 b);
     glm::vec2 px_(glm::vec2 v) const { return v * scale_; }
@@ -92,9 +95,10 @@ private:
     float scale_ = 1.0f;
     std::vector<Control> controls_;
     std::vector<Modal> modals_;
-    std::vector<std::pair<glm::vec2, glm::vec2>> covers_; // where panels and buttons took the pointer
-    ObjectRef hovered_;                             // the control under the pointer last frame
-    ObjectRef pressed_;                             // the control the button went down on
+    std::vector<std::pair<glm::vec2, glm::vec2>>
+        covers_;        // where panels and buttons took the pointer
+    ObjectRef hovered_; // the control under the pointer last frame
+    ObjectRef pressed_; // the control the button went down on
     bool capturesPointer_ = false;
 };
 

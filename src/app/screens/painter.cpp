@@ -69,7 +69,8 @@ void Painter::arcPath_(glm::vec2 centre, float radius, float from, float to) {
 void Painter::point_(glm::vec2 p) {
     // a point on (or a rounding error away from) the last adds an edge without a direction,
     // whose normal would bend the fringe of the edges either side
-    if (!path_.empty() && std::fabs(p.x - path_.back().x) < 1e-3f && std::fabs(p.y - path_.back().y) < 1e-3f)
+    if (!path_.empty() && std::fabs(p.x - path_.back().x) < 1e-3f &&
+        std::fabs(p.y - path_.back().y) < 1e-3f)
         return;
     path_.push_back(p);
 }
@@ -103,7 +104,8 @@ void Painter::roundedPath_(glm::vec2 a, glm::vec2 b, float r, Corners corners) {
         point_(glm::vec2(a.x, b.y));
     }
     glm::vec2 first = path_.front(), last = path_.back();
-    if (path_.size() > 1 && std::fabs(first.x - last.x) < 1e-3f && std::fabs(first.y - last.y) < 1e-3f)
+    if (path_.size() > 1 && std::fabs(first.x - last.x) < 1e-3f &&
+        std::fabs(first.y - last.y) < 1e-3f)
         path_.pop_back();
 }
 

@@ -8,7 +8,9 @@
 
 namespace garrison {
 
-void AudioClip::describe(Describer<AudioClip>& d) { d.field("name", &AudioClip::name).field("length", &AudioClip::length); }
+void AudioClip::describe(Describer<AudioClip>& d) {
+    d.field("name", &AudioClip::name).field("length", &AudioClip::length);
+}
 
 void AudioSource::play() {
     playing_ = true;
@@ -22,13 +24,17 @@ void AudioSource::stop() {
 }
 
 void AudioSource::onEnable() {
-    if (playOnStart) play();
+    if (playOnStart)
+        play();
 }
 
-void AudioSource::onDisable() { playing_ = false; }
+void AudioSource::onDisable() {
+    playing_ = false;
+}
 
 void AudioSource::update() {
-    if (!playing_) return;
+    if (!playing_)
+        return;
     time_ += world().time().unscaledDelta;
     if (time_ >= clip.length) {
         if (loop && clip.length > 0) {
@@ -81,6 +87,8 @@ void ShowSounds::update() {
     }
 }
 
-void ShowSounds::describe(Describer<ShowSounds>& d) { d.field("cues", &ShowSounds::cues); }
+void ShowSounds::describe(Describer<ShowSounds>& d) {
+    d.field("cues", &ShowSounds::cues);
+}
 
 } // namespace garrison

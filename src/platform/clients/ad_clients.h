@@ -15,7 +15,15 @@ namespace garrison {
 
 // --- banner and interstitial client ---------------------------------------------------------
 
-enum class BannerPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class BannerPosition {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 
 struct AdSize {
     int width = 0;
@@ -39,7 +47,8 @@ public:
     // What the console shows for a field holding this client ("simulated AdMob").
     virtual std::string_view name() const = 0;
     // Creates the banner view for these values and loads an ad into it (shown once loaded).
-    virtual void requestBanner(const std::string& adUnitId, AdSize size, BannerPosition position) = 0;
+    virtual void requestBanner(const std::string& adUnitId, AdSize size,
+                               BannerPosition position) = 0;
     virtual bool hasBannerView() const = 0;
     virtual void showBanner() = 0;
     virtual void hideBanner() = 0;
@@ -57,13 +66,18 @@ template <>
 struct Codec<BannerInterstitialClient*> {
     static constexpr const char* name() { return "a banner and interstitial client"; }
     static void read(BannerInterstitialClient*&, const Json&, const Resolver&) {
-        throw ValueError("", "the banner and interstitial client is the engine's and cannot be set");
+        throw ValueError("",
+                         "the banner and interstitial client is the engine's and cannot be set");
     }
     static std::string text(const BannerInterstitialClient* v) {
         return v ? std::string(v->name()) : std::string("none");
     }
-    static Json json(const BannerInterstitialClient* v) { return v ? Json(text(v)) : Json(nullptr); }
-    static void copy(BannerInterstitialClient*& d, BannerInterstitialClient* s, const Remap&) { d = s; }
+    static Json json(const BannerInterstitialClient* v) {
+        return v ? Json(text(v)) : Json(nullptr);
+    }
+    static void copy(BannerInterstitialClient*& d, BannerInterstitialClient* s, const Remap&) {
+        d = s;
+    }
 };
 
 // --- Chartboost client ----------------------------------------------------------------------
@@ -114,7 +128,7 @@ public:
 } // namespace garrison
 
 namespace garrison {
-GARRISON_ENUM(BannerPosition, {"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3}, {"BottomLeft", 4},
-              {"BottomRight", 5}, {"Center", 6});
+GARRISON_ENUM(BannerPosition, {"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3},
+              {"BottomLeft", 4}, {"BottomRight", 5}, {"Center", 6});
 GARRISON_ENUM(ShowResult, {"Failed", 0}, {"Skipped", 1}, {"Finished", 2});
 } // namespace garrison

@@ -26,8 +26,9 @@ public:
     };
     // The top `count` entries of a leaderboard, best first, for a signed-in user; a signed-out
     // user or a failed request gets `success` false and no entries.
-    virtual void loadTopScores(const std::string& leaderboardId, int count,
-                               std::function<void(bool success, std::vector<BoardEntry> entries)> callback) = 0;
+    virtual void
+    loadTopScores(const std::string& leaderboardId, int count,
+                  std::function<void(bool success, std::vector<BoardEntry> entries)> callback) = 0;
 };
 
 } // namespace garrison

@@ -20,7 +20,8 @@ template <>
 struct Codec<Secret> {
     static constexpr const char* name() { return "a string"; }
     static void read(Secret& v, const Json& j, const Resolver&) {
-        if (!j.is_string()) throw ValueError("", "expected a string, got " + describeJson(j));
+        if (!j.is_string())
+            throw ValueError("", "expected a string, got " + describeJson(j));
         v.value = j.get<std::string>();
     }
     static std::string text(const Secret& v) { return v.masked(); }

@@ -30,18 +30,24 @@ class World;
 struct FrameTime;
 
 // The kinds of advert a simulated network loads, by their console names.
-enum class AdKind { AdmobInterstitial, ChartboostInterstitial, ChartboostRewarded, OrvanVideo, OrvanRewarded };
+enum class AdKind {
+    AdmobInterstitial,
+    ChartboostInterstitial,
+    ChartboostRewarded,
+    OrvanVideo,
+    OrvanRewarded
+};
 inline constexpr int kAdKindCount = 5;
 const char* adKindName(AdKind kind);
 std::optional<AdKind> adKindFromName(std::string_view name);
 
 // How the simulated services behave, read from the settings once per engine.
 struct ServiceSettings {
-    double loadLatency = 0.5;        // seconds of unscaled time from a load request to its result
+    double loadLatency = 0.5; // seconds of unscaled time from a load request to its result
     std::array<bool, kAdKindCount> fill{true, true, true, true, true};
-    double videoLength = 15;         // a video plays this long unless finished, skipped or failed
-    double interstitialLength = 5;   // an interstitial closes by itself after this long
-    int chartboostReward = 1;        // the reward amount the completed-video event carries
+    double videoLength = 15;       // a video plays this long unless finished, skipped or failed
+    double interstitialLength = 5; // an interstitial closes by itself after this long
+    int chartboostReward = 1;      // the reward amount the completed-video event carries
     bool videoAdsSupported = true;
     bool signedInAtStart = false;
     bool signInSucceeds = true;
@@ -55,7 +61,7 @@ struct ServiceSettings {
     std::vector<Rival> rivals = defaultRivals();
     std::string playerName = "You";
     static std::vector<Rival> defaultRivals();
-    int screenWidth = 1280;          // for the smart banner's size
+    int screenWidth = 1280; // for the smart banner's size
     int screenHeight = 720;
 
     // Throws std::runtime_error naming the file and the setting
@@ -96,7 +102,8 @@ public:
     // The sequence numbers asked of the game's ad manager, kept for the console.
     // Only the latest are kept, so a long session nobody asks grows nothing.
     void noteAdRequest(int sequence) {
-        if (adRequests_.size() >= kKeptRecords) adRequests_.erase(adRequests_.begin());
+        if (adRequests_.size() >= kKeptRecords)
+            adRequests_.erase(adRequests_.begin());
         adRequests_.push_back(sequence);
     }
     static constexpr size_t kKeptRecords = 256;
@@ -128,7 +135,9 @@ public:
     bool ready(AdKind kind) const { return kinds_[static_cast<int>(kind)].ready; }
     std::optional<BannerState> banner() const { return banner_; }
     // The extra parameters of the last banner or interstitial request.
-    const std::vector<std::pair<std::string, std::string>>& lastRequestExtras() const { return extras_; }
+    const std::vector<std::pair<std::string, std::string>>& lastRequestExtras() const {
+        return extras_;
+    }
 
     void tick(double now);
 
@@ -183,7 +192,8 @@ public:
 
     bool authenticated() const override { return authenticated_; }
     void authenticate(std::function<void(bool)> callback) override;
-    void reportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> callback) override;
+    void reportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool)> callback) override;
     void loadTopScores(const std::string& leaderboardId, int count,
                        std::function<void(bool, std::vector<BoardEntry>)> callback) override;
     // The board as the service keeps it: the rivals and the local user's best on that

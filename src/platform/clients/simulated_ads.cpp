@@ -31,10 +31,12 @@ public:
     }
     bool hasBannerView() const override { return ads_.banner_.has_value(); }
     void showBanner() override {
-        if (ads_.banner_) ads_.banner_->shown = true;
+        if (ads_.banner_)
+            ads_.banner_->shown = true;
     }
     void hideBanner() override {
-        if (ads_.banner_) ads_.banner_->shown = false;
+        if (ads_.banner_)
+            ads_.banner_->shown = false;
     }
 
     void requestInterstitial(const std::string& adUnitId) override {
@@ -54,7 +56,8 @@ public:
             world_.log("Interstitial is not ready yet.");
             return false;
         }
-        if (!ads_.putOnScreen_(AdKind::AdmobInterstitial, [this](ShowResult) { closed_(); })) return false;
+        if (!ads_.putOnScreen_(AdKind::AdmobInterstitial, [this](ShowResult) { closed_(); }))
+            return false;
         k.ready = false;
         shown_ = true;
         return true;
@@ -74,12 +77,14 @@ public:
     }
     // The network withdrew the loaded ad: the client sees it as a failed load.
     void dropped() {
-        if (hasInterstitial_ && !shown_) loadFinished(false);
+        if (hasInterstitial_ && !shown_)
+            loadFinished(false);
     }
 
 private:
     void load_() {
-        if (stopped_) return;
+        if (stopped_)
+            return;
         ads_.extras_ = {{kRequestColorKey, kRequestColorValue}};
         ads_.startLoad_(AdKind::AdmobInterstitial);
     }
@@ -116,18 +121,22 @@ public:
     bool hasCachedInterstitial(const std::string&) const override {
         return ads_.kind_(AdKind::ChartboostInterstitial).ready;
     }
-    void showInterstitial(const std::string&) override { show_(AdKind::ChartboostInterstitial, {}); }
+    void showInterstitial(const std::string&) override {
+        show_(AdKind::ChartboostInterstitial, {});
+    }
     void cacheRewardedVideo(const std::string&) override { cache_(AdKind::ChartboostRewarded); }
     bool hasCachedRewardedVideo(const std::string&) const override {
         return ads_.kind_(AdKind::ChartboostRewarded).ready;
     }
     void showRewardedVideo(const std::string& location) override {
         show_(AdKind::ChartboostRewarded, [this, location](ShowResult r) {
-            if (r != ShowResult::Finished) return; // skipped or failed: the network reports no completion
+            if (r != ShowResult::Finished)
+                return; // skipped or failed: the network reports no completion
             // Handlers may remove themselves while the event runs: call a snapshot.
             auto handlers = handlers_;
             for (auto& [id, h] : handlers)
-                if (handlers_.count(id)) h(location, ads_.settings_.chartboostReward);
+                if (handlers_.count(id))
+                    h(location, ads_.settings_.chartboostReward);
         });
     }
 
@@ -139,13 +148,17 @@ public:
 
 private:
     void cache_(AdKind k) {
-        if (!initialized_) return; // the SDK ignores requests before init
+        if (!initialized_)
+            return; // the SDK ignores requests before init
         ads_.startLoad_(k);
     }
     void show_(AdKind k, std::function<void(ShowResult)> onEnd) {
         auto& kind = ads_.kind_(k);
-        if (!initialized_ || !kind.ready) return;
-        if (!ads_.putOnScreen_(k, onEnd ? std::move(onEnd) : [](ShowResult) {})) return;
+        if (!initialized_ || !kind.ready)
+            return;
+        if (!ads_.putOnScreen_(
+                k, onEnd ? std::move(onEnd) : [](ShowResult) {}))
+            return;
         kind.ready = false;
     }
 
@@ -167,7 +180,8 @@ public:
     bool isSupported() const override { return ads_.supported_; }
     bool isInitialized() const override { return initialized_; }
     void initialize(const std::string& gameId) override {
-        if (!ads_.supported_) return;
+        if (!ads_.supported_)
+            return;
         gameId_ = gameId;
         initialized_ = true;
     }
@@ -177,23 +191,30 @@ public:
         return ads_.supported_ && k && ads_.kind_(*k).ready;
     }
     void show() override {
-        if (!isReady()) return;
-        if (ads_.putOnScreen_(AdKind::OrvanVideo, [](ShowResult) {})) ads_.kind_(AdKind::OrvanVideo).ready = false;
+        if (!isReady())
+            return;
+        if (ads_.putOnScreen_(AdKind::OrvanVideo, [](ShowResult) {}))
+            ads_.kind_(AdKind::OrvanVideo).ready = false;
     }
     void show(const std::optional<std::string>& zone, ShowOptions options) override {
         auto k = kindOf_(zone);
         auto cb = std::move(options.resultCallback);
-        if (k && isReady(zone) && ads_.putOnScreen_(*k, cb ? cb : [](ShowResult) {})) {
+        if (k && isReady(zone) &&
+            ads_.putOnScreen_(
+                *k, cb ? cb : [](ShowResult) {})) {
             ads_.kind_(*k).ready = false;
             return;
         }
-        if (cb) world_.post([cb = std::move(cb)] { cb(ShowResult::Failed); });
+        if (cb)
+            world_.post([cb = std::move(cb)] { cb(ShowResult::Failed); });
     }
 
 private:
     static std::optional<AdKind> kindOf_(const std::optional<std::string>& zone) {
-        if (!zone) return AdKind::OrvanVideo;
-        if (*zone == "rewardedVideo") return AdKind::OrvanRewarded;
+        if (!zone)
+            return AdKind::OrvanVideo;
+        if (*zone == "rewardedVideo")
+            return AdKind::OrvanRewarded;
         return std::nullopt; // a zone this game's service account does not have
     }
 
@@ -210,28 +231,41 @@ SimulatedAds::SimulatedAds(World& engine, const ServiceSettings& settings)
       adMob_(std::make_unique<SimAdMobClient>(*this, engine)),
       chartboost_(std::make_unique<SimChartboostClient>(*this)),
       videoAds_(std::make_unique<SimVideoAdClient>(*this, engine)) {
-    for (int i = 0; i < kAdKindCount; ++i) kinds_[i].fill = settings.fill[i];
+    for (int i = 0; i < kAdKindCount; ++i)
+        kinds_[i].fill = settings.fill[i];
     shown_.reserve(16);
 }
 
 SimulatedAds::~SimulatedAds() = default;
 
-BannerInterstitialClient& SimulatedAds::adMob() { return *adMob_; }
-ChartboostClient& SimulatedAds::chartboost() { return *chartboost_; }
-VideoAdClient& SimulatedAds::videoAds() { return *videoAds_; }
+BannerInterstitialClient& SimulatedAds::adMob() {
+    return *adMob_;
+}
+ChartboostClient& SimulatedAds::chartboost() {
+    return *chartboost_;
+}
+VideoAdClient& SimulatedAds::videoAds() {
+    return *videoAds_;
+}
 
-static bool isVideoAdKind(AdKind k) { return k == AdKind::OrvanVideo || k == AdKind::OrvanRewarded; }
-static bool isVideo(AdKind k) { return k == AdKind::ChartboostRewarded || isVideoAdKind(k); }
+static bool isVideoAdKind(AdKind k) {
+    return k == AdKind::OrvanVideo || k == AdKind::OrvanRewarded;
+}
+static bool isVideo(AdKind k) {
+    return k == AdKind::ChartboostRewarded || isVideoAdKind(k);
+}
 
 void SimulatedAds::setFill(AdKind k, bool fill) {
     auto& kind = kind_(k);
     kind.fill = fill;
     if (!fill && kind.ready) {
         kind.ready = false;
-        if (k == AdKind::AdmobInterstitial) adMob_->dropped();
+        if (k == AdKind::AdmobInterstitial)
+            adMob_->dropped();
     }
     // The video-ad service loads by itself, so a kind that fills again starts loading now.
-    if (fill && isVideoAdKind(k) && supported_ && !kind.ready && !kind.loading) startLoad_(k);
+    if (fill && isVideoAdKind(k) && supported_ && !kind.ready && !kind.loading)
+        startLoad_(k);
 }
 
 void SimulatedAds::setSupported(bool supported) {
@@ -246,7 +280,8 @@ void SimulatedAds::setSupported(bool supported) {
 void SimulatedAds::startLoad_(AdKind k) {
     auto& kind = kind_(k);
     ++kind.loads;
-    if (kind.ready || kind.loading) return; // one load at a time; a loaded ad stays until shown
+    if (kind.ready || kind.loading)
+        return; // one load at a time; a loaded ad stays until shown
     kind.loading = true;
     kind.loadDue = now_() + settings_.loadLatency;
 }
@@ -262,28 +297,33 @@ void SimulatedAds::loadFinished_(AdKind k, bool filled) {
 }
 
 bool SimulatedAds::putOnScreen_(AdKind k, std::function<void(ShowResult)> onEnd) {
-    if (onScreen_) return false; // one advert on screen at a time
+    if (onScreen_)
+        return false; // one advert on screen at a time
     double length = isVideo(k) ? settings_.videoLength : settings_.interstitialLength;
     onScreen_ = OnScreen{k, isVideo(k), now_() + length, std::move(onEnd)};
     // a full-screen advert suspends the game from the next frame until it closes
     world_.setSuspended(Suspension::advert, true);
-    if (shown_.size() >= Services::kKeptRecords) shown_.erase(shown_.begin());
+    if (shown_.size() >= Services::kKeptRecords)
+        shown_.erase(shown_.begin());
     shown_.push_back(k);
     return true;
 }
 
 bool SimulatedAds::end(ShowResult result) {
-    if (!onScreen_) return false;
+    if (!onScreen_)
+        return false;
     auto fn = std::move(onScreen_->onEnd);
     onScreen_.reset();
     // the next frame is an ordinary one and delivers the result first
     world_.setSuspended(Suspension::advert, false);
-    if (fn) world_.post([fn = std::move(fn), result] { fn(result); });
+    if (fn)
+        world_.post([fn = std::move(fn), result] { fn(result); });
     return true;
 }
 
 std::optional<AdKind> SimulatedAds::playing() const {
-    if (!onScreen_) return std::nullopt;
+    if (!onScreen_)
+        return std::nullopt;
     return onScreen_->kind;
 }
 
@@ -291,16 +331,19 @@ void SimulatedAds::tick(double now) {
     now_value_ = now;
     for (int i = 0; i < kAdKindCount; ++i) {
         auto& kind = kinds_[i];
-        if (kind.loading && kind.loadDue <= now) loadFinished_(static_cast<AdKind>(i), kind.fill);
+        if (kind.loading && kind.loadDue <= now)
+            loadFinished_(static_cast<AdKind>(i), kind.fill);
     }
     // The video-ad service keeps its placements loaded while it is supported.
     for (auto k : {AdKind::OrvanVideo, AdKind::OrvanRewarded}) {
         auto& kind = kind_(k);
         bool onScreen = onScreen_ && onScreen_->kind == k;
-        if (supported_ && kind.fill && !kind.ready && !kind.loading && !onScreen) startLoad_(k);
+        if (supported_ && kind.fill && !kind.ready && !kind.loading && !onScreen)
+            startLoad_(k);
     }
     // A video that nobody ends plays to its end; an interstitial closes by itself.
-    if (onScreen_ && onScreen_->endsAt <= now) end(ShowResult::Finished);
+    if (onScreen_ && onScreen_->endsAt <= now)
+        end(ShowResult::Finished);
 }
 
 } // namespace garrison

@@ -29,12 +29,12 @@ namespace garrison {
 // ---------------------------------------------------------------------------------------------
 // Codecs: how one C++ type reads from JSON, prints as text and copies for a run-time copy.
 
-
 template <>
 struct Codec<bool> {
     static constexpr const char* name() { return "a boolean"; }
     static void read(bool& v, const Json& j, const Resolver&) {
-        if (!j.is_boolean()) throw ValueError("", "expected a boolean, got " + describeJson(j));
+        if (!j.is_boolean())
+            throw ValueError("", "expected a boolean, got " + describeJson(j));
         v = j.get<bool>();
     }
     static std::string text(const bool& v) { return v ? "true" : "false"; }
@@ -85,7 +85,8 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* name() { return "a number"; }
     static void read(T& v, const Json& j, const Resolver&) {
-        if (!j.is_number()) throw ValueError("", "expected a number, got " + describeJson(j));
+        if (!j.is_number())
+            throw ValueError("", "expected a number, got " + describeJson(j));
         double d = j.get<double>();
         if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
             throw ValueError("", describeJson(j) + " is out of range");
@@ -100,7 +101,8 @@ template <>
 struct Codec<std::string> {
     static constexpr const char* name() { return "a string"; }
     static void read(std::string& v, const Json& j, const Resolver&) {
-        if (!j.is_string()) throw ValueError("", "expected a string, got " + describeJson(j));
+        if (!j.is_string())
+            throw ValueError("", "expected a string, got " + describeJson(j));
         v = j.get<std::string>();
     }
     static std::string text(const std::string& v) { return v; }
@@ -120,8 +122,10 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     return;
                 }
             std::string known;
-            for (auto& [n, value] : EnumNames<E>::values) known += (known.empty() ? "" : ", ") + std::string(n);
-            throw ValueError("", "unknown name \"" + echo(s) + "\" (expected one of " + known + ")");
+            for (auto& [n, value] : EnumNames<E>::values)
+                known += (known.empty() ? "" : ", ") + std::string(n);
+            throw ValueError("",
+                             "unknown name \"" + echo(s) + "\" (expected one of " + known + ")");
         }
         if (j.is_number_integer()) {
             // a number is taken only when it is one of the named values
@@ -136,7 +140,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static std::string text(const E& v) {
         for (auto& [n, value] : EnumNames<E>::values)
-            if (value == static_cast<int>(v)) return n;
+            if (value == static_cast<int>(v))
+                return n;
         return std::to_string(static_cast<int>(v));
     }
     static Json json(const E& v) { return text(v); }
@@ -185,7 +190,8 @@ template <class T>
 struct Codec<std::vector<T>> {
     static constexpr const char* name() { return "a list"; }
     static void read(std::vector<T>& v, const Json& j, const Resolver& r) {
-        if (!j.is_array()) throw ValueError("", "expected a list, got " + describeJson(j));
+        if (!j.is_array())
+            throw ValueError("", "expected a list, got " + describeJson(j));
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             try {
@@ -199,19 +205,22 @@ struct Codec<std::vector<T>> {
     static std::string text(const std::vector<T>& v) {
         std::string s;
         for (auto& e : v) {
-            if (!s.empty()) s += ' ';
+            if (!s.empty())
+                s += ' ';
             s += Codec<T>::text(e);
         }
         return s;
     }
     static Json json(const std::vector<T>& v) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(Codec<T>::json(e));
+        for (auto& e : v)
+            a.push_back(Codec<T>::json(e));
         return a;
     }
     static void copy(std::vector<T>& d, const std::vector<T>& s, const Remap& m) {
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) Codec<T>::copy(d[i], s[i], m);
+        for (size_t i = 0; i < s.size(); ++i)
+            Codec<T>::copy(d[i], s[i], m);
     }
 };
 
@@ -220,7 +229,8 @@ struct Codec<std::array<T, N>> {
     static constexpr const char* name() { return "a list"; }
     static void read(std::array<T, N>& v, const Json& j, const Resolver& r) {
         if (!j.is_array() || j.size() != N)
-            throw ValueError("", "expected a list of " + std::to_string(N) + ", got " + describeJson(j));
+            throw ValueError("", "expected a list of " + std::to_string(N) + ", got " +
+                                     describeJson(j));
         for (size_t i = 0; i < N; ++i) {
             try {
                 Codec<T>::read(v[i], j[i], r);
@@ -232,18 +242,21 @@ struct Codec<std::array<T, N>> {
     static std::string text(const std::array<T, N>& v) {
         std::string s;
         for (auto& e : v) {
-            if (!s.empty()) s += ' ';
+            if (!s.empty())
+                s += ' ';
             s += Codec<T>::text(e);
         }
         return s;
     }
     static Json json(const std::array<T, N>& v) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(Codec<T>::json(e));
+        for (auto& e : v)
+            a.push_back(Codec<T>::json(e));
         return a;
     }
     static void copy(std::array<T, N>& d, const std::array<T, N>& s, const Remap& m) {
-        for (size_t i = 0; i < N; ++i) Codec<T>::copy(d[i], s[i], m);
+        for (size_t i = 0; i < N; ++i)
+            Codec<T>::copy(d[i], s[i], m);
     }
 };
 
@@ -262,7 +275,7 @@ struct FieldInfo {
     std::function<std::string(const void* self)> text;
     std::function<Json(const void* self)> json;
     std::function<void(void* dst, const void* src, const Remap&)> copy; // empty for shared
-    Json defaultValue; // at construction
+    Json defaultValue;                                                  // at construction
 };
 
 struct OpInfo {
@@ -280,7 +293,6 @@ struct RecordInfo {
     std::vector<FieldInfo> fields;
     const FieldInfo* field(std::string_view name) const;
 };
-
 
 template <class T>
 struct RecordCodecBase;
@@ -306,7 +318,9 @@ public:
         f.isPublic = isPublic;
         f.isShared = true;
         f.kind = CodecFor<M>::name();
-        f.read = [variable](void*, const Json& j, const Resolver& r) { CodecFor<M>::read(*variable, j, r); };
+        f.read = [variable](void*, const Json& j, const Resolver& r) {
+            CodecFor<M>::read(*variable, j, r);
+        };
         f.text = [variable](const void*) { return CodecFor<M>::text(*variable); };
         f.json = [variable](const void*) { return CodecFor<M>::json(*variable); };
         f.defaultValue = CodecFor<M>::json(*variable);
@@ -345,8 +359,8 @@ public:
     // operations that differ only in a value they pass on:
     //     d.op(names[n], [n](MainMenu& m) { m.selectGun(n); });
     template <class F>
-        requires(!std::is_member_function_pointer_v<F> && std::is_invocable_v<const F&, T&>)
-    Describer& op(const char* name, F fn) {
+    requires(!std::is_member_function_pointer_v<F> &&
+             std::is_invocable_v<const F&, T&>) Describer& op(const char* name, F fn) {
         using R = std::invoke_result_t<const F&, T&>;
         OpInfo o;
         o.name = name;
@@ -368,8 +382,12 @@ private:
         f.read = [member](void* self, const Json& j, const Resolver& r) {
             CodecFor<M>::read(static_cast<T*>(self)->*member, j, r);
         };
-        f.text = [member](const void* self) { return CodecFor<M>::text(static_cast<const T*>(self)->*member); };
-        f.json = [member](const void* self) { return CodecFor<M>::json(static_cast<const T*>(self)->*member); };
+        f.text = [member](const void* self) {
+            return CodecFor<M>::text(static_cast<const T*>(self)->*member);
+        };
+        f.json = [member](const void* self) {
+            return CodecFor<M>::json(static_cast<const T*>(self)->*member);
+        };
         f.copy = [member](void* d, const void* s, const Remap& m) {
             CodecFor<M>::copy(static_cast<T*>(d)->*member, static_cast<const T*>(s)->*member, m);
         };
@@ -399,8 +417,8 @@ private:
         try {
             CodecFor<V>::read(v, j, r);
         } catch (ValueError& e) {
-            throw ValueError("/" + std::to_string(I), std::string("argument ") + std::to_string(I + 1) +
-                                                          ": " + e.what());
+            throw ValueError("/" + std::to_string(I),
+                             std::string("argument ") + std::to_string(I + 1) + ": " + e.what());
         }
     }
     template <class P>
@@ -412,7 +430,10 @@ private:
 
 // Records (plain structs inside fields) read from JSON objects by their described fields.
 template <class T>
-concept DescribedRecord = requires(Describer<T>& d) { T::describe(d); } && !std::is_base_of_v<Component, T>;
+concept DescribedRecord = requires(Describer<T>& d) {
+    T::describe(d);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
 const RecordInfo& recordInfo() {
@@ -421,7 +442,8 @@ const RecordInfo& recordInfo() {
         Describer<T> d(ri.fields);
         T::describe(d);
         T probe{};
-        for (auto& f : ri.fields) f.defaultValue = f.json(&probe);
+        for (auto& f : ri.fields)
+            f.defaultValue = f.json(&probe);
         return ri;
     }();
     return info;
@@ -431,12 +453,14 @@ template <DescribedRecord T>
 struct Codec<T> {
     static constexpr const char* name() { return "a record"; }
     static void read(T& v, const Json& j, const Resolver& r) {
-        if (!j.is_object()) throw ValueError("", "expected a record, got " + describeJson(j));
+        if (!j.is_object())
+            throw ValueError("", "expected a record, got " + describeJson(j));
         const RecordInfo& info = recordInfo<T>();
         T out{};
         for (auto& [key, value] : j.items()) {
             const FieldInfo* f = info.field(key);
-            if (!f) throw ValueError("/" + key, "unknown field \"" + echo(key) + "\"");
+            if (!f)
+                throw ValueError("/" + key, "unknown field \"" + echo(key) + "\"");
             try {
                 f->read(&out, value, r);
             } catch (ValueError& e) {
@@ -448,11 +472,13 @@ struct Codec<T> {
     static std::string text(const T& v) { return json(v).dump(); }
     static Json json(const T& v) {
         Json o = Json::object();
-        for (auto& f : recordInfo<T>().fields) o[f.name] = f.json(&v);
+        for (auto& f : recordInfo<T>().fields)
+            o[f.name] = f.json(&v);
         return o;
     }
     static void copy(T& d, const T& s, const Remap& m) {
-        for (auto& f : recordInfo<T>().fields) f.copy(&d, &s, m);
+        for (auto& f : recordInfo<T>().fields)
+            f.copy(&d, &s, m);
     }
 };
 
@@ -466,7 +492,7 @@ std::string Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::text(co
 
 template <class T>
 void Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::copy(Ref<T>& d, const Ref<T>& s,
-                                                                      const Remap& m) {
+                                                                       const Remap& m) {
     if (!s) {
         d = nullptr;
         return;
@@ -478,14 +504,17 @@ void Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, Object>>>::copy(Ref<T>& d
 template <class T>
 template <class P>
 std::string Describer<T>::describeResult_(P* p) {
-    if constexpr (std::is_base_of_v<Component, P>) return objectText(&p->object());
-    else return objectText(p);
+    if constexpr (std::is_base_of_v<Component, P>)
+        return objectText(&p->object());
+    else
+        return objectText(p);
 }
 
 template <class T>
 struct TypeRegistration {
     static TypeInfo& add(Registry& r, const char* name) {
-        if (auto* existing = r.find(name)) return *existing;
+        if (auto* existing = r.find(name))
+            return *existing;
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
@@ -495,7 +524,8 @@ struct TypeRegistration {
         {
             T probe;
             for (auto& f : info->fields)
-                if (!f.isShared) f.defaultValue = f.json(&probe);
+                if (!f.isShared)
+                    f.defaultValue = f.json(&probe);
         }
         info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         info->hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;

@@ -46,10 +46,10 @@ public:
     void cancelInvoke();
 
     // Engine steps. Override what the component needs.
-    virtual void awake() {}     // creation: when the scene instantiates it
-    virtual void onEnable() {}  // becomes enabled on a shown object
-    virtual void start() {}     // first activation, before its first frame
-    virtual void update() {}    // every frame while active and enabled
+    virtual void awake() {}      // creation: when the scene instantiates it
+    virtual void onEnable() {}   // becomes enabled on a shown object
+    virtual void start() {}      // first activation, before its first frame
+    virtual void update() {}     // every frame while active and enabled
     virtual void lateUpdate() {} // after every frame's updates and due routines
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -79,9 +79,12 @@ private:
 
 template <class T>
 T* componentCast(Component* c) {
-    if (!c) return nullptr;
-    if constexpr (std::is_same_v<T, Component>) return c;
-    else return &c->type() == typeInfoOf<T>() ? static_cast<T*>(c) : nullptr;
+    if (!c)
+        return nullptr;
+    if constexpr (std::is_same_v<T, Component>)
+        return c;
+    else
+        return &c->type() == typeInfoOf<T>() ? static_cast<T*>(c) : nullptr;
 }
 
 } // namespace garrison

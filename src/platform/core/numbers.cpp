@@ -14,7 +14,8 @@ namespace {
 
 // What std::from_chars accepts and strtod also would: no leading blank or '+', no hexadecimal.
 bool plainReal(std::string_view text) {
-    if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())))
+    if (text.empty() || text.front() == '+' ||
+        std::isspace(static_cast<unsigned char>(text.front())))
         return false;
     std::string_view digits = text.front() == '-' ? text.substr(1) : text;
     return !(digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
@@ -44,10 +45,12 @@ double toDouble(const char* s, char** end) {
 // of the fixed and the scientific spelling of those digits is shorter (fixed on a tie), as
 // std::to_chars chooses.
 template <class T>
-char* writeWith(char* first, char* last, T value, int maxDigits, T (*convert)(const char*, char**)) {
+char* writeWith(char* first, char* last, T value, int maxDigits,
+                T (*convert)(const char*, char**)) {
     char sci[48];
     if (std::isnan(value) || std::isinf(value)) {
-        std::snprintf(sci, sizeof sci, "%s%s", std::signbit(value) ? "-" : "", std::isnan(value) ? "nan" : "inf");
+        std::snprintf(sci, sizeof sci, "%s%s", std::signbit(value) ? "-" : "",
+                      std::isnan(value) ? "nan" : "inf");
     } else {
         for (int digits = 1; digits <= maxDigits; ++digits) {
             std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
@@ -62,8 +65,10 @@ char* writeWith(char* first, char* last, T value, int maxDigits, T (*convert)(co
         const int exponent = std::atoi(text.c_str() + e + 1);
         std::string digitsOnly;
         for (char c : mantissa)
-            if (c != '.') digitsOnly += c;
-        while (digitsOnly.size() > 1 && digitsOnly.back() == '0') digitsOnly.pop_back();
+            if (c != '.')
+                digitsOnly += c;
+        while (digitsOnly.size() > 1 && digitsOnly.back() == '0')
+            digitsOnly.pop_back();
         const int n = static_cast<int>(digitsOnly.size());
         std::string fixed;
         if (exponent >= n - 1)
@@ -75,7 +80,8 @@ char* writeWith(char* first, char* last, T value, int maxDigits, T (*convert)(co
             fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digitsOnly;
         char exp[8];
         std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        std::string scientific = digitsOnly.substr(0, 1) + (n > 1 ? "." + digitsOnly.substr(1) : "") + exp;
+        std::string scientific =
+            digitsOnly.substr(0, 1) + (n > 1 ? "." + digitsOnly.substr(1) : "") + exp;
         std::string best = fixed.size() <= scientific.size() ? fixed : scientific;
         std::snprintf(sci, sizeof sci, "%s%s", negative ? "-" : "", best.c_str());
     }

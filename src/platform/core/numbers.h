@@ -33,7 +33,8 @@ std::optional<T> parseWhole(std::string_view text) {
         const char* b = text.data();
         const char* e = b + text.size();
         auto r = std::from_chars(b, e, v);
-        if (text.empty() || r.ec != std::errc() || r.ptr != e) return std::nullopt;
+        if (text.empty() || r.ec != std::errc() || r.ptr != e)
+            return std::nullopt;
         return v;
 #if defined(__EMSCRIPTEN__)
     }

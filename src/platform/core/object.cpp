@@ -29,7 +29,8 @@ glm::dvec3 eulerFromRotation(const glm::dquat& q) {
     }
     auto deg = [](double a) {
         double d = glm::degrees(a);
-        if (d <= -180.0) d += 360.0;
+        if (d <= -180.0)
+            d += 360.0;
         return std::abs(d) < 1e-12 ? 0.0 : d;
     };
     return {deg(pitch), deg(yaw), deg(roll)};
@@ -41,7 +42,8 @@ Object::~Object() = default;
 
 Object* Object::child(std::string_view n) const {
     for (Object* c : children_)
-        if (c->name_ == n) return c;
+        if (c->name_ == n)
+            return c;
     return nullptr;
 }
 
@@ -50,9 +52,11 @@ std::string Object::path() const {
 }
 
 void Object::setActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
-    if (attached_) refreshShown(parent_ ? parent_->shown_ : true);
+    if (attached_)
+        refreshShown(parent_ ? parent_->shown_ : true);
 }
 
 void Object::refreshShown(bool parentShown) {
@@ -63,27 +67,34 @@ void Object::refreshShown(bool parentShown) {
         // by index: a step may add components or change other objects
         for (size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
-            if (c.destroyed_) continue;
+            if (c.destroyed_)
+                continue;
             if (now) {
                 // components made in this load are enabled after every creation step has run
-                if (c.awoken_ && c.enabled_ && !c.live_ && !destroying_) e.componentBecameLive_(c);
+                if (c.awoken_ && c.enabled_ && !c.live_ && !destroying_)
+                    e.componentBecameLive_(c);
             } else {
-                if (c.live_) e.componentLeftLive_(c);
+                if (c.live_)
+                    e.componentLeftLive_(c);
                 c.stopRoutines();
             }
-            if (shown_ != now) return; // a step changed this object's state again
+            if (shown_ != now)
+                return; // a step changed this object's state again
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshShown(shown_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshShown(shown_);
 }
 
 void Object::settleShown_(bool parentShown) {
     shown_ = parentShown && activeSelf_;
-    for (Object* c : children_) c->settleShown_(shown_);
+    for (Object* c : children_)
+        c->settleShown_(shown_);
 }
 
 glm::dvec3 Object::position() const {
-    if (!parent_) return local_.position;
+    if (!parent_)
+        return local_.position;
     return parent_->position() + parent_->rotation() * (parent_->local_.scale * local_.position);
 }
 
@@ -98,7 +109,8 @@ void Object::setPosition(const glm::dvec3& world) {
     }
     glm::dvec3 rel = glm::inverse(parent_->rotation()) * (world - parent_->position());
     glm::dvec3 s = parent_->local_.scale;
-    local_.position = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+    local_.position = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
+                       s.z != 0 ? rel.z / s.z : 0};
 }
 
 void Object::setRotation(const glm::dquat& world) {
@@ -112,7 +124,8 @@ void Object::rotateAround(const glm::dvec3& axis, double degrees) {
 
 Component* Object::get(const TypeInfo& type) const {
     for (auto& c : components_)
-        if (&c->type() == &type && !c->destroyed_) return c.get();
+        if (&c->type() == &type && !c->destroyed_)
+            return c.get();
     return nullptr;
 }
 

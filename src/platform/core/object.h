@@ -64,7 +64,8 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = componentCast<T>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get()))
+                return t;
         return nullptr;
     }
     Component* get(const TypeInfo& type) const;

@@ -29,7 +29,8 @@ uint32_t LifeTable::acquire(uint32_t& generation) {
 
 void LifeTable::release(uint32_t slot) {
     auto& gens = generations();
-    if (slot >= gens.size()) return;
+    if (slot >= gens.size())
+        return;
     ++gens[slot];
     freeSlots().push_back(slot);
 }

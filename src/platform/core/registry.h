@@ -71,10 +71,10 @@ struct EnumNames; // specialise with GARRISON_ENUM
 
 // Declares the names of an enumeration for scene files and the console. Use inside namespace
 // garrison, after the enumeration: GARRISON_ENUM(PopUpHandler::PopUpType, {"none", 0}, ...)
-#define GARRISON_ENUM(E, ...)                                                                   \
-    template <>                                                                                \
-    struct EnumNames<E> {                                                                      \
-        static constexpr std::pair<const char*, int> values[] = {__VA_ARGS__};                 \
+#define GARRISON_ENUM(E, ...)                                                                      \
+    template <>                                                                                    \
+    struct EnumNames<E> {                                                                          \
+        static constexpr std::pair<const char*, int> values[] = {__VA_ARGS__};                     \
     }
 
 template <class T>

@@ -42,14 +42,16 @@ public:
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
         }
         return *this;
     }
     Routine(const Routine&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
     Handle release() { return std::exchange(handle_, {}); }
 
@@ -65,7 +67,9 @@ struct WaitSeconds {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
-inline WaitSeconds wait(double seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds wait(double seconds) {
+    return WaitSeconds{seconds};
+}
 
 // co_await waitUntil(pred): resume in the first later frame in which pred() holds (checked every
 // frame, whatever the game-time scale).
@@ -75,7 +79,11 @@ struct WaitUntil {
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
-inline WaitUntil waitUntil(std::function<bool()> ready) { return WaitUntil{std::move(ready)}; }
-inline WaitUntil nextFrame() { return WaitUntil{[] { return true; }}; }
+inline WaitUntil waitUntil(std::function<bool()> ready) {
+    return WaitUntil{std::move(ready)};
+}
+inline WaitUntil nextFrame() {
+    return WaitUntil{[] { return true; }};
+}
 
 } // namespace garrison

@@ -17,9 +17,12 @@ Object* findPath(const std::vector<Object*>& level, std::string_view path) {
     size_t slash = path.find('/');
     std::string_view step = path.substr(0, slash);
     for (Object* o : level) {
-        if (o->name() != step) continue;
-        if (slash == std::string_view::npos) return o;
-        if (Object* found = findPath(o->children(), path.substr(slash + 1))) return found;
+        if (o->name() != step)
+            continue;
+        if (slash == std::string_view::npos)
+            return o;
+        if (Object* found = findPath(o->children(), path.substr(slash + 1)))
+            return found;
     }
     return nullptr;
 }
@@ -27,10 +30,12 @@ Object* findPath(const std::vector<Object*>& level, std::string_view path) {
 } // namespace
 
 Object* Scene::find(std::string_view nameOrPath) const {
-    if (nameOrPath.find('/') != std::string_view::npos) return findPath(roots_, nameOrPath);
+    if (nameOrPath.find('/') != std::string_view::npos)
+        return findPath(roots_, nameOrPath);
     Object* found = nullptr;
     forEach([&](Object& o) {
-        if (!found && o.name() == nameOrPath) found = &o;
+        if (!found && o.name() == nameOrPath)
+            found = &o;
     });
     return found;
 }
@@ -50,8 +55,10 @@ void Scene::adopt_(std::unique_ptr<Object> o, Object* parent) {
     o->scene_ = this;
     o->parent_ = parent;
     o->sceneIndex_ = objects_.size();
-    if (parent) parent->children_.push_back(o.get());
-    else roots_.push_back(o.get());
+    if (parent)
+        parent->children_.push_back(o.get());
+    else
+        roots_.push_back(o.get());
     objects_.push_back(std::move(o));
 }
 
@@ -68,7 +75,8 @@ std::unique_ptr<Object> Scene::release_(Object& o) {
 
 std::unique_ptr<Object> Scene::take_(Object& o) {
     size_t i = o.sceneIndex_;
-    if (i >= objects_.size() || objects_[i].get() != &o) return nullptr;
+    if (i >= objects_.size() || objects_[i].get() != &o)
+        return nullptr;
     std::unique_ptr<Object> out = std::move(objects_[i]);
     if (i + 1 != objects_.size()) {
         objects_[i] = std::move(objects_.back());

@@ -29,7 +29,8 @@ public:
     // Depth-first over every object, roots in order.
     template <class F>
     void forEach(F&& f) const {
-        for (Object* r : roots_) visit_(r, f);
+        for (Object* r : roots_)
+            visit_(r, f);
     }
 
     // Makes an object owned by this scene, as a root or under `parent` (which must be ours). In a
@@ -43,7 +44,8 @@ private:
     template <class F>
     static void visit_(Object* o, F& f) {
         f(*o);
-        for (Object* c : o->children()) visit_(c, f);
+        for (Object* c : o->children())
+            visit_(c, f);
     }
     void adopt_(std::unique_ptr<Object> o, Object* parent);
     std::unique_ptr<Object> release_(Object& o); // detaches o from the tree and takes it

@@ -37,7 +37,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             head = f->next;
             return f;
         }
-        return ::operator new(cls * kGrain);
+        return ::operator new(cls* kGrain);
     }
     return ::operator new(size);
 }
@@ -67,7 +67,8 @@ void WaitUntil::await_suspend(Routine::Handle h) {
 
 Scheduler::~Scheduler() {
     for (auto& s : slots_)
-        if (s.used && s.handle) s.handle.destroy();
+        if (s.used && s.handle)
+            s.handle.destroy();
 }
 
 static uint64_t makeId(uint32_t index, uint32_t generation) {
@@ -77,12 +78,15 @@ static uint64_t makeId(uint32_t index, uint32_t generation) {
 Scheduler::Slot* Scheduler::slot_(uint64_t id) {
     uint32_t index = static_cast<uint32_t>(id);
     uint32_t generation = static_cast<uint32_t>(id >> 32);
-    if (index >= slots_.size()) return nullptr;
+    if (index >= slots_.size())
+        return nullptr;
     Slot& s = slots_[index];
     return s.used && s.generation == generation ? &s : nullptr;
 }
 
-bool Scheduler::alive(uint64_t id) const { return const_cast<Scheduler*>(this)->slot_(id) != nullptr; }
+bool Scheduler::alive(uint64_t id) const {
+    return const_cast<Scheduler*>(this)->slot_(id) != nullptr;
+}
 
 uint64_t Scheduler::adopt(Routine::Handle h, Component& owner) {
     uint32_t index;
@@ -107,8 +111,10 @@ uint64_t Scheduler::adopt(Routine::Handle h, Component& owner) {
 
 void Scheduler::release_(uint64_t id) {
     Slot* s = slot_(id);
-    if (!s) return;
-    if (s->handle) s->handle.destroy();
+    if (!s)
+        return;
+    if (s->handle)
+        s->handle.destroy();
     s->handle = {};
     if (s->owner) {
         // O(1): the owner's last routine takes this one's place
@@ -119,7 +125,8 @@ void Scheduler::release_(uint64_t id) {
             list[i] = moved;
             list.pop_back();
             if (moved != id)
-                if (Slot* m = slot_(moved)) m->ownerIndex = static_cast<uint32_t>(i);
+                if (Slot* m = slot_(moved))
+                    m->ownerIndex = static_cast<uint32_t>(i);
         }
     }
     s->owner = nullptr;
@@ -137,21 +144,25 @@ void Scheduler::drop(uint64_t id) {
 
 void Scheduler::resume(uint64_t id) {
     Slot* s = slot_(id);
-    if (!s) return;
+    if (!s)
+        return;
     Routine::Handle h = s->handle;
     h.resume();
     // the routine may have dropped itself (deactivating its own object): look the slot up again
     s = slot_(id);
-    if (!s) return;
+    if (!s)
+        return;
     if (h.done()) {
         if (auto err = h.promise().error) {
             try {
                 std::rethrow_exception(err);
             } catch (const std::exception& ex) {
-                if (log_) log_(std::string("a routine of ") + (s->owner ? s->owner->type().name : "?") +
-                               " failed: " + ex.what());
+                if (log_)
+                    log_(std::string("a routine of ") + (s->owner ? s->owner->type().name : "?") +
+                         " failed: " + ex.what());
             } catch (...) {
-                if (log_) log_("a routine failed");
+                if (log_)
+                    log_("a routine failed");
             }
         }
         release_(id);
@@ -163,7 +174,8 @@ void Scheduler::heapPush_(std::vector<Entry>& heap, const Entry& e) {
     heap.push_back(e);
     while (i > 0) {
         size_t parent = (i - 1) / 4;
-        if (!earlier_(e, heap[parent])) break;
+        if (!earlier_(e, heap[parent]))
+            break;
         heap[i] = heap[parent];
         i = parent;
     }
@@ -175,16 +187,20 @@ Scheduler::Entry Scheduler::heapPop_(std::vector<Entry>& heap) {
     Entry last = heap.back();
     heap.pop_back();
     size_t n = heap.size();
-    if (n == 0) return top;
+    if (n == 0)
+        return top;
     size_t i = 0;
     for (;;) {
         size_t first = 4 * i + 1;
-        if (first >= n) break;
+        if (first >= n)
+            break;
         size_t best = first;
         size_t end = std::min(first + 4, n);
         for (size_t k = first + 1; k < end; ++k)
-            if (earlier_(heap[k], heap[best])) best = k;
-        if (!earlier_(heap[best], last)) break;
+            if (earlier_(heap[k], heap[best]))
+                best = k;
+        if (!earlier_(heap[best], last))
+            break;
         heap[i] = heap[best];
         i = best;
     }
@@ -196,19 +212,23 @@ Scheduler::Entry Scheduler::heapPop_(std::vector<Entry>& heap) {
 // horizon" (including infinity).
 static int64_t bucketOf(double due, int perSecond) {
     constexpr double kFar = 1e15;
-    if (!(due < kFar)) return std::numeric_limits<int64_t>::max();
-    if (due <= -kFar) return std::numeric_limits<int64_t>::min();
+    if (!(due < kFar))
+        return std::numeric_limits<int64_t>::max();
+    if (due <= -kFar)
+        return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(std::floor(due * perSecond));
 }
 
 Scheduler::Entry Scheduler::make_(double due, Kind kind, uint64_t frame, uint32_t payload) {
-    return Entry{due, (order_++ << 2) | static_cast<uint64_t>(kind), static_cast<uint32_t>(frame), payload};
+    return Entry{due, (order_++ << 2) | static_cast<uint64_t>(kind), static_cast<uint32_t>(frame),
+                 payload};
 }
 
 void Scheduler::push_(Entry e) {
     // a due time that is not a number would break the heap's order and hold up everything behind
     // it; it means "never"
-    if (std::isnan(e.due)) e.due = std::numeric_limits<double>::infinity();
+    if (std::isnan(e.due))
+        e.due = std::numeric_limits<double>::infinity();
     int64_t b = bucketOf(e.due, kBucketsPerSecond);
     if (b < cursor_) {
         heapPush_(near_, e);
@@ -232,7 +252,8 @@ void Scheduler::toBucket_(int64_t b, const Entry& e) {
 void Scheduler::refill_() {
     while (!far_.empty()) {
         int64_t b = bucketOf(far_.front().due, kBucketsPerSecond);
-        if (b - cursor_ >= kBuckets) break;
+        if (b - cursor_ >= kBuckets)
+            break;
         Entry e = heapPop_(far_);
         if (b < cursor_) {
             heapPush_(near_, e);
@@ -244,21 +265,26 @@ void Scheduler::refill_() {
 
 void Scheduler::turnTo_(double limit) {
     int64_t target = bucketOf(limit, kBucketsPerSecond); // every bucket up to this one is due
-    if (target == std::numeric_limits<int64_t>::max()) target = std::numeric_limits<int64_t>::max() - 1;
+    if (target == std::numeric_limits<int64_t>::max())
+        target = std::numeric_limits<int64_t>::max() - 1;
     while (cursor_ <= target) {
         if (wheelCount_ == 0) {
             // nothing on the wheel: jump straight to the far heap's first entry, or past the limit
             int64_t next = target + 1;
-            if (!far_.empty()) next = std::min(next, bucketOf(far_.front().due, kBucketsPerSecond));
+            if (!far_.empty())
+                next = std::min(next, bucketOf(far_.front().due, kBucketsPerSecond));
             cursor_ = std::max(cursor_, next);
             refill_();
             // past the limit the jump's entry waits on the wheel: a bucket beyond `target` is
             // never turned (at the far end of time there is no bucket after it to turn to)
-            if (cursor_ > target) break;
-            if (wheelCount_ == 0) continue; // the far entry went to the near heap
+            if (cursor_ > target)
+                break;
+            if (wheelCount_ == 0)
+                continue; // the far entry went to the near heap
         }
         auto& bucket = wheel_[static_cast<size_t>(cursor_ % kBuckets)];
-        for (const Entry& e : bucket) heapPush_(near_, e);
+        for (const Entry& e : bucket)
+            heapPush_(near_, e);
         wheelCount_ -= bucket.size();
         if (bucket.capacity() != 0) {
             // its storage goes to whichever bucket fills next, so only as many buckets as hold
@@ -275,7 +301,8 @@ void Scheduler::wakeAt(uint64_t id, double due, uint64_t frame) {
     // the slot remembers which wake-up is its own, so one left behind by a dropped routine cannot
     // resume whatever takes the slot next
     Entry e = make_(due, Kind::Routine, frame, static_cast<uint32_t>(id));
-    if (Slot* s = slot_(id)) s->wakeKey = e.key;
+    if (Slot* s = slot_(id))
+        s->wakeKey = e.key;
     push_(e);
 }
 
@@ -333,7 +360,8 @@ void Scheduler::runDue(double now, uint64_t frame) {
     turnTo_(limit);
     while (!near_.empty() && near_.front().due <= limit) {
         Entry e = heapPop_(near_);
-        if (static_cast<int32_t>(e.frame - thisFrame) >= 0) { // made during this frame: not before the next one
+        if (static_cast<int32_t>(e.frame - thisFrame) >=
+            0) { // made during this frame: not before the next one
             deferred_.push_back(e);
             continue;
         }
@@ -354,7 +382,8 @@ void Scheduler::runDue(double now, uint64_t frame) {
                 try {
                     c.op->call(target, {}, kNoRefs);
                 } catch (const std::exception& ex) {
-                    if (log_) log_(std::string("scheduled ") + c.op->name + " failed: " + ex.what());
+                    if (log_)
+                        log_(std::string("scheduled ") + c.op->name + " failed: " + ex.what());
                 }
             }
             // the call may have scheduled or cancelled others; look the record up again
@@ -373,20 +402,23 @@ void Scheduler::runDue(double now, uint64_t frame) {
             break;
         }
         case Kind::Destroy: {
-            if (Object* o = destroys_[e.payload].get()) World::current().destroy(*o);
+            if (Object* o = destroys_[e.payload].get())
+                World::current().destroy(*o);
             destroys_[e.payload].reset();
             freeDestroys_.push_back(e.payload);
             break;
         }
         }
     }
-    for (auto& d : deferred_) push_(d);
+    for (auto& d : deferred_)
+        push_(d);
     deferred_.clear();
 
     if (!polls_.empty()) {
         pollsRunning_.swap(polls_);
         for (auto& p : pollsRunning_) {
-            if (!alive(p.id)) continue;
+            if (!alive(p.id))
+                continue;
             if (p.frame >= frame || !p.ready()) {
                 polls_.push_back(std::move(p));
                 continue;

@@ -51,9 +51,9 @@ private:
     enum class Kind : uint8_t { Routine, Call, Destroy };
     struct Entry {
         double due;
-        uint64_t key;      // order of scheduling << 2 | kind; unique, so it breaks ties in due
-        uint32_t frame;    // the frame that scheduled it (low bits; compared modulo 2^32)
-        uint32_t payload;  // routine slot, call record or destroy record
+        uint64_t key;     // order of scheduling << 2 | kind; unique, so it breaks ties in due
+        uint32_t frame;   // the frame that scheduled it (low bits; compared modulo 2^32)
+        uint32_t payload; // routine slot, call record or destroy record
         Kind kind() const { return static_cast<Kind>(key & 3); }
     };
     static_assert(sizeof(Entry) == 24);
@@ -89,17 +89,19 @@ private:
     void push_(Entry e);
     void turnTo_(double limit); // moves everything due by `limit` into the near heap
     void refill_();
-    void toBucket_(int64_t bucket, const Entry& e);             // moves far entries that the wheel now covers into it
+    void toBucket_(int64_t bucket,
+                   const Entry& e); // moves far entries that the wheel now covers into it
 
     static constexpr int kBucketsPerSecond = 256;
     static constexpr int64_t kBuckets = 4096; // 16 s
 
     LogFn log_;
-    std::vector<Entry> near_;                 // due before the wheel's cursor
-    std::vector<std::vector<Entry>> wheel_;   // bucket i % kBuckets holds bucket i, for i in [cursor_, cursor_ + kBuckets)
-    std::vector<std::vector<Entry>> spares_;  // emptied buckets' storage, for reuse
-    std::vector<Entry> far_;                  // beyond the wheel
-    int64_t cursor_ = 0;                      // the first bucket not yet moved into the near heap
+    std::vector<Entry> near_; // due before the wheel's cursor
+    std::vector<std::vector<Entry>>
+        wheel_; // bucket i % kBuckets holds bucket i, for i in [cursor_, cursor_ + kBuckets)
+    std::vector<std::vector<Entry>> spares_; // emptied buckets' storage, for reuse
+    std::vector<Entry> far_;                 // beyond the wheel
+    int64_t cursor_ = 0;                     // the first bucket not yet moved into the near heap
     size_t wheelCount_ = 0;
     std::vector<Entry> deferred_;
     std::vector<Slot> slots_;

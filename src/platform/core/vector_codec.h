@@ -10,16 +10,18 @@ template <>
 struct Codec<glm::dvec3> {
     static constexpr const char* name() { return "a list of three numbers"; }
     static void read(glm::dvec3& v, const Json& j, const Resolver&) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+            !j[2].is_number())
             throw ValueError("", "expected a list of three numbers, got " + describeJson(j));
         v = {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
     }
     static std::string text(const glm::dvec3& v) {
-        return formatNumber(static_cast<float>(v.x)) + " " + formatNumber(static_cast<float>(v.y)) + " " +
-               formatNumber(static_cast<float>(v.z));
+        return formatNumber(static_cast<float>(v.x)) + " " + formatNumber(static_cast<float>(v.y)) +
+               " " + formatNumber(static_cast<float>(v.z));
     }
     static Json json(const glm::dvec3& v) {
-        return Json::array({Codec<float>::json(static_cast<float>(v.x)), Codec<float>::json(static_cast<float>(v.y)),
+        return Json::array({Codec<float>::json(static_cast<float>(v.x)),
+                            Codec<float>::json(static_cast<float>(v.y)),
                             Codec<float>::json(static_cast<float>(v.z))});
     }
     static void copy(glm::dvec3& d, const glm::dvec3& s, const Remap&) { d = s; }
@@ -40,8 +42,12 @@ struct Codec<glm::vec2> {
             throw ValueError("", "a number too large for a float in " + describeJson(j));
         v = {static_cast<float>(x), static_cast<float>(y)};
     }
-    static std::string text(const glm::vec2& v) { return formatNumber(v.x) + " " + formatNumber(v.y); }
-    static Json json(const glm::vec2& v) { return Json::array({Codec<float>::json(v.x), Codec<float>::json(v.y)}); }
+    static std::string text(const glm::vec2& v) {
+        return formatNumber(v.x) + " " + formatNumber(v.y);
+    }
+    static Json json(const glm::vec2& v) {
+        return Json::array({Codec<float>::json(v.x), Codec<float>::json(v.y)});
+    }
     static void copy(glm::vec2& d, const glm::vec2& s, const Remap&) { d = s; }
 };
 

@@ -22,9 +22,10 @@ class Scheduler;
 struct TypeInfo;
 
 struct FrameTime {
-    double time = 0;          // game time, seconds
-    double unscaledTime = 0;  // the game's frames since start, seconds (stands still while suspended)
-    double delta = 0;         // this frame's game delta (0 while the scale is 0)
+    double time = 0; // game time, seconds
+    double unscaledTime =
+        0;            // the game's frames since start, seconds (stands still while suspended)
+    double delta = 0; // this frame's game delta (0 while the scale is 0)
     double unscaledDelta = 0;
     float timeScale = 1;
     uint64_t frame = 0; // frames of the game run so far; the frame being run during runFrame

@@ -99,11 +99,12 @@ public:
     // --- objects -----------------------------------------------------------------------------
     // A copy of `original` (and its subtree) at a world position and rotation, in the current
     // scene, named "Name(N)". Creation steps run now.
-    Object* instantiate(const Object& original, const glm::dvec3& position, const glm::dquat& rotation);
+    Object* instantiate(const Object& original, const glm::dvec3& position,
+                        const glm::dquat& rotation);
     Object* instantiate(const Object& original);
     void destroy(Object& o) override;               // at the end of this frame
     void destroy(Object& o, double delay) override; // scheduled, in game time
-    void destroy(Component& c);            // removes one component at the end of the frame
+    void destroy(Component& c);                     // removes one component at the end of the frame
     // The one component of a type on a shown object, searching the loaded scenes in order.
     using World::findOne; // findOne<T>()
     Component* findOne(const TypeInfo& type, bool shownOnly) const override;
@@ -200,7 +201,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     // reused by every end of frame, so destroys allocate nothing once warm
     std::vector<Object*> destroyBatch_;
-    std::vector<Object*> destroyWalk_;               // a subtree being marked or freed
+    std::vector<Object*> destroyWalk_;             // a subtree being marked or freed
     std::vector<std::unique_ptr<Object>> freeing_; // the objects one end of frame frees
     std::vector<Ref<Component>> componentBatch_;
     std::vector<Object*> doomed_;
@@ -231,16 +232,21 @@ private:
 };
 
 // What a component reaches: the running engine.
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 
 // The load under way prints as the scene it loads; the console cannot set it.
 template <>
 struct Codec<std::shared_ptr<AsyncLoad>> {
     static constexpr const char* name() { return "a scene load"; }
     static void read(std::shared_ptr<AsyncLoad>&, const Json&, const Resolver&);
-    static std::string text(const std::shared_ptr<AsyncLoad>& v) { return v ? v->target() : "none"; }
+    static std::string text(const std::shared_ptr<AsyncLoad>& v) {
+        return v ? v->target() : "none";
+    }
     static Json json(const std::shared_ptr<AsyncLoad>& v);
-    static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s, const Remap&) {
+    static void copy(std::shared_ptr<AsyncLoad>& d, const std::shared_ptr<AsyncLoad>& s,
+                     const Remap&) {
         d = s;
     }
 };

@@ -29,8 +29,9 @@ void registerPlatform(Registry& r) {
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");
     registerKit(r);
-    r.settingsSection("simulatedServices",
-                      [](const Json& settings, const std::string& file) { ServiceSettings::from(settings, file); });
+    r.settingsSection("simulatedServices", [](const Json& settings, const std::string& file) {
+        ServiceSettings::from(settings, file);
+    });
 }
 
 } // namespace garrison

@@ -14,7 +14,8 @@ namespace {
 template <class F>
 void forSubtree(Object& o, F&& f) {
     f(o);
-    for (Object* c : o.children()) forSubtree(*c, f);
+    for (Object* c : o.children())
+        forSubtree(*c, f);
 }
 } // namespace
 
@@ -40,24 +41,34 @@ void ParticleSystem::stop(bool withChildren) {
     }
     forSubtree(object(), [](Object& o) {
         for (auto& c : o.components())
-            if (auto* p = componentCast<ParticleSystem>(c.get())) p->playing_ = false;
+            if (auto* p = componentCast<ParticleSystem>(c.get()))
+                p->playing_ = false;
     });
 }
 
 void ParticleSystem::onEnable() {
-    if (playOnStart) play(false);
+    if (playOnStart)
+        play(false);
 }
 
-void ParticleSystem::onDisable() { playing_ = false; }
+void ParticleSystem::onDisable() {
+    playing_ = false;
+}
 
 void ParticleSystem::update() {
-    if (!playing_ || loop) return;
+    if (!playing_ || loop)
+        return;
     time_ += world().time().delta;
-    if (time_ >= duration) playing_ = false;
+    if (time_ >= duration)
+        playing_ = false;
 }
 
-void ParticleSystem::playAll_() { play(true); }
-void ParticleSystem::stopAll_() { stop(true); }
+void ParticleSystem::playAll_() {
+    play(true);
+}
+void ParticleSystem::stopAll_() {
+    stop(true);
+}
 
 void ParticleSystem::describe(Describer<ParticleSystem>& d) {
     d.field("look", &ParticleSystem::look)

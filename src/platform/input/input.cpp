@@ -3,8 +3,10 @@
 namespace garrison {
 
 float Input::axis(std::string_view name) const {
-    if (name == "Mouse X") return now_.mouseX;
-    if (name == "Mouse Scroll Wheel") return now_.scrollWheel;
+    if (name == "Mouse X")
+        return now_.mouseX;
+    if (name == "Mouse Scroll Wheel")
+        return now_.scrollWheel;
     return 0.0f;
 }
 

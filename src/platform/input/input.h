@@ -54,12 +54,12 @@ struct SliderMove {
 struct InputFrame {
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown{};
     std::vector<Touch> touches;
-    float mouseX = 0;      // axis "Mouse X"
-    float scrollWheel = 0; // axis "Mouse Scroll Wheel"
-    ObjectRef dragged;     // the pointer is held over this object
-    std::vector<ObjectRef> taps;          // objects clicked
-    std::vector<std::string> pressedOps;  // operations clicked through their controls
-    std::vector<SliderMove> slides;       // sliders the player moved
+    float mouseX = 0;                    // axis "Mouse X"
+    float scrollWheel = 0;               // axis "Mouse Scroll Wheel"
+    ObjectRef dragged;                   // the pointer is held over this object
+    std::vector<ObjectRef> taps;         // objects clicked
+    std::vector<std::string> pressedOps; // operations clicked through their controls
+    std::vector<SliderMove> slides;      // sliders the player moved
     PlayerActions actions;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/codecs.h"
@@ -37,7 +37,8 @@ const Object* shooterOf(const Object& weaponObject) {
     for (const Object* o = &weaponObject; o; o = o->parent())
         if (o->get<PlayerVitals>())
             return o;
-    if (auto* p = static_cast<PlayerVitals*>(World::current().findOne(*typeInfoOf<PlayerVitals>(), true)))
+    if (auto* p =
+            static_cast<PlayerVitals*>(World::current().findOne(*typeInfoOf<PlayerVitals>(), true)))
         return &p->object();
     return &weaponObject;
 }
@@ -264,7 +265,7 @@ void WeaponRack::start() {
     }
     if (!slot(0)) {
         world().log("WeaponRack on " + object().name() +
-                     ": slot 0 holds no weapon; nothing equipped");
+                    ": slot 0 holds no weapon; nothing equipped");
         return;
     }
     equip_(0);
@@ -408,15 +409,14 @@ void KitEnemy::describe(Describer<KitEnemy>& d) {
         .op("RemoveBody", &KitEnemy::RemoveBody);
 }
 
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kClaimReach = 6;     // metres beyond its ring at which an enemy takes a place
-constexpr int kRanks = 12;            // rings round the player, the reach's first
-constexpr int kRetryFrames = 15;      // a waiting enemy looks for a nearer place this often
-constexpr double kStraight = 0.8;     // radians off its place's bearing it still walks straight
-constexpr double kReachSlack = 1e-3;  // metres: standing at its reach is within it
+constexpr double kClaimReach = 6;      // metres beyond its ring at which an enemy takes a place
+constexpr int kRanks = 12;             // rings round the player, the reach's first
+constexpr int kRetryFrames = 15;       // a waiting enemy looks for a nearer place this often
+constexpr double kStraight = 0.8;      // radians off its place's bearing it still walks straight
+constexpr double kReachSlack = 1e-3;   // metres: standing at its reach is within it
 constexpr double kGolden = 2.39996323; // radians: spreads the pushes of bodies on one spot
 
 double flatDistance(const glm::dvec3& a, const glm::dvec3& b) {
@@ -495,7 +495,8 @@ struct CrowdIndex {
     }
     // Calls `visit(entry)` for the entries round `p` (a bucket shared by two of the nine cells
     // is read once).
-    template <typename F> void near(const glm::dvec3& p, F&& visit) const {
+    template <typename F>
+    void near(const glm::dvec3& p, F&& visit) const {
         int seen[9];
         int count = 0, visits = 0;
         for (int dx = -1; dx <= 1; ++dx)
@@ -611,7 +612,8 @@ bool KitEnemy::findPlace_(const glm::dvec3& centre, const glm::dvec3& at, int la
     CrowdIndex& crowd = crowdIndex();
     for (int rank = 0; rank <= lastRank; ++rank) {
         double radius = ringRadius_(rank);
-        double chord = std::min(1.0, std::max(static_cast<double>(personalSpace), 0.1) / (2 * radius));
+        double chord =
+            std::min(1.0, std::max(static_cast<double>(personalSpace), 0.1) / (2 * radius));
         double step = radius > 0 ? std::asin(chord) : kPi; // half the angle a place spans
         // a rank whose places are all taken is not searched (one freed this frame is seen on
         // the next)
@@ -668,9 +670,9 @@ glm::dvec3 KitEnemy::keepApart_(const glm::dvec3& at) const {
         double d = flatDistance(at, from);
         if (d >= keep)
             return;
-        glm::dvec3 dir = d > 1e-9 ? glm::dvec3(at.x - from.x, 0.0, at.z - from.z) / d
-                                  : glm::dvec3(std::sin(index * kGolden), 0.0,
-                                               std::cos(index * kGolden));
+        glm::dvec3 dir =
+            d > 1e-9 ? glm::dvec3(at.x - from.x, 0.0, at.z - from.z) / d
+                     : glm::dvec3(std::sin(index * kGolden), 0.0, std::cos(index * kGolden));
         push += dir * (keep - d);
     };
     crowdIndex().near(at, [&](const CrowdIndex::Entry& n) {
@@ -831,7 +833,9 @@ void EnemySounds::play(Ref<AudioSource> EnemySounds::*which, const glm::dvec3& w
 }
 
 void EnemySounds::describe(Describer<EnemySounds>& d) {
-    d.field("attack", &EnemySounds::attack).field("hurt", &EnemySounds::hurt).field("death", &EnemySounds::death);
+    d.field("attack", &EnemySounds::attack)
+        .field("hurt", &EnemySounds::hurt)
+        .field("death", &EnemySounds::death);
 }
 
 // --- Footsteps ----------------------------------------------------------------------------------

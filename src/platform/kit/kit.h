@@ -206,11 +206,11 @@ private:
     Ref<PlayerVitals> player_;
     double attackClock_ = 0; // game seconds until its next blow, while attacking
     double lastBlowAt_ = -1e9;
-    double bearing_ = 0;   // radians round the player of its place: 0 is +Z, pi/2 is +X
+    double bearing_ = 0;         // radians round the player of its place: 0 is +Z, pi/2 is +X
     glm::dvec2 spotOffset_{0.0}; // its place from the player, x and z (kept with bearing_)
-    int rank_ = 0;         // its place's rank
-    int retryIn_ = 0;      // frames until, waiting on an outer rank, it looks for a nearer place
-    bool placed_ = false;  // holds a place round the player
+    int rank_ = 0;               // its place's rank
+    int retryIn_ = 0;        // frames until, waiting on an outer rank, it looks for a nearer place
+    bool placed_ = false;    // holds a place round the player
     bool attacking_ = false; // within reach of the player since the last frame it moved
     bool diedOnce_ = false;
 };

@@ -20,21 +20,26 @@ namespace garrison {
 
 bool LinkOpener::open(std::string_view url) {
     auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
+        if (url.size() < prefix.size())
+            return false;
         for (size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
         return true;
     };
     bool clean = std::none_of(url.begin(), url.end(), [](char ch) {
         return static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f;
     });
-    bool web = (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
+    bool web =
+        (startsWith("http://") && url.size() > 7) || (startsWith("https://") && url.size() > 8);
     if (!web || !clean) {
-        log_("refused to open the link \"" + echo(url) + "\": only http and https links are opened");
+        log_("refused to open the link \"" + echo(url) +
+             "\": only http and https links are opened");
         return false;
     }
     last_ = std::string(url);
-    if (headless_) return true;
+    if (headless_)
+        return true;
 #if defined(__EMSCRIPTEN__)
     // in a page, a new tab with no way back to the game's (the link was checked above)
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, last_.c_str());

@@ -631,7 +631,8 @@ void ProfileStore::load(std::vector<std::string>& notes) {
             char number[32];
             char* end =
                 writeShortest(number, number + sizeof number, sqlite3_column_double(rows.get(), 1));
-            notes.push_back(oddValueNote(path_, key, "the real number " + std::string(number, end)));
+            notes.push_back(
+                oddValueNote(path_, key, "the real number " + std::string(number, end)));
             break;
         }
         case SQLITE_TEXT:

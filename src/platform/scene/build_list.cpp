@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 int BuildList::indexOf(std::string_view name) const {
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
+        if (names[i] == name)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -41,7 +42,8 @@ BuildList readBuildList(const std::string& contentDir) {
     // a misspelt key would otherwise be dropped without a word, as scene files never are
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "scenes")
-            fault("/" + jsonPointerEscape(it.key()), "unknown key (the build list holds only \"scenes\")");
+            fault("/" + jsonPointerEscape(it.key()),
+                  "unknown key (the build list holds only \"scenes\")");
     if (!doc.contains("scenes")) {
         fault("/scenes", "missing: expected a list of scene files");
         return b;
@@ -67,8 +69,8 @@ BuildList readBuildList(const std::string& contentDir) {
         const std::string name = fs::path(entry).stem().string();
         auto [seen, fresh] = firstOfName.emplace(name, i);
         if (!fresh) {
-            fault(at, "\"" + echo(entry) + "\": the scene " + echo(name) + " is listed already at /scenes/" +
-                          std::to_string(seen->second));
+            fault(at, "\"" + echo(entry) + "\": the scene " + echo(name) +
+                          " is listed already at /scenes/" + std::to_string(seen->second));
             continue;
         }
         b.names.push_back(name);

@@ -37,7 +37,7 @@ public:
 
     // Does the next piece of work; true once the scene is ready. Throws SceneError.
     bool step();
-    void finish(); // all remaining steps
+    void finish();          // all remaining steps
     float progress() const; // 0 to 1 of the work
     bool ready() const { return phase_ == Phase::Ready; }
     const std::string& file() const { return file_; }
@@ -52,7 +52,8 @@ private:
         std::string pointer;
     };
     void read_();
-    void createObject_(const nlohmann::json& entry, const std::string& pointer, Object* parent, int depth);
+    void createObject_(const nlohmann::json& entry, const std::string& pointer, Object* parent,
+                       int depth);
     void applyFields_(const Pending& p);
     [[noreturn]] void fail_(const std::string& place, const std::string& reason) const;
 

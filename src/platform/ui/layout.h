@@ -40,7 +40,27 @@ public:
     };
     enum class Align { left, center, right };
     // A small picture drawn at the element's left (or filling it when it has nothing else).
-    enum class Icon { none, coin, heart, medkit, pause, gear, star, ammo, reload, fire, swap, back, play, video, exit, info, warning, trophy, cart };
+    enum class Icon {
+        none,
+        coin,
+        heart,
+        medkit,
+        pause,
+        gear,
+        star,
+        ammo,
+        reload,
+        fire,
+        swap,
+        back,
+        play,
+        video,
+        exit,
+        info,
+        warning,
+        trophy,
+        cart
+    };
     // What the label shows: its own text (or slider), or a fact of the weapon in hand.
     enum class Shows { self, weaponName, weaponAmmo };
 
@@ -64,12 +84,13 @@ public:
     static void describe(Describer<Layout>& d);
 };
 
-GARRISON_ENUM(Layout::Style, {"automatic", 0}, {"panel", 1}, {"popup", 2}, {"screen", 3}, {"title", 4},
-              {"hud", 5}, {"highlight", 6}, {"bar", 7});
+GARRISON_ENUM(Layout::Style, {"automatic", 0}, {"panel", 1}, {"popup", 2}, {"screen", 3},
+              {"title", 4}, {"hud", 5}, {"highlight", 6}, {"bar", 7});
 GARRISON_ENUM(Layout::Align, {"left", 0}, {"center", 1}, {"right", 2});
-GARRISON_ENUM(Layout::Icon, {"none", 0}, {"coin", 1}, {"heart", 2}, {"medkit", 3}, {"pause", 4}, {"gear", 5},
-              {"star", 6}, {"ammo", 7}, {"reload", 8}, {"fire", 9}, {"swap", 10}, {"back", 11}, {"play", 12},
-              {"video", 13}, {"exit", 14}, {"info", 15}, {"warning", 16}, {"trophy", 17}, {"cart", 18});
+GARRISON_ENUM(Layout::Icon, {"none", 0}, {"coin", 1}, {"heart", 2}, {"medkit", 3}, {"pause", 4},
+              {"gear", 5}, {"star", 6}, {"ammo", 7}, {"reload", 8}, {"fire", 9}, {"swap", 10},
+              {"back", 11}, {"play", 12}, {"video", 13}, {"exit", 14}, {"info", 15},
+              {"warning", 16}, {"trophy", 17}, {"cart", 18});
 GARRISON_ENUM(Layout::Shows, {"self", 0}, {"weaponName", 1}, {"weaponAmmo", 2});
 
 // A screen rectangle, top left and bottom right.

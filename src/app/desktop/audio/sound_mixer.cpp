@@ -15,19 +15,23 @@
 #include "profile/sound_settings.h"
 
 #include "platform/audio/audio.h"
-#include "platform/engine/engine.h"
 #include "platform/core/object.h"
+#include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 
 namespace garrison {
 
 namespace {
 
-ALCdevice* deviceOf(void* p) { return static_cast<ALCdevice*>(p); }
+ALCdevice* deviceOf(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
 
 // The engine's frame turns +Z towards +X (left-handed); OpenAL's is right-handed. Mirroring Z
 // keeps left on the left.
-ALfloat ax(double v) { return static_cast<ALfloat>(v); }
+ALfloat ax(double v) {
+    return static_cast<ALfloat>(v);
+}
 void toAl(const glm::dvec3& v, ALfloat out[3]) {
     out[0] = ax(v.x);
     out[1] = ax(v.y);
@@ -94,7 +98,8 @@ std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
     ALCdevice* device = nullptr;
     if (options.capture) {
         device = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (device && !alcIsRenderFormatSupportedSOFT(device, kCaptureRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+        if (device && !alcIsRenderFormatSupportedSOFT(device, kCaptureRate, ALC_STEREO_SOFT,
+                                                      ALC_SHORT_SOFT)) {
             alcCloseDevice(device);
             device = nullptr;
         }
@@ -107,8 +112,13 @@ std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
         return nullptr;
     }
     m->device_ = device;
-    const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                         ALC_SHORT_SOFT, ALC_FREQUENCY, kCaptureRate, 0};
+    const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                         ALC_STEREO_SOFT,
+                                         ALC_FORMAT_TYPE_SOFT,
+                                         ALC_SHORT_SOFT,
+                                         ALC_FREQUENCY,
+                                         kCaptureRate,
+                                         0};
     ALCcontext* context = alcCreateContext(device, options.capture ? loopbackAttributes : nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context)
@@ -126,14 +136,16 @@ std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
         v.source = s;
     }
     if (alGetError() != AL_NO_ERROR) {
-        say("sound: OpenAL cannot give " + std::to_string(kVoices) + " voices; the game plays silent");
+        say("sound: OpenAL cannot give " + std::to_string(kVoices) +
+            " voices; the game plays silent");
         return nullptr;
     }
     if (!m->loadClips_(m->options_.soundsDir))
         return nullptr;
     if (m->options_.capture) {
         m->captured_.reserve(static_cast<size_t>(kCaptureRate) * 2 * 60);
-        m->scratch_.resize(static_cast<size_t>(kCaptureRate) * 2); // one second: longer than any frame
+        m->scratch_.resize(static_cast<size_t>(kCaptureRate) *
+                           2); // one second: longer than any frame
     }
     return m;
 }
@@ -345,7 +357,8 @@ SoundMixer::Voice* SoundMixer::freeVoice_() {
 }
 
 void SoundMixer::place_(Voice& v, const AudioSource& a) {
-    alSourcef(v.source, AL_GAIN, std::max(0.0f, a.volume * (a.music ? musicShare_ : effectsShare_)));
+    alSourcef(v.source, AL_GAIN,
+              std::max(0.0f, a.volume * (a.music ? musicShare_ : effectsShare_)));
     if (a.spatial) {
         ALfloat p[3];
         toAl(a.object().position(), p);
@@ -420,8 +433,8 @@ void SoundMixer::update(Engine& engine, const ListenerPose& listener, double sec
                 if (std::find(missing_.begin(), missing_.end(), a->clip.name) == missing_.end()) {
                     missing_.push_back(a->clip.name);
                     if (options_.log)
-                        options_.log("sound: no clip \"" + a->clip.name + "\" under " + options_.soundsDir +
-                                     " for " + a->object().name());
+                        options_.log("sound: no clip \"" + a->clip.name + "\" under " +
+                                     options_.soundsDir + " for " + a->object().name());
                 }
                 if (voice)
                     silence_(*voice);
@@ -452,7 +465,8 @@ void SoundMixer::render_(double seconds) {
     while (frames > 0) {
         size_t n = std::min(frames, scratch_.size() / 2);
         alcRenderSamplesSOFT(deviceOf(device_), scratch_.data(), static_cast<ALCsizei>(n));
-        captured_.insert(captured_.end(), scratch_.begin(), scratch_.begin() + static_cast<long>(n * 2));
+        captured_.insert(captured_.end(), scratch_.begin(),
+                         scratch_.begin() + static_cast<long>(n * 2));
         frames -= n;
     }
 }

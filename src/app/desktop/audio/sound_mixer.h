@@ -82,7 +82,8 @@ private:
     };
     struct Voice {
         unsigned source = 0;
-        Ref<AudioSource> owner; // reads empty once the source is destroyed: `busy` remembers the voice
+        Ref<AudioSource>
+            owner; // reads empty once the source is destroyed: `busy` remembers the voice
         bool busy = false;
         bool loop = false;
         int clip = -1;

@@ -64,10 +64,10 @@ GunClass gunClassOf(std::string_view shotSound) {
         GunClass gunClass;
     };
     static constexpr Entry kSounds[] = {
-        {"ShotPistol", GunClass::pistol},         {"ShotRevolver", GunClass::pistol},
-        {"ShotSmg", GunClass::machineGun},        {"ShotHeavy", GunClass::machineGun},
-        {"ShotRifle", GunClass::rifle},           {"ShotShotgun", GunClass::shotgun},
-        {"ShotSniper", GunClass::sniper},         {"ShotLauncher", GunClass::rocketLauncher},
+        {"ShotPistol", GunClass::pistol},  {"ShotRevolver", GunClass::pistol},
+        {"ShotSmg", GunClass::machineGun}, {"ShotHeavy", GunClass::machineGun},
+        {"ShotRifle", GunClass::rifle},    {"ShotShotgun", GunClass::shotgun},
+        {"ShotSniper", GunClass::sniper},  {"ShotLauncher", GunClass::rocketLauncher},
     };
     for (const Entry& e : kSounds)
         if (e.sound == shotSound)
@@ -455,7 +455,8 @@ void FirstPerson::drawMarks(const HudMarks& m, Painter& d, float w, float h) {
         Colour col = rgba(255, 60, 40, static_cast<int>(255 * m.hitMarker));
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f})
-                d.line(glm::vec2(c.x + sx * 7, c.y + sy * 7), glm::vec2(c.x + sx * 17, c.y + sy * 17), col, 3.0f);
+                d.line(glm::vec2(c.x + sx * 7, c.y + sy * 7),
+                       glm::vec2(c.x + sx * 17, c.y + sy * 17), col, 3.0f);
     }
 }
 

@@ -58,8 +58,7 @@ public:
 
 private:
     void effects_(double now, const glm::vec3& muzzle, const glm::vec3& barrel,
-                  const glm::vec3& eye, const glm::vec3& forward, float range,
-                  RenderFrame& frame);
+                  const glm::vec3& eye, const glm::vec3& forward, float range, RenderFrame& frame);
     void muzzleFlash_(float flash, const glm::vec3& muzzle, const glm::vec3& barrel,
                       const Camera& camera, RenderFrame& frame) const;
     void rocket_(double now, RenderFrame& frame) const;
@@ -78,7 +77,7 @@ private:
     double lastTime_ = 0;
     glm::vec3 shotFrom_{0.0f}, shotTo_{0.0f};
     bool shotHit_ = false;
-    GunClass gunClass_ = GunClass::pistol; // of the weapon in hand
+    GunClass gunClass_ = GunClass::pistol;  // of the weapon in hand
     GunClass shotClass_ = GunClass::pistol; // of the last shot
     double rocketFlight_ = 0; // seconds from the muzzle to where the last rocket lands
     bool enemyHitThisFrame_ = false;

@@ -278,10 +278,10 @@ void WorldScene::standIn_(Object& o, const glm::mat4& world, RenderFrame& frame)
                          ? static_cast<Collider*>(o.get(*kinds_[kCollider]))
                          : nullptr;
         if (body) {
-            float floor = static_cast<float>(body->center.y) -
-                          (body->shape == Collider::Shape::sphere
-                               ? static_cast<float>(body->size.x)
-                               : 0.5f * static_cast<float>(body->size.y));
+            float floor =
+                static_cast<float>(body->center.y) -
+                (body->shape == Collider::Shape::sphere ? static_cast<float>(body->size.x)
+                                                        : 0.5f * static_cast<float>(body->size.y));
             w = glm::translate(glm::mat4(1.0f), glm::vec3(0, floor, 0)) * w;
         }
         tint.a = 1.0f;

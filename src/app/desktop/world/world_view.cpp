@@ -61,7 +61,8 @@ void WorldView::draw(Engine& engine, int width, int height, uint32_t target) {
 
 void WorldView::drawMarks(Painter& painter) {
     if (throughPlayer())
-        FirstPerson::drawMarks(scene_.firstPerson().marks(), painter, painter.width(), painter.height());
+        FirstPerson::drawMarks(scene_.firstPerson().marks(), painter, painter.width(),
+                               painter.height());
 }
 
 void WorldView::drawDeveloper(Engine& engine, int width, int height) {
