@@ -403,6 +403,7 @@ TEST_F(Pictures, a_rocket_flies_with_its_trail_where_a_bullet_is_long_gone) {
     auto middle = [](const Difference& d, int width, int height) {
         size_t n = 0;
         for (size_t i = 0; i < d.mask.size(); ++i) {
+            // NOLINTNEXTLINE(bugprone-integer-division): the pixel's row, a whole number
             double x = double(i % size_t(width)) / width, y = double(i / size_t(width)) / height;
             n += d.mask[i] && x > 0.4 && x < 0.72 && y > 0.35 && y < 0.7;
         }

@@ -183,11 +183,13 @@ std::string queue(const std::string& prefix, int count, double gate, const std::
     const double a = gate * 3.14159265358979 / 180;
     for (int i = 0; i < count; ++i) {
         double r = 14 + 0.4 * i;
-        out += R"({"name": ")" + prefix + std::to_string(i) + R"(", "layer": 13, "position": [)" +
-               std::to_string(r * std::sin(a)) + ", 0, " + std::to_string(r * std::cos(a)) +
-               R"(], "components": [{"type": "KitEnemy", "speed": 2.5, "attackRange": 2,
-                   "attackDamage": 1)" +
-               more + "}]},";
+        out += R"({"name": ")";
+        out += prefix + std::to_string(i);
+        out += R"(", "layer": 13, "position": [)";
+        out += std::to_string(r * std::sin(a)) + ", 0, " + std::to_string(r * std::cos(a));
+        out += R"(], "components": [{"type": "KitEnemy", "speed": 2.5, "attackRange": 2,
+                   "attackDamage": 1)";
+        out += more + "}]},";
     }
     return out;
 }
