@@ -132,15 +132,19 @@ void Painter::strokeRect(glm::vec2 a, glm::vec2 b, Colour c, float rounding, flo
     stroke(path_.data(), static_cast<int>(path_.size()), true, c, thickness);
 }
 
-void Painter::fillCircle(glm::vec2 centre, float radius, Colour c) {
-    if (radius <= 0)
-        return;
+void Painter::circlePath_(glm::vec2 centre, float radius) {
     path_.clear();
     int n = segments_(radius, 2.0f * kPi);
     for (int i = 0; i < n; ++i) {
         float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
         path_.emplace_back(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
     }
+}
+
+void Painter::fillCircle(glm::vec2 centre, float radius, Colour c) {
+    if (radius <= 0)
+        return;
+    circlePath_(centre, radius);
     fillConvex(path_.data(), static_cast<int>(path_.size()), c);
 }
 
@@ -148,12 +152,7 @@ void Painter::strokeCircle(glm::vec2 centre, float radius, Colour c, float thick
     radius -= 0.5f;
     if (radius <= 0)
         return;
-    path_.clear();
-    int n = segments_(radius, 2.0f * kPi);
-    for (int i = 0; i < n; ++i) {
-        float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
-        path_.emplace_back(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
-    }
+    circlePath_(centre, radius);
     stroke(path_.data(), static_cast<int>(path_.size()), true, c, thickness);
 }
 

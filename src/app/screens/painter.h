@@ -67,6 +67,7 @@ public:
 
 private:
     void roundedPath_(glm::vec2 a, glm::vec2 b, float rounding, Corners corners);
+    void circlePath_(glm::vec2 centre, float radius); // path_ round a whole circle
     void arcPath_(glm::vec2 centre, float radius, float from, float to);
     void point_(glm::vec2 p);
     int segments_(float radius, float sweep) const;
