@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "app/desktop/input/controls.h"
+#include "app/input/controls.h"
 #include "platform/kit/kit.h"
 #include "platform/profile/profile_store.h"
 #include "profile/control_settings.h"

@@ -26,9 +26,9 @@
 
 #include "app/console.h"
 #include "app/desktop/audio/sound_mixer.h"
-#include "app/desktop/input/controls.h"
-#include "app/desktop/input/pointer.h"
-#include "app/desktop/input/screen_events.h"
+#include "app/input/controls.h"
+#include "app/input/pointer.h"
+#include "app/input/screen_events.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world/world_view.h"
 #include "app/screens/ad_overlay.h"

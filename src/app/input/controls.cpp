@@ -1,4 +1,4 @@
-#include "app/desktop/input/controls.h"
+#include "app/input/controls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/desktop/input/screen_events.h"
+#include "app/input/screen_events.h"
 
 namespace garrison {
 
