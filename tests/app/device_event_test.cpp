@@ -43,14 +43,14 @@ TEST(DeviceEvent, the_kind_of_device_follows_the_event) {
     struct Case {
         Type type;
         bool fromTouch;
-        DeviceKind kind;
+        InputDevice kind;
     } cases[] = {
-        {Type::keyUp, false, DeviceKind::keyboard},
-        {Type::mouseMotion, false, DeviceKind::mouse},
-        {Type::mouseDown, true, DeviceKind::finger}, // the platform's copy of a touch
-        {Type::padAxis, false, DeviceKind::controller},
-        {Type::fingerDown, false, DeviceKind::finger},
-        {Type::focusLost, false, DeviceKind::none},
+        {Type::keyUp, false, InputDevice::keyboard},
+        {Type::mouseMotion, false, InputDevice::mouse},
+        {Type::mouseDown, true, InputDevice::finger}, // the platform's copy of a touch
+        {Type::padAxis, false, InputDevice::controller},
+        {Type::fingerDown, false, InputDevice::finger},
+        {Type::focusLost, false, InputDevice::none},
     };
     for (const Case& c : cases) {
         DeviceEvent e;

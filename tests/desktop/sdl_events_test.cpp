@@ -59,7 +59,7 @@ TEST(SdlEvents, keys_buttons_sticks_and_fingers_become_our_events) {
     EXPECT_FLOAT_EQ(f->at.y, 360);
     EXPECT_FLOAT_EQ(f->by.x, 128);
     EXPECT_FLOAT_EQ(f->by.y, -144);
-    EXPECT_EQ(kindOf(*f), DeviceKind::finger);
+    EXPECT_EQ(kindOf(*f), InputDevice::finger);
 
     // the mouse SDL makes from a touch is the finger's
     SDL_Event copy = sdlEvent(SDL_MOUSEBUTTONDOWN);
@@ -71,7 +71,7 @@ TEST(SdlEvents, keys_buttons_sticks_and_fingers_become_our_events) {
     EXPECT_EQ(m->button, MouseButton::right);
     EXPECT_TRUE(m->fromTouch);
     EXPECT_EQ(m->at, glm::vec2(10, 20));
-    EXPECT_EQ(kindOf(*m), DeviceKind::finger);
+    EXPECT_EQ(kindOf(*m), InputDevice::finger);
 
     // a flipped wheel is undone: positive is always away from the player
     SDL_Event flipped = sdlEvent(SDL_MOUSEWHEEL);

@@ -137,6 +137,13 @@ bool Controls::fireHeld() const {
 bool Controls::handle(const DeviceEvent& ev, bool captured, int width, int /*height*/) {
     using Type = DeviceEvent::Type;
     captured_ = captured;
+    // a stick at rest still reports its noise: only a push past the dead zone is the player's
+    InputDevice kind = kindOf(ev);
+    if (kind != InputDevice::none &&
+        (ev.type != Type::padAxis || std::fabs(ev.axisValue) > kStickDeadZone)) {
+        lastDevice_ = kind;
+        deviceSpoke_ = true;
+    }
     switch (ev.type) {
     case Type::keyDown:
     case Type::keyUp: {
@@ -327,6 +334,10 @@ void Controls::fill(InputFrame& next, const ProfileStore& profile, double second
         t.deltaPosition = turn;
         next.touches.push_back(t);
     }
+
+    if (deviceSpoke_)
+        next.lastDevice = lastDevice_;
+    deviceSpoke_ = false;
 
     asked.firePressed = asked.firePressed || firePressed_;
     asked.reload = asked.reload || reload_;

@@ -17,7 +17,9 @@
 // Events are collected as they come; `fill` adds them to the next frame's actions: what was
 // pressed since the last fill, the view's turn, and the held state (walk axis, fire) when it
 // changed, so the console's own held actions in a scripted window are not undone by a device
-// nobody touches.
+// nobody touches. It also reports the kind of device the player used last (the input frame's
+// `lastDevice`, which shows or hides the touch controls) whenever a device spoke since the last
+// fill; a stick resting inside its dead zone does not count.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -120,6 +122,8 @@ public:
     glm::vec2 touchStickAt() const { return stickAt_; }
     // Whether any fire control is held.
     bool fireHeld() const;
+    // The kind of device of the last event that counted as the player's input; none before any.
+    InputDevice lastDevice() const { return lastDevice_; }
 
 private:
     static constexpr size_t kMaxBindings = 64;
@@ -130,6 +134,8 @@ private:
 
     std::array<bool, kMaxBindings> down_{}; // per binding of the table: held now
     bool captured_ = false;                 // as the last event saw it
+    InputDevice lastDevice_ = InputDevice::none;
+    bool deviceSpoke_ = false; // an event counted since the last fill
     // presses since the last fill
     bool firePressed_ = false, reload_ = false, heal_ = false;
     int takeOwned_ = 0;   // 1-9: the n-th owned weapon, 0 none

@@ -43,27 +43,27 @@ DeviceKey keyFromCode(std::string_view code) {
     return unknown;
 }
 
-DeviceKind kindOf(const DeviceEvent& ev) {
+InputDevice kindOf(const DeviceEvent& ev) {
     using enum DeviceEvent::Type;
     switch (ev.type) {
     case keyDown:
     case keyUp:
-        return DeviceKind::keyboard;
+        return InputDevice::keyboard;
     case mouseDown:
     case mouseUp:
     case mouseMotion:
     case wheel:
-        return ev.fromTouch ? DeviceKind::finger : DeviceKind::mouse;
+        return ev.fromTouch ? InputDevice::finger : InputDevice::mouse;
     case padButtonDown:
     case padButtonUp:
     case padAxis:
-        return DeviceKind::controller;
+        return InputDevice::controller;
     case fingerDown:
     case fingerMove:
     case fingerUp:
-        return DeviceKind::finger;
+        return InputDevice::finger;
     default:
-        return DeviceKind::none;
+        return InputDevice::none;
     }
 }
 

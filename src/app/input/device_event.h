@@ -38,6 +38,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/input/input.h"
+
 namespace garrison {
 
 // The keys the game binds and the window uses, by their place on a US keyboard.
@@ -148,9 +150,6 @@ enum class PadAxis : uint8_t {
     rightTrigger
 };
 
-// Which kind of device an event came from (a mouse event made from a touch is a finger's).
-enum class DeviceKind : uint8_t { none, keyboard, mouse, controller, finger };
-
 struct DeviceEvent {
     enum class Type : uint8_t {
         none,
@@ -188,7 +187,8 @@ struct DeviceEvent {
     float axisValue = 0; // sticks -1 to 1 (y down), triggers 0 to 1
 };
 
-// The device an event came from, none for the window's own (pointerLeft, focus).
-DeviceKind kindOf(const DeviceEvent& ev);
+// The kind of device an event came from (a mouse event made from a touch is a finger's), none
+// for the window's own (pointerLeft, focus).
+InputDevice kindOf(const DeviceEvent& ev);
 
 } // namespace garrison

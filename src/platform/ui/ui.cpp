@@ -105,6 +105,18 @@ void ShowOnClick::describe(Describer<ShowOnClick>& d) {
     d.field("show", &ShowOnClick::show);
 }
 
+void TouchControls::follow_() {
+    bool touch = world().input().lastDevice() == InputDevice::finger;
+    // by index: showing a child runs its steps, which may change the tree
+    for (size_t i = 0; i < object().children().size(); ++i) {
+        Object* c = object().children()[i];
+        if (c->activeSelf() != touch)
+            c->setActive(touch);
+    }
+}
+
+void TouchControls::describe(Describer<TouchControls>&) {}
+
 namespace {
 // A click reaches every component of the object, as a finger or the mouse would, as the control
 // was when clicked: an operation that hides it (an OK closing its panel) does not take the click

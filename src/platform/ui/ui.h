@@ -73,6 +73,20 @@ public:
     static void describe(Describer<ShowOnClick>& d);
 };
 
+// Its children are on-screen controls for touch: shown only while a finger is the player's last
+// input (Input::lastDevice), hidden after a key, the mouse or a controller, so a desktop never
+// draws them. It owns its children's active flags; its own object stays as the scene and the
+// rules set it.
+class TouchControls : public Component {
+public:
+    void onEnable() override { follow_(); }
+    void update() override { follow_(); }
+    static void describe(Describer<TouchControls>& d);
+
+private:
+    void follow_();
+};
+
 class AudioSource;
 
 // The interface's click: while enabled, every click on an interactable button plays `sound`.
