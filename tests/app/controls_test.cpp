@@ -307,6 +307,45 @@ TEST_F(ControlsTest, H_asks_for_a_health_pack_and_escape_is_the_back_key) {
         << "a held key's repeats are no new Back";
 }
 
+TEST_F(ControlsTest, the_last_device_is_reported_when_one_speaks) {
+    DeviceEvent touchCopy = button(true);
+    touchCopy.fromTouch = true;
+    DeviceEvent restingStick;
+    restingStick.type = Type::padAxis;
+    restingStick.padAxis = PadAxis::leftX;
+    restingStick.axisValue = kStickDeadZone / 2;
+    DeviceEvent focus;
+    focus.type = Type::focusLost;
+    struct Case {
+        const char* what;
+        DeviceEvent event;
+        InputDevice reported; // none: nothing reported, the frame keeps what it had
+    } cases[] = {
+        {"a finger", finger(Type::fingerDown, 1, 0.9f, 0.2f), InputDevice::finger},
+        {"a key", key(DeviceKey::w), InputDevice::keyboard},
+        {"the mouse's motion", motion(3, 0), InputDevice::mouse},
+        {"a finger's copy as a mouse press", touchCopy, InputDevice::finger},
+        {"the wheel", wheel(1), InputDevice::mouse},
+        {"the trigger", trigger(0.8f), InputDevice::controller},
+        {"a stick resting in its dead zone", restingStick, InputDevice::none},
+        {"the window losing the focus", focus, InputDevice::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(c.event, false);
+        InputFrame next;
+        next.lastDevice = InputDevice::none;
+        controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, false);
+        EXPECT_EQ(next.lastDevice, c.reported);
+        controls.release();
+    }
+    EXPECT_EQ(controls.lastDevice(), InputDevice::controller) << "the last that counted";
+    InputFrame quiet;
+    quiet.lastDevice = InputDevice::finger; // the console's say
+    controls.fill(quiet, world.engine->profile(), 1.0 / 60.0, 720, false);
+    EXPECT_EQ(quiet.lastDevice, InputDevice::finger) << "a device nobody touched reports nothing";
+}
+
 TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {
     world.open(
         R"({ "name": "S", "objects": [ { "name": "Settings", "components": [ { "type": "ControlSettings" } ] } ] })");
