@@ -328,6 +328,7 @@ TEST_F(ControlsTest, the_last_device_is_reported_when_one_speaks) {
         {"the wheel", wheel(1), InputDevice::mouse},
         {"the trigger", trigger(0.8f), InputDevice::controller},
         {"a stick resting in its dead zone", restingStick, InputDevice::none},
+        {"the pointer reported where it stood", motion(0, 0), InputDevice::none},
         {"the window losing the focus", focus, InputDevice::none},
     };
     for (const Case& c : cases) {

@@ -137,9 +137,12 @@ bool Controls::fireHeld() const {
 bool Controls::handle(const DeviceEvent& ev, bool captured, int width, int /*height*/) {
     using Type = DeviceEvent::Type;
     captured_ = captured;
-    // a stick at rest still reports its noise: only a push past the dead zone is the player's
+    // a stick at rest still reports its noise, and a window reports a pointer that did not move
+    // (it appeared under the pointer, the capture began): only a push past the dead zone and a
+    // motion that moved are the player's
     InputDevice kind = kindOf(ev);
-    if (kind != InputDevice::none &&
+    bool moved = ev.type != Type::mouseMotion || ev.by != glm::vec2(0.0f);
+    if (kind != InputDevice::none && moved &&
         (ev.type != Type::padAxis || std::fabs(ev.axisValue) > kStickDeadZone)) {
         lastDevice_ = kind;
         deviceSpoke_ = true;
