@@ -30,9 +30,16 @@
 //   (and touchcancel: up)    `finger` from Touch.identifier, `at` from clientX/Y, `by` the
 //                            change since its last event
 //   mouseleave, blur         pointerLeft, focusLost; focus: focusGained
-// A platform that also turns touches into mouse events (SDL does; a page's compatibility mouse
-// events do) sends those with `fromTouch` set: the screens take them as clicks, Controls leaves
-// them to the finger events.
+// Under emscripten's html5.h the same fields are EmscriptenKeyboardEvent.code/.repeat/.altKey,
+// EmscriptenMouseEvent.button/.clientX/.movementX, EmscriptenWheelEvent.deltaY,
+// EmscriptenTouchEvent.touches[i] (.identifier, .isChanged, .clientX) and, polled through
+// emscripten_get_gamepad_status, EmscriptenGamepadEvent.digitalButton[] (analogButton[6] and [7]
+// for the triggers) and .axis[0] to [3], for a pad whose .mapping is "standard".
+// The screens click from mouse events only (feedScreenPointer). A platform that also turns
+// touches into mouse events (SDL does) sends those with `fromTouch` set: the screens take them as
+// clicks, Controls leaves them to the finger events. A page that cancels the browser's own
+// compatibility mouse events makes them itself for its first finger: mouseDown, mouseMotion and
+// mouseUp with the left button, `fromTouch` set, beside the finger events.
 #include <cstdint>
 #include <string_view>
 
