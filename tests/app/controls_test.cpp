@@ -1,5 +1,7 @@
 // The player's controls without a window: device events made by hand, the engine is the test
 // world.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "app/input/controls.h"
@@ -345,6 +347,40 @@ TEST_F(ControlsTest, the_last_device_is_reported_when_one_speaks) {
     quiet.lastDevice = InputDevice::finger; // the console's say
     controls.fill(quiet, world.engine->profile(), 1.0 / 60.0, 720, false);
     EXPECT_EQ(quiet.lastDevice, InputDevice::finger) << "a device nobody touched reports nothing";
+}
+
+TEST_F(ControlsTest, outside_the_level_the_left_stick_steers_the_pointer_within_the_window) {
+    auto stick = [&](float x, float y) {
+        for (auto [axis, v] : {std::pair{PadAxis::leftX, x}, std::pair{PadAxis::leftY, y}}) {
+            DeviceEvent e;
+            e.type = Type::padAxis;
+            e.padAxis = axis;
+            e.axisValue = v;
+            send(e, false);
+        }
+    };
+    const glm::ivec2 window(1280, 720);
+    EXPECT_FALSE(controls.steerPointer({100, 100}, window, 0.1)) << "a stick at rest";
+    stick(1, 0);
+    // across the window's longer side in a second at full tilt
+    EXPECT_EQ(controls.steerPointer({100, 100}, window, 0.1), glm::ivec2(228, 100));
+    EXPECT_EQ(controls.steerPointer({1200, 100}, window, 0.1), glm::ivec2(1279, 100))
+        << "never past the window's edge";
+    EXPECT_FALSE(controls.steerPointer({1279, 100}, window, 0.1)) << "already at the edge";
+    stick(0, -1);
+    EXPECT_EQ(controls.steerPointer({100, 50}, window, 0.1), glm::ivec2(100, 0)) << "up";
+    send(motion(1, 1), true); // the level took the mouse
+    EXPECT_FALSE(controls.steerPointer({100, 100}, window, 0.1)) << "the stick walks there";
+
+    // A clicks where the pointer is, outside the level only
+    int clicks = 0;
+    controls.click = [&] { ++clicks; };
+    DeviceEvent a;
+    a.type = Type::padButtonDown;
+    a.padButton = PadButton::a;
+    send(a, false);
+    send(a, true);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {

@@ -19,7 +19,8 @@
 // changed, so the console's own held actions in a scripted window are not undone by a device
 // nobody touches. It also reports the kind of device the player used last (the input frame's
 // `lastDevice`, which shows or hides the touch controls) whenever a device spoke since the last
-// fill; a stick resting inside its dead zone does not count.
+// fill; a stick resting inside its dead zone, or a pointer motion that moved nothing, does not
+// count.
 #include <array>
 #include <cstddef>
 #include <cstdint>
