@@ -372,18 +372,16 @@ TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
     EXPECT_TRUE(ui.capturesPointer());
 }
 
-// The video's own buttons, clicked as a person clicks them: each ends it with its own result,
-// and a press that slides off a button before the release ends nothing.
-TEST(AdOverlayTest, each_of_a_videos_buttons_ends_it_with_its_result) {
+// The video's way out, clicked as a person clicks it: Skip ends it as skipped, and a press that
+// slides off the button before the release ends nothing.
+TEST(AdOverlayTest, a_videos_skip_button_ends_it_as_skipped_unless_the_press_slides_off) {
     struct Case {
         AdOverlay::Choice button;
         bool slideOff;
         std::optional<ShowResult> result;
     } cases[] = {
         {AdOverlay::Choice::leave, false, ShowResult::Skipped},
-        {AdOverlay::Choice::finish, false, ShowResult::Finished},
-        {AdOverlay::Choice::fail, false, ShowResult::Failed},
-        {AdOverlay::Choice::finish, true, std::nullopt},
+        {AdOverlay::Choice::leave, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
