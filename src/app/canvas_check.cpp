@@ -62,8 +62,9 @@ struct Walk {
         auto place = [&](const char* f) { return at + (tall ? "/tall/" : "/") + f; };
         for (const char* f : {"anchorMin", "anchorMax", "pivot"})
             if (given(f) && !fractions(field(c, f)))
-                fault(place(f), name, which + f + " must be two fractions from 0 to 1",
-                      which + f + " of " + name + " must be two fractions from 0 to 1");
+                fault(place(f), name, std::string(which) + f + " must be two fractions from 0 to 1",
+                      std::string(which) + f + " of " + name +
+                          " must be two fractions from 0 to 1");
         const Json* lo = field(c, "anchorMin");
         const Json* hi = field(c, "anchorMax");
         double loX = 0.5, loY = 0.5, hiX = 0.5, hiY = 0.5;

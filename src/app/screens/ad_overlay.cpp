@@ -15,7 +15,6 @@ namespace {
 constexpr Colour kBackdrop = rgba(13, 15, 13, 247);
 constexpr Colour kEdge = rgba(189, 168, 117);
 constexpr Colour kWords = rgba(255, 255, 255);
-constexpr Colour kWordsDim = rgba(128, 128, 128);
 constexpr Colour kButton = rgba(97, 117, 61);
 constexpr Colour kButtonHover = rgba(125, 150, 79);
 constexpr Colour kButtonDown = rgba(51, 61, 31);
