@@ -41,11 +41,30 @@ struct Walk {
         return true;
     }
 
+    // A layout's faults; its tall variant's too, checked as it is drawn: the variant's values
+    // over the layout's own. A fault of the variant is one that a value it gives takes part in,
+    // and it is reported at that value (`.../tall/anchorMax`).
     void layout(const Json& c, const std::string& at, const std::string& name) {
+        placement(c, nullptr, at, name);
+        if (const Json* tall = field(c, "tall"); tall && tall->is_object()) {
+            Json merged = c;
+            for (const auto& [key, value] : tall->items())
+                if (!value.is_null())
+                    merged[key] = value;
+            placement(merged, tall, at, name);
+        }
+    }
+
+    void placement(const Json& c, const Json* tall, const std::string& at,
+                   const std::string& name) {
+        const std::string which = tall ? "tall " : "";
+        auto given = [&](const char* f) { return !tall || field(*tall, f); };
+        auto place = [&](const char* f) { return at + (tall ? "/tall/" : "/") + f; };
         for (const char* f : {"anchorMin", "anchorMax", "pivot"})
-            if (!fractions(field(c, f)))
-                fault(at + "/" + f, name, std::string(f) + " must be two fractions from 0 to 1",
-                      std::string(f) + " of " + name + " must be two fractions from 0 to 1");
+            if (given(f) && !fractions(field(c, f)))
+                fault(place(f), name, std::string(which) + f + " must be two fractions from 0 to 1",
+                      std::string(which) + f + " of " + name +
+                          " must be two fractions from 0 to 1");
         const Json* lo = field(c, "anchorMin");
         const Json* hi = field(c, "anchorMax");
         double loX = 0.5, loY = 0.5, hiX = 0.5, hiY = 0.5;
@@ -53,20 +72,29 @@ struct Walk {
             loX = (*lo)[0].get<double>(), loY = (*lo)[1].get<double>();
         if (hi && hi->is_array() && hi->size() == 2 && (*hi)[0].is_number() && (*hi)[1].is_number())
             hiX = (*hi)[0].get<double>(), hiY = (*hi)[1].get<double>();
-        if (loX > hiX || loY > hiY)
-            fault(at + "/anchorMax", name, "anchorMax lies left of or above anchorMin",
-                  "anchorMax of " + name + " lies left of or above its anchorMin");
-        if (const Json* s = field(c, "size"); s && s->is_array() && s->size() == 2) {
+        bool anchorsGiven = given("anchorMin") || given("anchorMax");
+        if (anchorsGiven && (loX > hiX || loY > hiY))
+            fault(place(given("anchorMax") ? "anchorMax" : "anchorMin"), name,
+                  which + "anchorMax lies left of or above anchorMin",
+                  which + "anchorMax of " + name + " lies left of or above its anchorMin");
+        if (const Json* s = field(c, "size");
+            s && s->is_array() && s->size() == 2 && (anchorsGiven || given("size"))) {
             // a fixed axis needs a size; a stretched one may shrink its span
             bool fixedX = loX == hiX, fixedY = loY == hiY;
             if ((fixedX && (*s)[0].is_number() && (*s)[0].get<double>() < 0) ||
                 (fixedY && (*s)[1].is_number() && (*s)[1].get<double>() < 0))
-                fault(at + "/size", name, "a size is negative where it does not stretch",
-                      "size of " + name + " is negative where it does not stretch");
+                fault(place(given("size")        ? "size"
+                            : given("anchorMax") ? "anchorMax"
+                                                 : "anchorMin"),
+                      name,
+                      tall ? "tall size is negative where it does not stretch"
+                           : "a size is negative where it does not stretch",
+                      which + "size of " + name + " is negative where it does not stretch");
         }
-        if (const Json* f = field(c, "fontSize"); f && f->is_number() && !(f->get<double>() > 0))
-            fault(at + "/fontSize", name, "fontSize must be above 0",
-                  "fontSize of " + name + " must be above 0");
+        if (const Json* f = field(c, "fontSize");
+            given("fontSize") && f && f->is_number() && !(f->get<double>() > 0))
+            fault(place("fontSize"), name, which + "fontSize must be above 0",
+                  which + "fontSize of " + name + " must be above 0");
     }
 
     // `run` and `play` look before the loader has vouched for the file: a wrong type is passed

@@ -253,6 +253,10 @@ TEST_F(BrokenContent, a_layout_fault_stops_check_run_and_play_alike) {
     int sizes = 0;
     for (size_t at = text.find("\"fontSize\": "); at != std::string::npos;
          at = text.find("\"fontSize\": ", at + 1)) {
+        // the sizes of the elements themselves, not of their tall variants (a kind of its own)
+        const size_t tall = text.rfind("\"tall\": {", at);
+        if (tall != std::string::npos && text.find('}', tall) > at)
+            continue;
         const size_t end = text.find_first_of(",}", at);
         text.replace(at, end - at, "\"fontSize\": -5");
         ++sizes;

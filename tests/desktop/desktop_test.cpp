@@ -145,7 +145,7 @@ TEST_F(Desktop, interface_keeps_its_arrangement_at_three_sizes_and_a_popup_dims_
         bool popup;
     } cases[] = {{1280, 720, 1.0f, false},
                  {1920, 1080, 1.5f, false},
-                 {720, 1280, 0.5625f, false},
+                 {720, 1280, 1.0f, false}, // tall: the 720x1280 reference
                  {1280, 720, 1.0f, true}};
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/input/pointer.h"
 #include "app/screens/ad_overlay.h"
@@ -202,7 +204,7 @@ TEST_F(InterfaceTest, elements_keep_their_place_at_any_window_size) {
         float scale, x0, y0; // PlayButton's top left
     } cases[] = {{1280, 720, 1.0f, 20, 20},
                  {1920, 1080, 1.5f, 30, 30},
-                 {720, 1280, 0.5625f, 11.25f, 11.25f}};
+                 {720, 1280, 1.0f, 20, 20}}; // tall: the 720x1280 reference, one to one
     for (auto& c : cases) {
         SCOPED_TRACE(c.width);
         draw(c.width, c.height);
@@ -216,6 +218,105 @@ TEST_F(InterfaceTest, elements_keep_their_place_at_any_window_size) {
         draw(c.width, c.height);
         EXPECT_FLOAT_EQ(control("PlayButton")->min.y, c.y0);
         world.obj("GaragePanel").setActive(false);
+    }
+}
+
+// An element with tall values sits by them in a window taller than wide, on the 720x1280
+// reference, and by its own values in any other window.
+TEST_F(InterfaceTest, a_tall_window_places_an_element_by_its_tall_values) {
+    world.open(R"({ "name": "Menu", "objects": [
+      { "name": "Music", "components": [ { "type": "AudioSource" } ] },
+      { "name": "Canvas", "children": [
+        { "name": "PlayButton", "components": [ { "type": "Button", "onClick": "AudioSource.Play" },
+            { "type": "Layout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [20, 20], "size": [200, 50],
+              "tall": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, -30], "size": [-40, 80] } } ] } ] } ] })");
+    struct Case {
+        int width, height;
+        float x0, y0, x1, y1; // PlayButton, window points
+    } cases[] = {
+        {1280, 720, 20, 20, 220, 70},
+        {1000, 1000, 15.625f, 15.625f, 171.875f, 54.6875f}, // square: the wide values, 0.78 a pixel
+        {720, 1280, 20, 1170, 700, 1250},                   // the tall values, one to one
+        {1080, 1920, 30, 1755, 1050, 1875},                 // the same, 1.5 a pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        draw(c.width, c.height);
+        const Interface::Control* play = control("PlayButton");
+        ASSERT_NE(play, nullptr);
+        EXPECT_FLOAT_EQ(play->min.x, c.x0);
+        EXPECT_FLOAT_EQ(play->min.y, c.y0);
+        EXPECT_FLOAT_EQ(play->max.x, c.x1);
+        EXPECT_FLOAT_EQ(play->max.y, c.y1);
+    }
+}
+
+// Every screen of the shipped scenes, on a phone held upright (720x1280) and on a 16:9 monitor:
+// its controls lie inside the window and none covers another, and upright its smallest words
+// are at least 16 pixels high.
+TEST(ShippedScreensTest, every_screen_fits_the_window_and_reads_on_a_tall_phone) {
+    struct Screen {
+        const char* scene;
+        std::vector<const char*> show, hide;
+    } screens[] = {
+        {"MainMenu", {}, {}},
+        {"MainMenu", {"GaragePanel"}, {"MainPanel"}},
+        {"MainMenu", {"SettingPanel"}, {"MainPanel"}},
+        {"MainMenu", {"BoardPanel"}, {}},
+        {"MainMenu", {"InsuffCoinsPanel"}, {}},
+        {"MainMenu", {"PurchasedPanel"}, {}},
+        {"MainMenu", {"ErrorPanel"}, {}},
+        {"MainMenu", {"UpdatePopup"}, {}},
+        {"MainMenu", {"ExitPanel"}, {}},
+        {"MainMenu", {"Loading"}, {}},
+        {"Splash", {}, {}},
+        {"VovOvo", {"Staringtext", "NotSaved"}, {}},
+        {"VovOvo", {"gameControls"}, {}},
+        {"VovOvo", {"pausePanel"}, {}},
+        {"VovOvo", {"failPanel"}, {}},
+        {"VovOvo", {"WatchADHealth"}, {}},
+        {"VovOvo", {"buyAmmoPopUp"}, {}},
+        {"VovOvo", {"popupObject"}, {}},
+        {"VovOvo", {"rewardPanel"}, {}},
+    };
+    for (const Screen& screen : screens) {
+        std::string what = std::string(screen.scene) + (screen.show.empty() ? "" : " ") +
+                           (screen.show.empty() ? "" : screen.show.front());
+        SCOPED_TRACE(what);
+        World world(GARRISON_SOURCE_DIR "/content");
+        world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/" +
+                                    std::string(screen.scene) + ".json");
+        world.frames(2); // the screens' words are the game's: written once it runs
+        for (const char* name : screen.show)
+            world.obj(name).setActive(true);
+        for (const char* name : screen.hide)
+            world.obj(name).setActive(false);
+        world.frames(1);
+        for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            Gui gui;
+            Interface ui;
+            gui.frame(width, height,
+                      [&](Painter& p, const ScreenPointer& at) { ui.draw(*world.engine, p, at); });
+            const auto& controls = ui.controls();
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const Interface::Control& a = controls[i];
+                const std::string name = a.object.get() ? a.object->name() : "?";
+                EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= float(width) &&
+                            a.max.y <= float(height))
+                    << name << " leaves the window";
+                for (std::size_t k = i + 1; k < controls.size(); ++k) {
+                    const Interface::Control& b = controls[k];
+                    bool overlap = a.layer == b.layer && a.min.x < b.max.x && b.min.x < a.max.x &&
+                                   a.min.y < b.max.y && b.min.y < a.max.y;
+                    EXPECT_FALSE(overlap)
+                        << name << " covers " << (b.object.get() ? b.object->name() : "?");
+                }
+            }
+            if (height > width) {
+                EXPECT_GE(gui.painter.smallestText(), 16.0f) << "words too small to read";
+            }
+        }
     }
 }
 
@@ -372,18 +473,16 @@ TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
     EXPECT_TRUE(ui.capturesPointer());
 }
 
-// The video's own buttons, clicked as a person clicks them: each ends it with its own result,
-// and a press that slides off a button before the release ends nothing.
-TEST(AdOverlayTest, each_of_a_videos_buttons_ends_it_with_its_result) {
+// The video's way out, clicked as a person clicks it: Skip ends it as skipped, and a press that
+// slides off the button before the release ends nothing.
+TEST(AdOverlayTest, a_videos_skip_button_ends_it_as_skipped_unless_the_press_slides_off) {
     struct Case {
         AdOverlay::Choice button;
         bool slideOff;
         std::optional<ShowResult> result;
     } cases[] = {
         {AdOverlay::Choice::leave, false, ShowResult::Skipped},
-        {AdOverlay::Choice::finish, false, ShowResult::Finished},
-        {AdOverlay::Choice::fail, false, ShowResult::Failed},
-        {AdOverlay::Choice::finish, true, std::nullopt},
+        {AdOverlay::Choice::leave, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));

@@ -93,13 +93,14 @@ protected:
     }
 
     // Runs `script` against the window over the scene `objects`; the shots land in dir/shots.
-    Outcome runRaw(const std::string& objects, const std::string& script) {
+    Outcome runRaw(const std::string& objects, const std::string& script, int width = 480,
+                   int height = 270) {
         std::ofstream(dir / "content/scenes/Shot.json")
             << R"({ "name": "Shot", "objects": [)" << objects << "] }";
         std::ofstream(dir / "shot.script") << script;
-        return play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
-                        (dir / "shot.script").string() + " --screenshot-dir " +
-                        (dir / "shots").string(),
+        return play("--profile :memory: --seed 1 --width " + std::to_string(width) + " --height " +
+                        std::to_string(height) + " --script " + (dir / "shot.script").string() +
+                        " --screenshot-dir " + (dir / "shots").string(),
                     "GARRISON_CONTENT=" + (dir / "content").string());
     }
     void run(const std::string& objects, const std::string& script) {
@@ -507,4 +508,41 @@ TEST_F(Pictures, the_touch_controls_wait_for_a_finger_on_a_desktop) {
     EXPECT_GT(shown.x, 0.5) << "where they stand: on the right";
     EXPECT_GT(shown.y, 0.5) << "and low";
     EXPECT_LT(lowerRight(gone, desktop), 0.002) << "a key takes them away again";
+}
+
+// The gun in hand stays in view at every shape of screen a phone or a monitor has, from a phone
+// held upright (9:16) to an ultra-wide monitor (21:9): the pixels it covers (the difference with
+// the same frame without it) are a good share of the picture, nearly all in its lower half and
+// to the right, and it leaves the picture only where a held gun does, at the right and bottom.
+TEST_F(Pictures, the_gun_in_hand_stays_in_view_from_a_tall_phone_to_an_ultra_wide_screen) {
+    SKIP_WITHOUT_WINDOW();
+    const std::string scene =
+        R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ], "children": [
+              { "name": "Rack", "position": [0.3, -0.2, 0.5], "components": [ { "type": "WeaponRack", "weapons": ["Gun"] } ], "children": [
+                { "name": "Gun", "components": [ { "type": "RackWeapon", "owned": true },
+                    { "type": "Model", "file": "guns/carbine.glb" } ] } ] } ] })";
+    struct Case {
+        int width, height;
+    } cases[] = {{720, 1280}, {1280, 720}, {2520, 1080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Outcome r = runRaw(scene, "frames 30\nshot gun\ndeactivate Gun\nframes 1\nshot bare\n",
+                           c.width, c.height);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Picture gun = load(dir / "shots/gun.png"), bare = load(dir / "shots/bare.png");
+        ASSERT_EQ(gun.width, c.width);
+        Difference d = difference(gun, bare);
+        size_t lower = 0, atLeftOrTop = 0;
+        for (int y = 0; y < gun.height; ++y)
+            for (int x = 0; x < gun.width; ++x)
+                if (d.mask[size_t(y) * size_t(gun.width) + size_t(x)]) {
+                    lower += y >= gun.height / 2;
+                    atLeftOrTop += x == 0 || y == 0;
+                }
+        double share = double(d.count) / double(gun.pixels.size());
+        EXPECT_GT(share, 0.02) << "the gun is hardly in the picture";
+        EXPECT_GT(double(lower), 0.9 * double(d.count)) << "the gun is not held low";
+        EXPECT_GT(d.x, 0.5) << "the gun is not held to the right";
+        EXPECT_EQ(atLeftOrTop, 0u) << "the gun's front runs off the screen";
+    }
 }

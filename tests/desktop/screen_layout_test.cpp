@@ -70,9 +70,11 @@ TEST_F(ScreenLayout,
     // Worked by hand from the rules of the layout. At 1280x720 (one point per reference pixel)
     // the anchors span x 320..960 and y 180..540; the size makes that 600 by 300; the pivot's
     // point is (320 + 0.2 * 640 + 30, 180 + 360 - 20) = (478, 520), so the gauge runs from
-    // (478 - 0.2 * 600, 520 - 300) = (358, 220) to (958, 520). In 720x1280 the reference screen
-    // is 1280 wide and 1280 / 0.5625 = 2275.6 high: the anchors span y 568.9..1706.7, the
-    // gauge runs from (358, 608.9) to (958, 1686.7) reference pixels, times 0.5625 on screen.
+    // (478 - 0.2 * 600, 520 - 300) = (358, 220) to (958, 520).
+    // In 720x1280 the reference screen is the tall one, 720x1280 at one point per pixel: the
+    // anchors span x 180..540 and y 320..960, the size makes that 320 by 580, the pivot's point
+    // is (180 + 0.2 * 360 + 30, 320 + 640 - 20) = (282, 940), and the gauge runs from (218, 360)
+    // to (538, 940).
     // The red fill sits inside the gauge's frame, one frame width (2 reference pixels, at least
     // one screen pixel) in from every side.
     struct Case {
@@ -81,7 +83,7 @@ TEST_F(ScreenLayout,
         double frame;
     } cases[] = {
         {1280, 720, 358, 220, 958, 520, 2.0},
-        {720, 1280, 358 * 0.5625, 608.9 * 0.5625, 958 * 0.5625, 1686.7 * 0.5625, 1.125},
+        {720, 1280, 218, 360, 538, 940, 2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

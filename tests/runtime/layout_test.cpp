@@ -80,12 +80,58 @@ TEST(LayoutTest, anchors_pivot_position_and_size_place_the_element) {
     EXPECT_FLOAT_EQ(inPanel.min.y, 26);
 }
 
-TEST(LayoutTest, reference_screen_fits_inside_any_window) {
-    EXPECT_FLOAT_EQ(interfaceScale(1280, 720), 1.0f);
-    EXPECT_FLOAT_EQ(interfaceScale(1920, 1080), 1.5f);
-    EXPECT_FLOAT_EQ(interfaceScale(720, 1280), 0.5625f) << "a tall phone: the width decides";
-    EXPECT_FLOAT_EQ(interfaceScale(2560, 720), 1.0f) << "a wide window: the height decides";
-    EXPECT_FLOAT_EQ(interfaceScale(0, 720), 1.0f) << "a window with no size yet";
+TEST(LayoutTest, reference_screen_of_the_windows_shape_fits_inside_it) {
+    struct Case {
+        float width, height, scale;
+        bool tall;
+    } cases[] = {
+        {1280, 720, 1.0f, false},
+        {1920, 1080, 1.5f, false},
+        {2560, 720, 1.0f, false},      // a wide window: the height decides
+        {1000, 1000, 0.78125f, false}, // square is not tall: the wide reference, 720 high in it
+        {720, 1280, 1.0f, true},       // a phone held upright: the tall reference, one to one
+        {1080, 1920, 1.5f, true},
+        {720, 1000, 0.78125f, true}, // taller than wide, not as tall as 9:16: the height decides
+        {0, 720, 1.0f, false},       // a window with no size yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(isTallScreen(c.width, c.height), c.tall);
+        EXPECT_FLOAT_EQ(interfaceScale(c.width, c.height), c.scale);
+    }
+}
+
+TEST(LayoutTest, a_tall_screen_takes_the_tall_values_given_and_the_wide_ones_for_the_rest) {
+    // the garage's gun list: a column at the left of a wide screen, the top half of a tall one
+    Layout l;
+    l.anchorMin = l.anchorMax = l.pivot = {0, 0};
+    l.position = {20, 16};
+    l.size = {320, 620};
+    l.fontSize = 20;
+    l.tall.anchorMax = glm::vec2(1, 0);
+    l.tall.pivot = glm::vec2(0.5f, 0);
+    l.tall.position = glm::vec2(0, 80);
+    l.tall.size = glm::vec2(-40, 560);
+    l.tall.fontSize = 26;
+
+    Box wide = placeIn(l, Box{{0, 0}, {1280, 720}});
+    EXPECT_EQ(wide.min, glm::vec2(20, 16));
+    EXPECT_EQ(wide.max, glm::vec2(340, 636));
+    EXPECT_EQ(l.placement(false).fontSize, 20.0f);
+
+    Box tall = placeIn(l, Box{{0, 0}, {720, 1280}}, true);
+    EXPECT_EQ(tall.min, glm::vec2(20, 80)) << "anchorMin is the wide one: the left edge";
+    EXPECT_EQ(tall.max, glm::vec2(700, 640));
+    Layout::Placement p = l.placement(true);
+    EXPECT_EQ(p.fontSize, 26.0f);
+    EXPECT_EQ(p.align, Layout::Align::center) << "not given for tall: the wide one";
+
+    Layout plain; // no tall values: placed the same on either shape
+    plain.size = {200, 50};
+    Box a = placeIn(plain, Box{{0, 0}, {720, 1280}}, true);
+    Box b = placeIn(plain, Box{{0, 0}, {720, 1280}}, false);
+    EXPECT_EQ(a.min, b.min);
+    EXPECT_EQ(a.max, b.max);
 }
 
 TEST(LayoutTest, format_puts_words_around_the_value) {

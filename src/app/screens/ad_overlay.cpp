@@ -15,7 +15,6 @@ namespace {
 constexpr Colour kBackdrop = rgba(13, 15, 13, 247);
 constexpr Colour kEdge = rgba(189, 168, 117);
 constexpr Colour kWords = rgba(255, 255, 255);
-constexpr Colour kWordsDim = rgba(128, 128, 128);
 constexpr Colour kButton = rgba(97, 117, 61);
 constexpr Colour kButtonHover = rgba(125, 150, 79);
 constexpr Colour kButtonDown = rgba(51, 61, 31);
@@ -135,32 +134,11 @@ void AdOverlay::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     if (button_(painter, pointer, Choice::leave, out,
                 glm::vec2(width - outWidth - 60 * scale, 24 * scale), 26, scale))
         chosen = Choice::leave;
-    if (video) {
-        // stand-ins for the network, to try the game's answers to each result
-        const char* ask = "The network's answer now:";
-        glm::vec2 at(width * 0.5f - 200 * scale, 600 * scale);
-        float askWidth = wordsWidth(painter, ask, 18, scale, false);
-        float rowHeight = (18 + 16) * scale;
-        drawWords(painter, ask, 18, scale, Layout::Align::left, at,
-                  at + glm::vec2(askWidth + 1.0f, rowHeight), false, false, kWordsDim);
-        at.x += askWidth + 10 * scale;
-        if (button_(painter, pointer, Choice::finish, "Finish now", at, 18, scale))
-            chosen = Choice::finish;
-        at.x = buttons_[static_cast<int>(Choice::finish)].max.x + 10 * scale;
-        if (button_(painter, pointer, Choice::fail, "Fail", at, 18, scale))
-            chosen = Choice::fail;
-    }
     if (pointer.released)
         pressed_ = Choice::none;
     switch (chosen) {
     case Choice::leave:
         ads.end(video ? ShowResult::Skipped : ShowResult::Finished);
-        break;
-    case Choice::finish:
-        ads.end(ShowResult::Finished);
-        break;
-    case Choice::fail:
-        ads.end(ShowResult::Failed);
         break;
     case Choice::none:
         break;

@@ -1,9 +1,10 @@
 #pragma once
 // Adverts over the screens. The simulated networks decide when an advert is on screen; this
-// draws it over everything, as a real advert covers a phone's screen, for the player to watch to
-// its end, skip or close (the banner is the interface's, drawn under popups). Ending an advert
-// goes through the simulated networks, exactly as the console's `ads finish|skip|fail` do, so
-// the game gets the same results.
+// draws it over everything, as a real advert covers a phone's screen, with only what a real one
+// shows the player: its countdown and its way out, Skip or Close (the banner is the interface's,
+// drawn under popups). Ending an advert goes through the simulated networks, exactly as the
+// console's `ads finish|skip|fail` do, so the game gets the same results; a network's other
+// answers (a video finished at once, a failed one) are the console's and the F1 overlay's.
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -28,8 +29,8 @@ public:
     // An advert covered the screen in the last frame drawn.
     bool onScreen() const { return showing_.has_value(); }
 
-    // The player's ways out, where the last draw put them (points); empty boxes when none.
-    enum class Choice { none, leave, finish, fail };
+    // The player's way out, where the last draw put it (points); an empty box when none.
+    enum class Choice { none, leave };
     struct Area {
         glm::vec2 min{0.0f}, max{0.0f};
     };
@@ -43,7 +44,7 @@ private:
     std::optional<AdKind> showing_; // the advert of the last frame, to time it
     double startedAt_ = 0;          // FrameTime::realTime seconds
     Choice pressed_ = Choice::none; // the button the left button went down on
-    Area buttons_[4];
+    Area buttons_[2];
 };
 
 } // namespace garrison

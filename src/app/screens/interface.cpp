@@ -125,8 +125,8 @@ void Interface::cover_(glm::vec2 a, glm::vec2 b) {
 
 void Interface::drawLabel_(const char* text, const Layout* layout, glm::vec2 a, glm::vec2 b,
                            bool bold, bool shadow, Colour colour) {
-    drawWords(*painter_, text, layout ? layout->fontSize : 22.0f, scale_,
-              layout ? layout->align : Layout::Align::left, a, b, bold, shadow, colour);
+    drawWords(*painter_, text, layout ? fontOf_(*layout) : 22.0f, scale_,
+              layout ? alignOf_(*layout) : Layout::Align::left, a, b, bold, shadow, colour);
 }
 
 float wordsWidth(const Painter& painter, const char* text, float reference, float scale,
@@ -210,7 +210,7 @@ void Interface::drawButton_(Engine& engine, Object& o, const Layout* layout, glm
     if (layout && layout->icon != Layout::Icon::none) {
         float side = std::min((b.y - a.y) * 0.62f, (b.x - a.x) * 0.8f);
         // a button too narrow for its words beside the picture shows the picture alone
-        float reference = layout->fontSize;
+        float reference = fontOf_(*layout);
         float words = wordsWidth(*painter_, label, reference, scale_, true);
         bool iconOnly = !label[0] || words + side + pad * 2.7f > (b.x - a.x);
         float x = iconOnly ? (a.x + b.x - side) * 0.5f : a.x + pad;
@@ -268,7 +268,7 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
         style == Layout::Style::bar || (style == Layout::Style::automatic && (rect || slider));
     glm::vec2 ta = a, tb = b;
     if (layout && layout->icon != Layout::Icon::none) {
-        float side = std::min(b.y - a.y, layout->fontSize * 1.5f * scale_);
+        float side = std::min(b.y - a.y, fontOf_(*layout) * 1.5f * scale_);
         if (!hasWords && !bar) {
             side = std::min(b.x - a.x, b.y - a.y);
             drawIcon(*painter_, layout->icon,
@@ -281,12 +281,12 @@ void Interface::drawElement_(Engine& engine, Object& o, const Layout* layout, co
         } else {
             // the words of a title or a heads-up label are bold: measured as they are drawn
             bool bold = style == Layout::Style::title || style == Layout::Style::hud;
-            float x = layout->align == Layout::Align::right
+            float x = alignOf_(*layout) == Layout::Align::right
                           ? b.x - side * 1.3f -
-                                wordsWidth(*painter_, words, layout->fontSize, scale_, bold)
+                                wordsWidth(*painter_, words, fontOf_(*layout), scale_, bold)
                           : a.x;
             drawIcon(*painter_, layout->icon, glm::vec2(x, (a.y + b.y - side) * 0.5f), side, kInk);
-            if (layout->align != Layout::Align::right)
+            if (alignOf_(*layout) != Layout::Align::right)
                 ta.x += side * 1.3f;
         }
     }
@@ -329,7 +329,7 @@ void Interface::drawTree_(Engine& engine, Object& o, const Box& parent, int laye
     if (!o.shown())
         return;
     const Layout* layout = o.get<Layout>();
-    Box box = layout ? placeIn(*layout, parent) : parent;
+    Box box = layout ? placeIn(*layout, parent, tall_) : parent;
     if (layout && layout->style == Layout::Style::popup && layer == 0) {
         modals_.push_back({&o, parent});
         return;
@@ -400,6 +400,7 @@ void Interface::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     buttonDown_ = pointer.down;
     const float width = painter.width(), height = painter.height();
     scale_ = interfaceScale(width, height);
+    tall_ = isTallScreen(width, height);
     Box screen;
     screen.max = glm::vec2(width, height) / scale_;
 

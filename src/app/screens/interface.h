@@ -89,10 +89,17 @@ private:
     void drawBanner_(Engine& engine);
     void cover_(glm::vec2 a, glm::vec2 b);
     glm::vec2 px_(glm::vec2 v) const { return v * scale_; }
+    float fontOf_(const Layout& l) const {
+        return tall_ ? l.tall.fontSize.value_or(l.fontSize) : l.fontSize;
+    }
+    Layout::Align alignOf_(const Layout& l) const {
+        return tall_ ? l.tall.align.value_or(l.align) : l.align;
+    }
 
     Painter* painter_ = nullptr;
     bool buttonDown_ = false;
     float scale_ = 1.0f;
+    bool tall_ = false; // the window is taller than wide: elements take their tall values
     std::vector<Control> controls_;
     std::vector<Modal> modals_;
     std::vector<std::pair<glm::vec2, glm::vec2>>

@@ -46,6 +46,7 @@ void Painter::begin(float width, float height, float pixelsPerPoint, const FontA
     fringe_ = 1.0f / pixelsPerPoint_;
     fonts_ = fonts && fonts->baked() ? fonts : nullptr;
     white_ = fonts ? fonts->whiteUv() : glm::vec2(0.0f);
+    smallestText_ = 0;
 }
 
 int Painter::segments_(float radius, float sweep) const {
@@ -258,6 +259,8 @@ void Painter::text(const FontFace& face, float size, glm::vec2 at, Colour c, con
                    const char* end) {
     if (!fonts_ || size <= 0 || (c >> 24) == 0)
         return;
+    if (begin != end && (smallestText_ == 0 || size * pixelsPerPoint_ < smallestText_))
+        smallestText_ = size * pixelsPerPoint_;
     // laid out in framebuffer pixels, so the baseline and the start sit on whole pixels
     const float ppp = pixelsPerPoint_;
     const float k = size * ppp / face.pixelHeight; // drawn pixels per baked pixel

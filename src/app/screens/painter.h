@@ -62,6 +62,9 @@ public:
     float height() const { return height_; }
     float pixelsPerPoint() const { return pixelsPerPoint_; }
     const FontAtlas* fonts() const { return fonts_; }
+    // The height of the smallest words drawn since `begin`, in framebuffer pixels; 0 for none.
+    // What a player has to read at this window size.
+    float smallestText() const { return smallestText_; }
     const std::vector<ScreenVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
 
@@ -82,6 +85,7 @@ private:
     const FontAtlas* fonts_ = nullptr;
     glm::vec2 white_{0.0f};
     float width_ = 0, height_ = 0, pixelsPerPoint_ = 1, fringe_ = 1;
+    float smallestText_ = 0;
 };
 
 } // namespace garrison

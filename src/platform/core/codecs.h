@@ -260,6 +260,34 @@ struct Codec<std::array<T, N>> {
     }
 };
 
+// A value a record may leave out: absent (or null) reads as nothing given, and prints as null.
+template <class T>
+struct Codec<std::optional<T>> {
+    static constexpr const char* name() { return Codec<T>::name(); }
+    static void read(std::optional<T>& v, const Json& j, const Resolver& r) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        T out{};
+        Codec<T>::read(out, j, r);
+        v = std::move(out);
+    }
+    static std::string text(const std::optional<T>& v) {
+        return v ? Codec<T>::text(*v) : std::string("none");
+    }
+    static Json json(const std::optional<T>& v) { return v ? Codec<T>::json(*v) : Json(); }
+    static void copy(std::optional<T>& d, const std::optional<T>& s, const Remap& m) {
+        if (!s) {
+            d.reset();
+            return;
+        }
+        T out{};
+        Codec<T>::copy(out, *s, m);
+        d = std::move(out);
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Fields and operations.
 

@@ -19,10 +19,36 @@ void Layout::describe(Describer<Layout>& d) {
         .field("icon", &Layout::icon)
         .field("shows", &Layout::shows)
         .field("format", &Layout::format)
-        .field("dimmed", &Layout::dimmed);
+        .field("dimmed", &Layout::dimmed)
+        .field("tall", &Layout::tall);
 }
 
-Box placeIn(const Layout& l, const Box& parent) {
+void Layout::Tall::describe(Describer<Tall>& d) {
+    d.field("anchorMin", &Tall::anchorMin)
+        .field("anchorMax", &Tall::anchorMax)
+        .field("pivot", &Tall::pivot)
+        .field("position", &Tall::position)
+        .field("size", &Tall::size)
+        .field("fontSize", &Tall::fontSize)
+        .field("align", &Tall::align);
+}
+
+Layout::Placement Layout::placement(bool tallScreen) const {
+    Placement p{anchorMin, anchorMax, pivot, position, size, fontSize, align};
+    if (!tallScreen)
+        return p;
+    p.anchorMin = tall.anchorMin.value_or(anchorMin);
+    p.anchorMax = tall.anchorMax.value_or(anchorMax);
+    p.pivot = tall.pivot.value_or(pivot);
+    p.position = tall.position.value_or(position);
+    p.size = tall.size.value_or(size);
+    p.fontSize = tall.fontSize.value_or(fontSize);
+    p.align = tall.align.value_or(align);
+    return p;
+}
+
+Box placeIn(const Layout& layout, const Box& parent, bool tallScreen) {
+    const Layout::Placement l = layout.placement(tallScreen);
     glm::vec2 span = parent.size();
     glm::vec2 lo = parent.min + l.anchorMin * span;
     glm::vec2 hi = parent.min + l.anchorMax * span;
@@ -34,9 +60,15 @@ Box placeIn(const Layout& l, const Box& parent) {
     return b;
 }
 
+bool isTallScreen(float width, float height) {
+    return width > 0 && height > width;
+}
+
 float interfaceScale(float width, float height) {
     if (width <= 0 || height <= 0)
         return 1.0f;
+    if (isTallScreen(width, height))
+        return std::min(width / kTallReferenceWidth, height / kTallReferenceHeight);
     return std::min(width / kReferenceWidth, height / kReferenceHeight);
 }
 

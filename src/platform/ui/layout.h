@@ -8,7 +8,12 @@
 // element keeps its `size`, where they differ it stretches between them and `size` is added to
 // that span (0 fills it, negative insets it). `position` moves the pivot from the point the
 // pivot picks between the anchors; `pivot` is a fraction of the element's own rectangle.
+//
+// A tall screen (taller than wide: a phone held upright) has a reference of 720x1280 instead, and
+// an element may say where it sits there in its `tall` record; what the record leaves out is
+// taken from the element's own fields.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -23,6 +28,9 @@ class Object;
 
 inline constexpr float kReferenceWidth = 1280.0f;
 inline constexpr float kReferenceHeight = 720.0f;
+// The reference screen of a tall window: the wide one turned upright.
+inline constexpr float kTallReferenceWidth = 720.0f;
+inline constexpr float kTallReferenceHeight = 1280.0f;
 
 class Layout : public Component {
 public:
@@ -81,6 +89,26 @@ public:
     // a dimmed button still takes clicks and answers them. The game sets it; scenes may too.
     bool dimmed = false;
 
+    // Where the element sits on a tall screen: each value given replaces the one above there.
+    struct Tall {
+        std::optional<glm::vec2> anchorMin, anchorMax, pivot, position, size;
+        std::optional<float> fontSize;
+        std::optional<Align> align;
+        bool any() const {
+            return anchorMin || anchorMax || pivot || position || size || fontSize || align;
+        }
+        static void describe(Describer<Tall>& d);
+    };
+    Tall tall;
+
+    // The values that place the element and set its words on a screen of one shape.
+    struct Placement {
+        glm::vec2 anchorMin, anchorMax, pivot, position, size;
+        float fontSize;
+        Align align;
+    };
+    Placement placement(bool tallScreen) const;
+
     static void describe(Describer<Layout>& d);
 };
 
@@ -99,11 +127,15 @@ struct Box {
     glm::vec2 size() const { return max - min; }
 };
 
-// Where `layout` puts its element inside `parent`, both in reference pixels.
-Box placeIn(const Layout& layout, const Box& parent);
+// Where `layout` puts its element inside `parent`, both in reference pixels, on a wide screen or
+// (`tallScreen`) with the element's tall values.
+Box placeIn(const Layout& layout, const Box& parent, bool tallScreen = false);
 
-// How many window pixels one reference pixel is: the reference screen fitted inside the window,
-// so nothing leaves it and nothing changes its arrangement in a tall or a wide window.
+// A window taller than wide lays its screens out with their tall values, on the tall reference.
+bool isTallScreen(float width, float height);
+
+// How many window pixels one reference pixel is: the reference screen of the window's shape (wide
+// or tall) fitted inside the window, so nothing leaves it.
 float interfaceScale(float width, float height);
 
 // `format` with its "{}" replaced by `value` (whole numbers with thousands separated), written

@@ -18,6 +18,26 @@ namespace garrison {
 namespace {
 
 constexpr float kFovY = 1.0471976f; // 60 degrees
+// The narrowest screen the gun in hand is placed for, as its width against its height.
+constexpr float kHandAspect = 4.0f / 3.0f;
+
+// The projection of the gun in hand. The world keeps its vertical field of view at every shape
+// of window, so the scenes look as they were made; the gun, which sits low and to the right,
+// would leave a screen narrower than 4:3 (a phone held upright) at its side and bottom. There the
+// hand is drawn as a 4:3 picture fitted to the screen's width and set on its bottom edge: the
+// whole gun, as wide against the screen as on a 4:3 one. A wider screen keeps the vertical field
+// of view, and the gun moves a little toward the middle.
+glm::mat4 handProjection(float aspect) {
+    if (aspect >= kHandAspect)
+        return glm::perspective(kFovY, aspect, 0.01f, 10.0f);
+    // in clip space, y' = share * y + (share - 1) * w: the 4:3 picture's bottom stays at the
+    // screen's bottom and its top comes down to `share` of the height
+    const float share = aspect / kHandAspect;
+    glm::mat4 fit(1.0f);
+    fit[1][1] = share;
+    fit[3][1] = share - 1.0f;
+    return fit * glm::perspective(kFovY, kHandAspect, 0.01f, 10.0f);
+}
 // A soldier's "attack" is one blow: it lands this far into the animation, which then recovers
 // until kStrikeEnds (tools/modelgen/characters.cpp).
 constexpr double kStrikeLands = 0.35;
@@ -575,8 +595,8 @@ void WorldScene::collect(Engine& engine, int width, int height, RenderFrame& fra
     frame.handCamera = camera_;
     frame.handCamera.nearPlane = 0.01f;
     frame.handCamera.farPlane = 10.0f;
-    float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    frame.handCamera.projection = glm::perspective(kFovY, aspect, 0.01f, 10.0f);
+    frame.handCamera.projection =
+        handProjection(static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
 
     anyModel_ = false;
     modelsInScene_ = kinds_[kModel] && !engine.all(*kinds_[kModel]).empty();

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "platform/clients/services.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 
@@ -78,6 +79,21 @@ void WorldView::drawDeveloper(Engine& engine, int width, int height) {
         ImGui::Text("frame %llu, game time %.2f s, scale %.2f",
                     static_cast<unsigned long long>(engine.time().frame), engine.time().time,
                     static_cast<double>(engine.timeScale()));
+        // The network's answers a player never gets to choose, to try the game's reply to each;
+        // they end the advert exactly as the console's `ads finish|skip|fail` do.
+        SimulatedAds& ads = Services::of(engine).ads();
+        if (auto kind = ads.playing()) {
+            ImGui::Separator();
+            ImGui::Text("advert on screen: %s", adKindName(*kind));
+            if (ImGui::Button("Finish now"))
+                ads.end(ShowResult::Finished);
+            ImGui::SameLine();
+            if (ImGui::Button("Skip"))
+                ads.end(ShowResult::Skipped);
+            ImGui::SameLine();
+            if (ImGui::Button("Fail"))
+                ads.end(ShowResult::Failed);
+        }
         ImGui::Separator();
         auto scene = [](const Scene& s, const char* label) {
             if (ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_DefaultOpen, "%s (%s)", label,
