@@ -416,6 +416,70 @@ TEST_F(Pictures, a_rocket_flies_with_its_trail_where_a_bullet_is_long_gone) {
     EXPECT_GT(middle(difference(rocket[2], rocket[0]), 480, 270), 20u) << "nothing where it landed";
 }
 
+// The crosshair reads on the pale sky and on something dark alike: over the sky its outline
+// makes a clear dark edge round the strokes, over a dark gun its strokes stand out light.
+TEST_F(Pictures, the_crosshair_stands_out_on_the_pale_sky_and_on_dark_ground) {
+    SKIP_WITHOUT_WINDOW();
+    // a pistol twenty times its size fills the middle of the view with dark steel
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Far", "position": [0, -50, 300], "components": [ { "type": "Model", "file": "props/crate.glb" } ] },
+          { "name": "Dark", "active": false, "position": [-1.5, 1.2, 2.5], "rotation": [0, 90, 0], "scale": 20,
+            "components": [ { "type": "Model", "file": "guns/service_pistol.glb" } ] })",
+        "frames 2\nshot sky\nactivate Dark\nframes 1\nshot dark\n");
+    auto luma = [](const std::array<int, 3>& p) {
+        return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+    };
+    struct Around {
+        double background = 0;          // mean brightness of a ring well clear of the crosshair
+        size_t darker = 0, lighter = 0; // pixels of the crosshair's square that stand out
+    };
+    auto around = [&](const Picture& p) {
+        Around a;
+        const int cx = p.width / 2, cy = p.height / 2;
+        size_t ring = 0;
+        for (int y = cy - 30; y <= cy + 30; ++y)
+            for (int x = cx - 30; x <= cx + 30; ++x)
+                if (std::max(std::abs(x - cx), std::abs(y - cy)) >= 24) {
+                    a.background += luma(p.at(x, y));
+                    ++ring;
+                }
+        a.background /= double(ring);
+        for (int y = cy - 20; y <= cy + 20; ++y)
+            for (int x = cx - 20; x <= cx + 20; ++x) {
+                double l = luma(p.at(x, y));
+                a.darker += l < a.background - 90;
+                a.lighter += l > a.background + 90;
+            }
+        return a;
+    };
+    Around sky = around(shot("sky")), dark = around(shot("dark"));
+    ASSERT_GT(sky.background, 170) << "the sky behind the crosshair is not pale";
+    ASSERT_LT(dark.background, 70) << "the gun behind the crosshair is not dark";
+    // the outline: some two pixels wide down both sides of the four strokes and round their ends
+    EXPECT_GT(sky.darker, 150u) << "the crosshair has no dark edge against the sky";
+    EXPECT_GT(dark.lighter, 72u) << "the crosshair's strokes do not stand out on dark ground";
+}
+
+// A popup hides what lies under it: the leaderboard over the main menu's panel looks the same
+// with that panel taken away.
+TEST_F(Pictures, a_popup_over_the_menu_hides_the_panel_under_it) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "board.script") << "frames 130\npress ShowBoard\nframes 2\nshot over\n"
+                                           "deactivate MainPanel\nframes 1\nshot alone\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "board.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture over = shot("over"), alone = shot("alone");
+    // the board's left part, where the main panel's buttons lie beneath it
+    Difference d = difference(over, alone, 6);
+    size_t seen = 0;
+    for (int y = over.height * 35 / 100; y < over.height * 75 / 100; ++y)
+        for (int x = over.width * 27 / 100; x < over.width * 37 / 100; ++x)
+            seen += d.mask[size_t(y) * size_t(over.width) + size_t(x)] ? 1 : 0;
+    EXPECT_EQ(seen, 0u) << "the panel under the popup shows through it";
+}
+
 // A script's `shot` names a file in the screenshot folder and nothing else: a name that would
 // climb out of it, or a bad command, stops the run with the script's line and the reason.
 TEST_F(Pictures, a_bad_shot_or_command_stops_the_script_with_its_line) {

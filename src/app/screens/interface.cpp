@@ -17,7 +17,9 @@ namespace garrison {
 namespace {
 
 // The art palette: olive, sand, rust, steel and concrete grey.
-constexpr Colour kPanel = rgba(34, 40, 29, 238);
+// Panels and popups are opaque: what lies under them (another panel, the world) never shows
+// through their words.
+constexpr Colour kPanel = rgba(34, 40, 29, 255);
 constexpr Colour kPanelEdge = rgba(188, 168, 118, 255);
 constexpr Colour kAccent = rgba(178, 84, 44, 255);
 constexpr Colour kInk = rgba(246, 238, 216, 255);

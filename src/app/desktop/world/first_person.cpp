@@ -439,15 +439,21 @@ void FirstPerson::drawMarks(const HudMarks& m, Painter& d, float w, float h) {
         d.fillTriangle(l, tip, rr, wound);
     }
     if (m.crosshair) {
-        Colour white = rgba(255, 255, 255, 210);
-        Colour shade = rgba(0, 0, 0, 120);
+        // Light strokes in a dark outline all round, ends included: the light reads on shadow
+        // and dark ground, the outline on the pale sky and on sand.
+        const Colour light = rgba(255, 255, 255, 255);
+        const Colour outline = rgba(12, 12, 10, 225);
+        constexpr float kInner = 7, kOuter = 16, kCore = 2.5f, kEdge = 2;
         for (int pass = 0; pass < 2; ++pass) {
-            Colour col = pass == 0 ? shade : white;
-            float t = pass == 0 ? 4.0f : 2.0f;
-            d.line(glm::vec2(c.x - 14, c.y), glm::vec2(c.x - 5, c.y), col, t);
-            d.line(glm::vec2(c.x + 5, c.y), glm::vec2(c.x + 14, c.y), col, t);
-            d.line(glm::vec2(c.x, c.y - 14), glm::vec2(c.x, c.y - 5), col, t);
-            d.line(glm::vec2(c.x, c.y + 5), glm::vec2(c.x, c.y + 14), col, t);
+            const Colour col = pass == 0 ? outline : light;
+            const float t = pass == 0 ? kCore + 2 * kEdge : kCore;
+            const float e = pass == 0 ? kEdge : 0; // the outline runs on past the strokes' ends
+            for (float s : {-1.0f, 1.0f}) {
+                d.line(glm::vec2(c.x + s * (kInner - e), c.y),
+                       glm::vec2(c.x + s * (kOuter + e), c.y), col, t);
+                d.line(glm::vec2(c.x, c.y + s * (kInner - e)),
+                       glm::vec2(c.x, c.y + s * (kOuter + e)), col, t);
+            }
         }
     }
     if (m.hitMarker > 0.01f) {
