@@ -460,6 +460,51 @@ TEST_F(Pictures, the_crosshair_stands_out_on_the_pale_sky_and_on_dark_ground) {
     EXPECT_GT(dark.lighter, 72u) << "the crosshair's strokes do not stand out on dark ground";
 }
 
+// The main menu's panel stands over the war zone: right of the panel the picture is full of
+// edges and colours (ground, road, buildings, barrels), where the sky and ground alone are a
+// smooth gradient; and the slow camera has moved on a few seconds later.
+TEST_F(Pictures, the_main_menu_shows_the_war_zone_behind_its_panel) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "menu.script")
+        << "frames 130\nshot menu\nadvance 3\nshot later\n"
+           "deactivate MenuBackdrop\ndeactivate BackdropView\nframes 1\nshot bare\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "menu.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // right of the panel, below the top bar and above the banner
+    struct Seen {
+        size_t edges = 0, colours = 0;
+    };
+    auto look = [](const Picture& p) {
+        Seen s;
+        std::vector<char> bins(16 * 16 * 16, 0);
+        auto luma = [&](int x, int y) {
+            auto c = p.at(x, y);
+            return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+        };
+        for (int y = p.height * 12 / 100; y < p.height * 88 / 100; ++y)
+            for (int x = p.width * 42 / 100; x < p.width - 1; ++x) {
+                s.edges += std::abs(luma(x + 1, y) - luma(x, y)) > 12 ||
+                           std::abs(luma(x, y + 1) - luma(x, y)) > 12;
+                auto c = p.at(x, y);
+                char& bin = bins[size_t(c[0] / 16 * 256 + c[1] / 16 * 16 + c[2] / 16)];
+                s.colours += !bin;
+                bin = 1;
+            }
+        return s;
+    };
+    Picture menu = shot("menu"), later = shot("later"), bare = shot("bare");
+    Seen zone = look(menu), plain = look(bare);
+    EXPECT_GT(zone.edges, 1200u) << "no scenery behind the menu's panel";
+    EXPECT_GT(zone.colours, 50u) << "the backdrop is of few colours";
+    // the measure tells the two apart: the bare sky and ground have next to no edges
+    EXPECT_LT(plain.edges, zone.edges / 4) << plain.edges;
+    EXPECT_LT(plain.colours, zone.colours / 2) << plain.colours;
+    EXPECT_GT(difference(menu, later).count, menu.pixels.size() / 50)
+        << "the backdrop's camera stands still";
+}
+
 // A popup hides what lies under it: the leaderboard over the main menu's panel looks the same
 // with that panel taken away.
 TEST_F(Pictures, a_popup_over_the_menu_hides_the_panel_under_it) {

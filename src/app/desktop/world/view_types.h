@@ -12,6 +12,7 @@ struct ViewTypes {
         kModel,
         kPlayer,
         kOrbitView, // the garage's turntable camera
+        kViewpoint, // a drifting camera behind a screen (the menu's backdrop)
         kKitEnemy,
         kGameEnemy,
         kGunModel, // a showroom gun

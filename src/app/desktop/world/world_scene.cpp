@@ -119,7 +119,7 @@ const std::string& WorldScene::modelFile_(Component& model) {
 void WorldScene::placeCamera_(Engine& engine, int width, int height) {
     viewer_ = nullptr;
     throughPlayer_ = false;
-    for (Kind k : {kPlayer, kOrbitView}) {
+    for (Kind k : {kPlayer, kOrbitView, kViewpoint}) {
         if (!kinds_[k])
             continue;
         if (Component* c = engine.findOne(*kinds_[k], true)) {
