@@ -505,6 +505,36 @@ TEST_F(Pictures, the_main_menu_shows_the_war_zone_behind_its_panel) {
         << "the backdrop's camera stands still";
 }
 
+// In the level the player's own arms hold the gun: with the weapon in hand the lower part of
+// the picture shows the sleeves' green (a long gun's left arm reaching along it) and, for a
+// pistol, the hand round its grip; with nothing in hand, neither.
+TEST_F(Pictures, the_players_arms_hold_the_gun_in_the_level) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "arms.script")
+        << "profile set-int Gun5 1\nload VovOvo\nframes 60\nshot pistol\nkit switch 4\n"
+           "frames 40\nshot rifle\ndeactivate WeaponRack\nframes 1\nshot unarmed\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "arms.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture pistol = shot("pistol"), rifle = shot("rifle"), unarmed = shot("unarmed");
+    // the lower half's pixels that changed from the unarmed picture and pass `test`
+    auto count = [&](const Picture& p, auto&& test) {
+        Difference d = difference(p, unarmed);
+        size_t n = 0;
+        for (int y = p.height / 2; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (size_t i = size_t(y) * size_t(p.width) + size_t(x); d.mask[i])
+                    n += test(p.pixels[i]) ? 1 : 0;
+        return n;
+    };
+    auto sleeve = [](const std::array<int, 3>& c) { return c[1] > c[0] + 15 && c[1] > c[2] + 15; };
+    auto skin = [](const std::array<int, 3>& c) { return c[0] > c[1] + 25 && c[1] > c[2] + 10; };
+    EXPECT_GT(count(rifle, sleeve), 900u) << "no sleeve along the rifle";
+    EXPECT_GT(count(pistol, skin), 100u) << "no hand round the pistol's grip";
+    EXPECT_GT(count(pistol, sleeve), 30u) << "the pistol's hand has no arm";
+}
+
 // A popup hides what lies under it: the leaderboard over the main menu's panel looks the same
 // with that panel taken away.
 TEST_F(Pictures, a_popup_over_the_menu_hides_the_panel_under_it) {

@@ -27,6 +27,7 @@ void registerPlatform(Registry& r) {
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Model>("Model");
+    r.add<HeldArm>("HeldArm");
     r.add<Viewpoint>("Viewpoint");
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");

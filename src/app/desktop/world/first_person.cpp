@@ -190,6 +190,7 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
         glm::mat4 world = viewerWorld * sway * h.local;
         models.emit(*h.model, world, still, glm::vec4(1.0f), 0.0f, frame.hand, frame.posed);
         if (!haveMuzzle) {
+            arms_(models, *h.model, world, reload, frame);
             if (h.model->muzzle >= 0)
                 muzzle = glm::vec3(models.nodeMatrix(*h.model, world, still, h.model->muzzle)[3]);
             else
@@ -205,11 +206,35 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
         }
     }
     held_.clear();
+    armRight_ = armLeft_ = nullptr;
     glm::vec3 eye = frame.camera.eye;
     if (!haveMuzzle)
         muzzle = eye + frame.camera.forward * 0.6f + glm::vec3(0, -0.15f, 0);
     effects_(now, muzzle, barrel, eye, frame.camera.forward, weapon ? weapon->range : 100.0f,
              frame);
+}
+
+void FirstPerson::arms_(ModelLibrary& models, const ModelAsset& weapon, const glm::mat4& world,
+                        float reload, RenderFrame& frame) const {
+    const Pose still;
+    // the right hand holds the grip, which is the weapon's origin
+    if (armRight_)
+        models.emit(*armRight_, world, still, glm::vec4(1.0f), 0.0f, frame.hand, frame.posed);
+    if (!armLeft_)
+        return;
+    // The left hand holds a long gun under its fore-end, half way to the muzzle, and a short one
+    // round the right hand. Places are in the weapon's own frame (engine axes: +X right).
+    glm::vec3 muzzle(0.0f, 0.05f, 0.2f);
+    if (weapon.muzzle >= 0)
+        muzzle = glm::vec3(glm::inverse(world) *
+                           models.nodeMatrix(weapon, world, Pose{}, weapon.muzzle)[3]);
+    glm::vec3 hold = muzzle.z < 0.32f ? glm::vec3(-0.02f, -0.06f, -0.005f)
+                                      : glm::vec3(0.0f, muzzle.y - 0.05f,
+                                                  std::clamp(muzzle.z * 0.5f, 0.2f, 0.42f));
+    // reloading, it lets go and reaches down to the magazine under the grip's front
+    hold = glm::mix(hold, glm::vec3(-0.03f, -0.16f, 0.06f), reload);
+    models.emit(*armLeft_, world * glm::translate(glm::mat4(1.0f), hold), still, glm::vec4(1.0f),
+                0.0f, frame.hand, frame.posed);
 }
 
 void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3& barrel,

@@ -26,6 +26,7 @@ ViewTypes ViewTypes::find() {
     t.of[kParticles] = typeInfoOf<ParticleSystem>();
     t.of[kExplosion] = typeInfoOf<Explosion>();
     t.of[kRack] = typeInfoOf<WeaponRack>();
+    t.of[kHeldArm] = typeInfoOf<HeldArm>();
     return t;
 }
 

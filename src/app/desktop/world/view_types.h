@@ -20,7 +20,8 @@ struct ViewTypes {
         kLight,
         kParticles,
         kExplosion,
-        kRack, // the player's weapons
+        kRack,    // the player's weapons
+        kHeldArm, // the player's own arms
         kKinds
     };
     std::array<const TypeInfo*, kKinds> of{};

@@ -498,7 +498,10 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             asset = models_.get(file, &error_);
             if (!asset && !error_.empty())
                 engine.log(error_); // once per file
-            if (asset && held) {
+            if (asset && held && kinds_[kHeldArm] && o.get(*kinds_[kHeldArm])) {
+                firstPerson_.arm(asset, static_cast<HeldArm*>(o.get(*kinds_[kHeldArm]))->side ==
+                                            HeldArm::Side::left);
+            } else if (asset && held) {
                 hold(asset);
             } else if (asset && !inView_(*asset, world)) {
                 anyModel_ = true; // out of the view and too far to cast a shadow into it
