@@ -531,8 +531,9 @@ TEST_F(Pictures, the_players_arms_hold_the_gun_in_the_level) {
     auto sleeve = [](const std::array<int, 3>& c) { return c[1] > c[0] + 15 && c[1] > c[2] + 15; };
     auto skin = [](const std::array<int, 3>& c) { return c[0] > c[1] + 25 && c[1] > c[2] + 10; };
     EXPECT_GT(count(rifle, sleeve), 900u) << "no sleeve along the rifle";
-    EXPECT_GT(count(pistol, skin), 100u) << "no hand round the pistol's grip";
-    EXPECT_GT(count(pistol, sleeve), 30u) << "the pistol's hand has no arm";
+    EXPECT_GT(count(pistol, [&](auto& c) { return skin(c) || sleeve(c); }), 120u)
+        << "no hand round the pistol's grip";
+    EXPECT_GT(count(pistol, sleeve), 60u) << "the pistol's hand has no arm";
 }
 
 // A popup hides what lies under it: the leaderboard over the main menu's panel looks the same

@@ -26,9 +26,9 @@ Frame towards(glm::vec3 from, glm::vec3 to) {
 void forearm(Model& m, Mesh& mesh, glm::vec3 wrist, glm::vec3 elbow) {
     const float length = glm::length(elbow - wrist);
     const Frame f = towards(wrist, elbow);
-    tube(mesh, m.material(P::skin), f, 0.024f, 0.027f, 0.05f, 8);
-    tube(mesh, m.material(P::uniformDark), f.moved({0, 0, 0.04f}), 0.036f, 0.038f, 0.035f, 8);
-    tube(mesh, m.material(P::uniform), f.moved({0, 0, 0.07f}), 0.037f, 0.048f, length - 0.07f, 8);
+    tube(mesh, m.material(P::skin), f, 0.024f, 0.026f, 0.03f, 8);
+    tube(mesh, m.material(P::uniformDark), f.moved({0, 0, 0.02f}), 0.036f, 0.038f, 0.03f, 8);
+    tube(mesh, m.material(P::uniform), f.moved({0, 0, 0.045f}), 0.037f, 0.048f, length - 0.045f, 8);
 }
 
 Model rightArm() {
