@@ -379,7 +379,7 @@ void Interface::drawBanner_(Engine& engine) {
         break;
     }
     glm::vec2 a(x, y), b(x + w, y + h);
-    painter_->fillRect(a, b, rgba(0x9B, 0x30, 0xFF, 235));
+    painter_->fillRect(a, b, rgba(0x9B, 0x30, 0xFF, 255));
     float size = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
     drawWords(*painter_, "Advert banner (simulated)", size, scale_, Layout::Align::center, a, b,
               true, false, kInk);
