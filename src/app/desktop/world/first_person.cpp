@@ -223,7 +223,8 @@ void FirstPerson::arms_(ModelLibrary& models, const ModelAsset& weapon, const gl
     if (!armLeft_)
         return;
     // The left hand holds a long gun under its fore-end, half way to the muzzle, and a short one
-    // round the right hand. Places are in the weapon's own frame (engine axes: +X right).
+    // round the right hand, unless the gun has a node "support" that says where. Places are in the
+    // weapon's own frame (engine axes: +X right).
     glm::vec3 muzzle(0.0f, 0.05f, 0.2f);
     if (weapon.muzzle >= 0)
         muzzle = glm::vec3(glm::inverse(world) *
@@ -231,6 +232,10 @@ void FirstPerson::arms_(ModelLibrary& models, const ModelAsset& weapon, const gl
     glm::vec3 hold = muzzle.z < 0.32f ? glm::vec3(-0.02f, -0.06f, -0.005f)
                                       : glm::vec3(0.0f, muzzle.y - 0.05f,
                                                   std::clamp(muzzle.z * 0.5f, 0.2f, 0.42f));
+    // a gun that says where it is held (a foregrip) is held there
+    if (weapon.support >= 0)
+        hold = glm::vec3(glm::inverse(world) *
+                         models.nodeMatrix(weapon, world, Pose{}, weapon.support)[3]);
     // reloading, it lets go and reaches down to the magazine under the grip's front
     hold = glm::mix(hold, glm::vec3(-0.03f, -0.16f, 0.06f), reload);
     models.emit(*armLeft_, world * glm::translate(glm::mat4(1.0f), hold), still, glm::vec4(1.0f),
