@@ -146,6 +146,20 @@ void measure(benchmark::State& state, Engine& engine, const std::string& key) {
     engine.onDraw = nullptr;
 }
 
+// The main menu as it opens: its panel over the war zone's scenery, the backdrop's camera
+// drifting round it.
+void BM_RenderMainMenu(benchmark::State& state) {
+    if (!Offscreen::get().failure.empty()) {
+        state.SkipWithError(("no offscreen OpenGL: " + Offscreen::get().failure).c_str());
+        return;
+    }
+    auto engine = makeEngine();
+    engine->openScene(engine->buildIndexOf("MainMenu"));
+    engine->runFrame(1.0 / 60);
+    measure(state, *engine, "menu");
+}
+BENCHMARK(BM_RenderMainMenu)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
 void BM_RenderGarage(benchmark::State& state) {
     if (!Offscreen::get().failure.empty()) {
         state.SkipWithError(("no offscreen OpenGL: " + Offscreen::get().failure).c_str());

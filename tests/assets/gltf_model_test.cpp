@@ -94,6 +94,43 @@ TEST(GltfModel, the_thirteen_gun_silhouettes_differ) {
         }
 }
 
+// The player's arms as the window draws them round the gun in hand: each has a hand at its
+// origin (the right one closes round the grip, which is every gun's origin) and a sleeve of the
+// uniform that runs back towards the player on its own side, never forward past the hand.
+TEST(ArmModels, each_arm_holds_at_its_origin_and_its_sleeve_runs_back_on_its_side) {
+    struct Case {
+        const char* file;
+        float side; // +1 for the model's left (+X, glTF), -1 for its right
+    } cases[] = {{"player/arm_right.glb", -1.0f}, {"player/arm_left.glb", 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const GltfModel m = shipped(c.file);
+        glm::vec3 sleeveLo(1e9f), sleeveHi(-1e9f), skinLo(1e9f), skinHi(-1e9f);
+        for (const auto& mesh : m.meshes)
+            for (const auto& p : mesh.primitives) {
+                ASSERT_GE(p.material, 0);
+                const std::string& name = m.materials[size_t(p.material)].name;
+                glm::vec3& lo = name == "uniform" ? sleeveLo : skinLo;
+                glm::vec3& hi = name == "uniform" ? sleeveHi : skinHi;
+                if (name != "uniform" && name != "skin")
+                    continue;
+                lo = glm::min(lo, p.boundsMin);
+                hi = glm::max(hi, p.boundsMax);
+            }
+        ASSERT_LT(sleeveLo.z, sleeveHi.z) << "no sleeve";
+        ASSERT_LT(skinLo.z, skinHi.z) << "no hand";
+        // the hand is at the origin: within a hand's size of it all round
+        EXPECT_LT(glm::length(glm::min(glm::max(glm::vec3(0.0f), skinLo), skinHi)), 1e-4f);
+        EXPECT_GT(skinHi.z, 0.02f);
+        // the sleeve starts behind the hand and reaches some 40 cm back and down, on its side
+        EXPECT_LT(sleeveHi.z, 0.0f);
+        EXPECT_LT(sleeveLo.z, -0.35f);
+        EXPECT_LT(sleeveLo.y, -0.12f);
+        EXPECT_GT(c.side > 0 ? sleeveHi.x : -sleeveLo.x, 0.1f);
+        EXPECT_LT(c.side > 0 ? -sleeveLo.x : sleeveHi.x, 0.06f) << "the sleeve crosses over";
+    }
+}
+
 struct Character {
     const char* file;
     std::vector<const char*> animations;

@@ -473,6 +473,39 @@ TEST_F(InterfaceTest, an_advert_over_the_screen_takes_every_click) {
     EXPECT_TRUE(ui.capturesPointer());
 }
 
+// A popup's panel and an advert's backdrop are wholly opaque: every vertex of their fills, found
+// by their colours, covers what lies under it (only the rim of a smoothed edge fades out).
+TEST_F(InterfaceTest, popups_and_adverts_cover_what_lies_under_them) {
+    world.open(kMenu);
+    world.obj("QuitPanel").setActive(true);
+    VideoAdClient& videos = Services::of(*world.engine).videoAds();
+    world.frames(60);
+    ASSERT_TRUE(videos.isReady(std::nullopt));
+    videos.show(std::nullopt, ShowOptions{});
+    AdOverlay overlay;
+    gui.frame(kWidth, kHeight, [&](Painter& p, const ScreenPointer& at) {
+        ui.draw(*world.engine, p, at);
+        overlay.draw(*world.engine, p, at);
+    });
+    struct Fill {
+        const char* what;
+        Colour rgb;
+    } fills[] = {{"the popup's panel", rgba(34, 40, 29, 0)},
+                 {"the advert's backdrop", rgba(13, 15, 13, 0)}};
+    for (const Fill& f : fills) {
+        SCOPED_TRACE(f.what);
+        size_t solid = 0;
+        for (const ScreenVertex& v : gui.painter.vertices())
+            if ((v.colour & 0xFFFFFFu) == f.rgb) {
+                // inside solid, or the clear outer rim of its smoothed edge
+                const Colour alpha = v.colour >> 24;
+                solid += alpha == 255;
+                EXPECT_TRUE(alpha == 255 || alpha == 0) << alpha;
+            }
+        EXPECT_GT(solid, 0u) << "not drawn";
+    }
+}
+
 // The video's way out, clicked as a person clicks it: Skip ends it as skipped, and a press that
 // slides off the button before the release ends nothing.
 TEST(AdOverlayTest, a_videos_skip_button_ends_it_as_skipped_unless_the_press_slides_off) {

@@ -417,6 +417,146 @@ TEST_F(Pictures, a_rocket_flies_with_its_trail_where_a_bullet_is_long_gone) {
     EXPECT_GT(middle(difference(rocket[2], rocket[0]), 480, 270), 20u) << "nothing where it landed";
 }
 
+// The crosshair reads on the pale sky and on something dark alike: over the sky its outline
+// makes a clear dark edge round the strokes, over a dark gun its strokes stand out light.
+TEST_F(Pictures, the_crosshair_stands_out_on_the_pale_sky_and_on_dark_ground) {
+    SKIP_WITHOUT_WINDOW();
+    // a pistol twenty times its size fills the middle of the view with dark steel
+    run(R"({ "name": "Player", "position": [0, 1.6, 0], "components": [ { "type": "PlayerVitals" } ] },
+          { "name": "Far", "position": [0, -50, 300], "components": [ { "type": "Model", "file": "props/crate.glb" } ] },
+          { "name": "Dark", "active": false, "position": [-1.5, 1.2, 2.5], "rotation": [0, 90, 0], "scale": 20,
+            "components": [ { "type": "Model", "file": "guns/service_pistol.glb" } ] })",
+        "frames 2\nshot sky\nactivate Dark\nframes 1\nshot dark\n");
+    auto luma = [](const std::array<int, 3>& p) {
+        return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+    };
+    struct Around {
+        double background = 0;          // mean brightness of a ring well clear of the crosshair
+        size_t darker = 0, lighter = 0; // pixels of the crosshair's square that stand out
+    };
+    auto around = [&](const Picture& p) {
+        Around a;
+        const int cx = p.width / 2, cy = p.height / 2;
+        size_t ring = 0;
+        for (int y = cy - 30; y <= cy + 30; ++y)
+            for (int x = cx - 30; x <= cx + 30; ++x)
+                if (std::max(std::abs(x - cx), std::abs(y - cy)) >= 24) {
+                    a.background += luma(p.at(x, y));
+                    ++ring;
+                }
+        a.background /= double(ring);
+        for (int y = cy - 20; y <= cy + 20; ++y)
+            for (int x = cx - 20; x <= cx + 20; ++x) {
+                double l = luma(p.at(x, y));
+                a.darker += l < a.background - 90;
+                a.lighter += l > a.background + 90;
+            }
+        return a;
+    };
+    Around sky = around(shot("sky")), dark = around(shot("dark"));
+    ASSERT_GT(sky.background, 170) << "the sky behind the crosshair is not pale";
+    ASSERT_LT(dark.background, 70) << "the gun behind the crosshair is not dark";
+    // the outline: some two pixels wide down both sides of the four strokes and round their ends
+    EXPECT_GT(sky.darker, 150u) << "the crosshair has no dark edge against the sky";
+    EXPECT_GT(dark.lighter, 72u) << "the crosshair's strokes do not stand out on dark ground";
+}
+
+// The main menu's panel stands over the war zone: right of the panel the picture is full of
+// edges and colours (ground, road, buildings, barrels), where the sky and ground alone are a
+// smooth gradient; and the slow camera has moved on a few seconds later.
+TEST_F(Pictures, the_main_menu_shows_the_war_zone_behind_its_panel) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "menu.script")
+        << "frames 130\nshot menu\nadvance 3\nshot later\n"
+           "deactivate MenuBackdrop\ndeactivate BackdropView\nframes 1\nshot bare\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "menu.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // right of the panel, below the top bar and above the banner
+    struct Seen {
+        size_t edges = 0, colours = 0;
+    };
+    auto look = [](const Picture& p) {
+        Seen s;
+        std::vector<char> bins(16 * 16 * 16, 0);
+        auto luma = [&](int x, int y) {
+            auto c = p.at(x, y);
+            return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+        };
+        for (int y = p.height * 12 / 100; y < p.height * 88 / 100; ++y)
+            for (int x = p.width * 42 / 100; x < p.width - 1; ++x) {
+                s.edges += std::abs(luma(x + 1, y) - luma(x, y)) > 12 ||
+                           std::abs(luma(x, y + 1) - luma(x, y)) > 12;
+                auto c = p.at(x, y);
+                char& bin = bins[size_t(c[0] / 16 * 256 + c[1] / 16 * 16 + c[2] / 16)];
+                s.colours += !bin;
+                bin = 1;
+            }
+        return s;
+    };
+    Picture menu = shot("menu"), later = shot("later"), bare = shot("bare");
+    Seen zone = look(menu), plain = look(bare);
+    EXPECT_GT(zone.edges, 1200u) << "no scenery behind the menu's panel";
+    EXPECT_GT(zone.colours, 50u) << "the backdrop is of few colours";
+    // the measure tells the two apart: the bare sky and ground have next to no edges
+    EXPECT_LT(plain.edges, zone.edges / 4) << plain.edges;
+    EXPECT_LT(plain.colours, zone.colours / 2) << plain.colours;
+    EXPECT_GT(difference(menu, later).count, menu.pixels.size() / 50)
+        << "the backdrop's camera stands still";
+}
+
+// In the level the player's own arms hold the gun: with the weapon in hand the lower part of
+// the picture shows the sleeves' green (a long gun's left arm reaching along it) and, for a
+// pistol, the hand round its grip; with nothing in hand, neither.
+TEST_F(Pictures, the_players_arms_hold_the_gun_in_the_level) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "arms.script")
+        << "profile set-int Gun5 1\nload VovOvo\nframes 60\nshot pistol\nkit switch 4\n"
+           "frames 40\nshot rifle\ndeactivate WeaponRack\nframes 1\nshot unarmed\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "arms.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture pistol = shot("pistol"), rifle = shot("rifle"), unarmed = shot("unarmed");
+    // the lower half's pixels that changed from the unarmed picture and pass `test`
+    auto count = [&](const Picture& p, auto&& test) {
+        Difference d = difference(p, unarmed);
+        size_t n = 0;
+        for (int y = p.height / 2; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (size_t i = size_t(y) * size_t(p.width) + size_t(x); d.mask[i])
+                    n += test(p.pixels[i]) ? 1 : 0;
+        return n;
+    };
+    auto sleeve = [](const std::array<int, 3>& c) { return c[1] > c[0] + 15 && c[1] > c[2] + 15; };
+    auto skin = [](const std::array<int, 3>& c) { return c[0] > c[1] + 25 && c[1] > c[2] + 10; };
+    EXPECT_GT(count(rifle, sleeve), 900u) << "no sleeve along the rifle";
+    EXPECT_GT(count(pistol, [&](auto& c) { return skin(c) || sleeve(c); }), 120u)
+        << "no hand round the pistol's grip";
+    EXPECT_GT(count(pistol, sleeve), 60u) << "the pistol's hand has no arm";
+}
+
+// A popup hides what lies under it: the leaderboard over the main menu's panel looks the same
+// with that panel taken away.
+TEST_F(Pictures, a_popup_over_the_menu_hides_the_panel_under_it) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "board.script") << "frames 130\npress ShowBoard\nframes 2\nshot over\n"
+                                           "deactivate MainPanel\nframes 1\nshot alone\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "board.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture over = shot("over"), alone = shot("alone");
+    // the board's left part, where the main panel's buttons lie beneath it
+    Difference d = difference(over, alone, 6);
+    size_t seen = 0;
+    for (int y = over.height * 35 / 100; y < over.height * 75 / 100; ++y)
+        for (int x = over.width * 27 / 100; x < over.width * 37 / 100; ++x)
+            seen += d.mask[size_t(y) * size_t(over.width) + size_t(x)] ? 1 : 0;
+    EXPECT_EQ(seen, 0u) << "the panel under the popup shows through it";
+}
+
 // A script's `shot` names a file in the screenshot folder and nothing else: a name that would
 // climb out of it, or a bad command, stops the run with the script's line and the reason.
 TEST_F(Pictures, a_bad_shot_or_command_stops_the_script_with_its_line) {

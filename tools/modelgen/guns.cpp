@@ -19,6 +19,8 @@ struct Gun {
     Gun() { body = model.node("gun"); }
 
     void muzzle(float y, float z) { model.node("muzzle", body, {0.0f, y, z}); }
+    // where the other hand holds the gun, when not under the fore-end half way to the muzzle
+    void support(float y, float z) { model.node("support", body, {0.0f, y, z}); }
     // a box from z0 to z1 (centre height y, size w x h)
     void slab(const Material& m, float y, float z0, float z1, float w, float h) {
         box(mesh(), mat(m), Frame::at({0.0f, y, (z0 + z1) * 0.5f}), {w, h, z1 - z0});
@@ -332,6 +334,7 @@ Model rocketLauncher() {
     box(g.mesh(), g.mat(P::polymer), Frame::at({0, y - 0.1f, 0.3f}), {0.035f, 0.12f, 0.04f});
     g.triggerGuard(P::blackened, 0.0f, 0.05f);
     g.muzzle(y, 0.71f);
+    g.support(y - 0.12f, 0.3f); // round the foregrip below the tube
     return std::move(g.model);
 }
 } // namespace

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     std::vector<modelgen::Entry> all;
     for (auto list : {modelgen::gunModels(), modelgen::characterModels(), modelgen::propModels(),
-                      modelgen::worldModels()})
+                      modelgen::worldModels(), modelgen::armModels()})
         all.insert(all.end(), list.begin(), list.end());
     try {
         for (const auto& e : all) {

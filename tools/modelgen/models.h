@@ -17,5 +17,6 @@ std::vector<Entry> gunModels();
 std::vector<Entry> characterModels();
 std::vector<Entry> propModels();
 std::vector<Entry> worldModels();
+std::vector<Entry> armModels(); // the player's own, in first person
 
 } // namespace modelgen

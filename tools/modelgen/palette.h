@@ -42,6 +42,9 @@ inline const Material foliage = flat("foliage", 0.30f, 0.40f, 0.18f);
 inline const Material bark = flat("bark", 0.35f, 0.25f, 0.16f);
 inline const Material canvas = flat("canvas", 0.52f, 0.50f, 0.36f);
 inline const Material skin = flat("skin", 0.80f, 0.62f, 0.48f);
+// the player's own sleeves: a green no ground or enemy wears
+inline const Material uniform = flat("uniform", 0.25f, 0.36f, 0.20f);
+inline const Material uniformDark = flat("uniform-dark", 0.16f, 0.23f, 0.13f);
 // enemies: red and orange stand out against olive and sand
 inline const Material enemyRed = flat("enemy-red", 0.78f, 0.16f, 0.12f);
 inline const Material enemyDark = flat("enemy-dark", 0.30f, 0.10f, 0.09f);

@@ -11,8 +11,9 @@ namespace garrison {
 
 namespace {
 
-// The overlay's own colours: a near-black backdrop in a sand frame, olive buttons.
-constexpr Colour kBackdrop = rgba(13, 15, 13, 247);
+// The overlay's own colours: an opaque near-black backdrop (an advert covers the game, as on a
+// phone) in a sand frame, olive buttons.
+constexpr Colour kBackdrop = rgba(13, 15, 13, 255);
 constexpr Colour kEdge = rgba(189, 168, 117);
 constexpr Colour kWords = rgba(255, 255, 255);
 constexpr Colour kButton = rgba(97, 117, 61);

@@ -17,7 +17,9 @@ namespace garrison {
 namespace {
 
 // The art palette: olive, sand, rust, steel and concrete grey.
-constexpr Colour kPanel = rgba(34, 40, 29, 238);
+// Panels and popups are opaque: what lies under them (another panel, the world) never shows
+// through their words.
+constexpr Colour kPanel = rgba(34, 40, 29, 255);
 constexpr Colour kPanelEdge = rgba(188, 168, 118, 255);
 constexpr Colour kAccent = rgba(178, 84, 44, 255);
 constexpr Colour kInk = rgba(246, 238, 216, 255);
@@ -377,7 +379,7 @@ void Interface::drawBanner_(Engine& engine) {
         break;
     }
     glm::vec2 a(x, y), b(x + w, y + h);
-    painter_->fillRect(a, b, rgba(0x9B, 0x30, 0xFF, 235));
+    painter_->fillRect(a, b, rgba(0x9B, 0x30, 0xFF, 255));
     float size = std::clamp(static_cast<float>(banner->height) * 0.36f, 12.0f, 26.0f);
     drawWords(*painter_, "Advert banner (simulated)", size, scale_, Layout::Align::center, a, b,
               true, false, kInk);

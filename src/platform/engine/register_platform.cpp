@@ -5,6 +5,7 @@
 #include "platform/core/codecs.h"
 #include "platform/fx/fx.h"
 #include "platform/fx/model.h"
+#include "platform/fx/viewpoint.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/layout.h"
@@ -27,6 +28,8 @@ void registerPlatform(Registry& r) {
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<Model>("Model");
+    r.add<HeldArm>("HeldArm");
+    r.add<Viewpoint>("Viewpoint");
     r.add<Collider>("Collider");
     r.add<Rigidbody>("Rigidbody");
     registerKit(r);

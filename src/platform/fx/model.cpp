@@ -10,6 +10,10 @@ void Model::describe(Describer<Model>& d) {
     d.field("file", &Model::file).field("looks", &Model::looks);
 }
 
+void HeldArm::describe(Describer<HeldArm>& d) {
+    d.field("side", &HeldArm::side);
+}
+
 const std::string& Model::fileFor(const std::string& objectName) const {
     if (looks.empty())
         return file;

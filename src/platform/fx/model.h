@@ -22,4 +22,16 @@ public:
     static void describe(Describer<Model>& d);
 };
 
+// One of the player's own arms, seen in first person: on an object under the player with a
+// `Model`, which the window draws round the weapon in hand (the right arm at its grip, the left
+// where it holds the gun) and moves with it, rather than where the object stands.
+class HeldArm : public Component {
+public:
+    enum class Side { right, left };
+    Side side = Side::right;
+    static void describe(Describer<HeldArm>& d);
+};
+
+GARRISON_ENUM(HeldArm::Side, {"right", 0}, {"left", 1});
+
 } // namespace garrison

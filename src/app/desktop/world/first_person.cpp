@@ -190,6 +190,7 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
         glm::mat4 world = viewerWorld * sway * h.local;
         models.emit(*h.model, world, still, glm::vec4(1.0f), 0.0f, frame.hand, frame.posed);
         if (!haveMuzzle) {
+            arms_(models, *h.model, world, reload, frame);
             if (h.model->muzzle >= 0)
                 muzzle = glm::vec3(models.nodeMatrix(*h.model, world, still, h.model->muzzle)[3]);
             else
@@ -205,11 +206,40 @@ void FirstPerson::collect(Engine& engine, const ViewTypes& types, const Object& 
         }
     }
     held_.clear();
+    armRight_ = armLeft_ = nullptr;
     glm::vec3 eye = frame.camera.eye;
     if (!haveMuzzle)
         muzzle = eye + frame.camera.forward * 0.6f + glm::vec3(0, -0.15f, 0);
     effects_(now, muzzle, barrel, eye, frame.camera.forward, weapon ? weapon->range : 100.0f,
              frame);
+}
+
+void FirstPerson::arms_(ModelLibrary& models, const ModelAsset& weapon, const glm::mat4& world,
+                        float reload, RenderFrame& frame) const {
+    const Pose still;
+    // the right hand holds the grip, which is the weapon's origin
+    if (armRight_)
+        models.emit(*armRight_, world, still, glm::vec4(1.0f), 0.0f, frame.hand, frame.posed);
+    if (!armLeft_)
+        return;
+    // The left hand holds a long gun under its fore-end, half way to the muzzle, and a short one
+    // round the right hand, unless the gun has a node "support" that says where. Places are in the
+    // weapon's own frame (engine axes: +X right).
+    glm::vec3 muzzle(0.0f, 0.05f, 0.2f);
+    if (weapon.muzzle >= 0)
+        muzzle = glm::vec3(glm::inverse(world) *
+                           models.nodeMatrix(weapon, world, Pose{}, weapon.muzzle)[3]);
+    glm::vec3 hold = muzzle.z < 0.32f ? glm::vec3(-0.02f, -0.06f, -0.005f)
+                                      : glm::vec3(0.0f, muzzle.y - 0.05f,
+                                                  std::clamp(muzzle.z * 0.5f, 0.2f, 0.42f));
+    // a gun that says where it is held (a foregrip) is held there
+    if (weapon.support >= 0)
+        hold = glm::vec3(glm::inverse(world) *
+                         models.nodeMatrix(weapon, world, Pose{}, weapon.support)[3]);
+    // reloading, it lets go and reaches down to the magazine under the grip's front
+    hold = glm::mix(hold, glm::vec3(-0.03f, -0.16f, 0.06f), reload);
+    models.emit(*armLeft_, world * glm::translate(glm::mat4(1.0f), hold), still, glm::vec4(1.0f),
+                0.0f, frame.hand, frame.posed);
 }
 
 void FirstPerson::effects_(double now, const glm::vec3& muzzle, const glm::vec3& barrel,
@@ -439,15 +469,21 @@ void FirstPerson::drawMarks(const HudMarks& m, Painter& d, float w, float h) {
         d.fillTriangle(l, tip, rr, wound);
     }
     if (m.crosshair) {
-        Colour white = rgba(255, 255, 255, 210);
-        Colour shade = rgba(0, 0, 0, 120);
+        // Light strokes in a dark outline all round, ends included: the light reads on shadow
+        // and dark ground, the outline on the pale sky and on sand.
+        const Colour light = rgba(255, 255, 255, 255);
+        const Colour outline = rgba(12, 12, 10, 225);
+        constexpr float kInner = 7, kOuter = 16, kCore = 2.5f, kEdge = 2;
         for (int pass = 0; pass < 2; ++pass) {
-            Colour col = pass == 0 ? shade : white;
-            float t = pass == 0 ? 4.0f : 2.0f;
-            d.line(glm::vec2(c.x - 14, c.y), glm::vec2(c.x - 5, c.y), col, t);
-            d.line(glm::vec2(c.x + 5, c.y), glm::vec2(c.x + 14, c.y), col, t);
-            d.line(glm::vec2(c.x, c.y - 14), glm::vec2(c.x, c.y - 5), col, t);
-            d.line(glm::vec2(c.x, c.y + 5), glm::vec2(c.x, c.y + 14), col, t);
+            const Colour col = pass == 0 ? outline : light;
+            const float t = pass == 0 ? kCore + 2 * kEdge : kCore;
+            const float e = pass == 0 ? kEdge : 0; // the outline runs on past the strokes' ends
+            for (float s : {-1.0f, 1.0f}) {
+                d.line(glm::vec2(c.x + s * (kInner - e), c.y),
+                       glm::vec2(c.x + s * (kOuter + e), c.y), col, t);
+                d.line(glm::vec2(c.x, c.y + s * (kInner - e)),
+                       glm::vec2(c.x, c.y + s * (kOuter + e)), col, t);
+            }
         }
     }
     if (m.hitMarker > 0.01f) {

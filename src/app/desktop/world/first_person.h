@@ -47,6 +47,8 @@ public:
     // A model carried by the player (the weapon in hand), placed by `local` relative to the
     // player's object; collected by WorldScene before collect() runs.
     void held(const ModelAsset* model, const glm::mat4& local) { held_.push_back({model, local}); }
+    // One of the player's arms (a `HeldArm` under the player), drawn round the weapon in hand.
+    void arm(const ModelAsset* model, bool left) { (left ? armLeft_ : armRight_) = model; }
 
     // Draws the weapon in hand and its effects into `frame`. `viewer` is the player's object.
     void collect(Engine& engine, const ViewTypes& types, const Object& viewer, ModelLibrary& models,
@@ -62,12 +64,18 @@ private:
     void muzzleFlash_(float flash, const glm::vec3& muzzle, const glm::vec3& barrel,
                       const Camera& camera, RenderFrame& frame) const;
     void rocket_(double now, RenderFrame& frame) const;
+    // The player's arms round the weapon in hand, placed by the weapon's `world`; `reload` (0..1)
+    // takes the left hand from the fore-end down to the magazine and back.
+    void arms_(ModelLibrary& models, const ModelAsset& weapon, const glm::mat4& world, float reload,
+               RenderFrame& frame) const;
 
     struct Held {
         const ModelAsset* model;
         glm::mat4 local;
     };
     std::vector<Held> held_;
+    const ModelAsset* armRight_ = nullptr; // this frame's, collected with held_
+    const ModelAsset* armLeft_ = nullptr;
     ObjectRef weapon_;
     int lastMagazine_ = -1, lastAmmo_ = -1, lastSlot_ = -1;
     float lastHitPoints_ = -1;

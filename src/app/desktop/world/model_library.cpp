@@ -71,13 +71,15 @@ ModelAsset& ModelLibrary::builtIn(const std::string& name) {
 
 void finishModel(ModelAsset& m) {
     const std::vector<GltfNode>& nodes = m.rig.nodes;
-    m.muzzle = -1;
+    m.muzzle = m.support = -1;
     m.skinnedPrimitives = 0;
     m.firstSkinned.assign(nodes.size(), -1);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const GltfNode& n = nodes[i];
         if (n.name == "muzzle")
             m.muzzle = static_cast<int>(i);
+        if (n.name == "support")
+            m.support = static_cast<int>(i);
         if (n.skin >= 0 && static_cast<size_t>(n.skin) < m.rig.skins.size() && n.mesh >= 0 &&
             static_cast<size_t>(n.mesh) < m.meshes.size()) {
             m.firstSkinned[i] = m.skinnedPrimitives;

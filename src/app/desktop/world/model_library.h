@@ -23,6 +23,7 @@ struct ModelAsset {
     std::vector<int> firstSkinned; // per node: its first primitive among the skinned ones, or -1
     int skinnedPrimitives = 0;     // primitives drawn by skinned nodes, counted node by node
     int muzzle = -1;               // the node named "muzzle", or -1
+    int support = -1;              // "support", where a gun's other hand holds it, or -1
     glm::vec3 boundsCentre{0.0f};  // of the rest pose, in the model's space
     float boundsRadius = 0;
     // half the diagonal of the rest pose's box: the size on screen that picks levels of detail

@@ -6,6 +6,7 @@
 #include "menu/gun_rotation_menu.h"
 #include "platform/fx/fx.h"
 #include "platform/fx/model.h"
+#include "platform/fx/viewpoint.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"
 
@@ -16,6 +17,7 @@ ViewTypes ViewTypes::find() {
     t.of[kModel] = typeInfoOf<Model>();
     t.of[kPlayer] = typeInfoOf<PlayerVitals>();
     t.of[kOrbitView] = typeInfoOf<GarageOrbitView>();
+    t.of[kViewpoint] = typeInfoOf<Viewpoint>();
     t.of[kKitEnemy] = typeInfoOf<KitEnemy>();
     t.of[kGameEnemy] = typeInfoOf<EnemyDamage>();
     t.of[kGunModel] = typeInfoOf<GunRotationMenu>();
@@ -24,6 +26,7 @@ ViewTypes ViewTypes::find() {
     t.of[kParticles] = typeInfoOf<ParticleSystem>();
     t.of[kExplosion] = typeInfoOf<Explosion>();
     t.of[kRack] = typeInfoOf<WeaponRack>();
+    t.of[kHeldArm] = typeInfoOf<HeldArm>();
     return t;
 }
 

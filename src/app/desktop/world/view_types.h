@@ -12,6 +12,7 @@ struct ViewTypes {
         kModel,
         kPlayer,
         kOrbitView, // the garage's turntable camera
+        kViewpoint, // a drifting camera behind a screen (the menu's backdrop)
         kKitEnemy,
         kGameEnemy,
         kGunModel, // a showroom gun
@@ -19,7 +20,8 @@ struct ViewTypes {
         kLight,
         kParticles,
         kExplosion,
-        kRack, // the player's weapons
+        kRack,    // the player's weapons
+        kHeldArm, // the player's own arms
         kKinds
     };
     std::array<const TypeInfo*, kKinds> of{};

@@ -139,7 +139,7 @@ const std::string& WorldScene::modelFile_(Component& model) {
 void WorldScene::placeCamera_(Engine& engine, int width, int height) {
     viewer_ = nullptr;
     throughPlayer_ = false;
-    for (Kind k : {kPlayer, kOrbitView}) {
+    for (Kind k : {kPlayer, kOrbitView, kViewpoint}) {
         if (!kinds_[k])
             continue;
         if (Component* c = engine.findOne(*kinds_[k], true)) {
@@ -518,7 +518,10 @@ void WorldScene::visit_(Engine& engine, Object& o, RenderFrame& frame) {
             asset = models_.get(file, &error_);
             if (!asset && !error_.empty())
                 engine.log(error_); // once per file
-            if (asset && held) {
+            if (asset && held && kinds_[kHeldArm] && o.get(*kinds_[kHeldArm])) {
+                firstPerson_.arm(asset, static_cast<HeldArm*>(o.get(*kinds_[kHeldArm]))->side ==
+                                            HeldArm::Side::left);
+            } else if (asset && held) {
                 hold(asset);
             } else if (asset && !inView_(*asset, world)) {
                 anyModel_ = true; // out of the view and too far to cast a shadow into it
