@@ -21,6 +21,8 @@
 //                        page's commands from 1)
 //     toggleFullscreen() the page on the whole screen or back (F11 does the same); call it from
 //                        a click or key handler of the page, as browsers allow it only then
+//     soundState()       "suspended" until the first tap, click or key lets the sound start,
+//                        "running" after it, "none" without Web Audio
 //   and Module.setStatus(text) says why the game stopped, when it does.
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -62,7 +62,13 @@
         return text;
       });
     },
-    toggleFullscreen: toggleFullscreen
+    toggleFullscreen: toggleFullscreen,
+    // The state of the game's sound output: "suspended" until the first gesture, "running"
+    // after it, "none" when the game has no sound (no Web Audio).
+    soundState: function () {
+      var context = firstSoundContext();
+      return context ? context.state : 'none';
+    }
   };
 
   // --- the profile's folder in IndexedDB ---------------------------------------------------
@@ -121,14 +127,22 @@
   // Browsers start an AudioContext suspended until the person interacts with the page;
   // emscripten's OpenAL resumes its own on a key or a press, and this on the release of a tap
   // or a click too, which is the gesture some browsers wait for.
-  function resumeSound() {
-    if (typeof AL === 'undefined' || !AL.contexts) return;
+  function soundContexts() {
+    var all = [];
+    if (typeof AL === 'undefined' || !AL.contexts) return all;
     for (var id in AL.contexts) {
       var context = AL.contexts[id];
-      if (context && context.audioCtx && context.audioCtx.state === 'suspended') {
-        context.audioCtx.resume();
-      }
+      if (context && context.audioCtx) all.push(context.audioCtx);
     }
+    return all;
+  }
+  function firstSoundContext() {
+    return soundContexts()[0];
+  }
+  function resumeSound() {
+    soundContexts().forEach(function (context) {
+      if (context.state === 'suspended') context.resume();
+    });
   }
   ['pointerup', 'touchend', 'click', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeSound, true);
