@@ -11,7 +11,7 @@
 //                   print(text), printErr(text)};
 //   The canvas's CSS size is the page's to set (the whole window); the module sizes its drawing
 //   buffer to that times devicePixelRatio, and follows it.
-// - The module adds window.garrison:
+// - The module adds window.garrison once garrison.js has run (its script's load event):
 //     ready              a Promise resolved once the main menu's first frame has been drawn,
 //                        rejected with an Error saying why when the game cannot start (no
 //                        WebGL 2, bad content, no profile)
