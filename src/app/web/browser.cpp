@@ -208,6 +208,8 @@ private:
         emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onFocus_);
         emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
                                                   onPointerLock_);
+        emscripten_set_pointerlockerror_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
+                                                 onPointerLockRefused_);
     }
 
     // --- the frame's steps ----------------------------------------------------------------
@@ -393,7 +395,7 @@ private:
                                      : MouseButton::other;
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (s.view_->wantsMouseLook() && !s.locked_) {
+            if (s.view_->wantsMouseLook() && !s.locked_ && !s.lockRefused_) {
                 // the first click in the level takes the mouse for looking, and fires nothing
                 emscripten_request_pointerlock(kCanvas, EM_FALSE);
                 return EM_TRUE;
@@ -418,7 +420,7 @@ private:
             return EM_FALSE;
         }
         s.mouseAt_ = ev.at;
-        s.view_->handle(ev, s.locked_);
+        s.view_->handle(ev, s.mouseLooks_());
         return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
     }
 
@@ -430,7 +432,7 @@ private:
         ev.type = DeviceEvent::Type::wheel;
         ev.at = s.mouseAt_;
         ev.wheel = e->deltaY < 0 ? 1.0f : -1.0f; // a page's wheel is positive towards the player
-        s.view_->handle(ev, s.locked_);
+        s.view_->handle(ev, s.mouseLooks_());
         return EM_TRUE; // no scrolling, no zooming
     }
 
@@ -545,6 +547,15 @@ private:
         primaryFinger_ = -1;
     }
 
+    // Whether the mouse is the view's: locked, or in the level of a page that may not lock it
+    // (an embedding frame without the right), where it looks as far as the cursor can go.
+    bool mouseLooks_() const { return locked_ || (lockRefused_ && view_->wantsMouseLook()); }
+
+    static EM_BOOL onPointerLockRefused_(int, const void*, void* user) {
+        of(user).lockRefused_ = true;
+        return EM_FALSE;
+    }
+
     static EM_BOOL onPointerLock_(int, const EmscriptenPointerlockChangeEvent* e, void* user) {
         BrowserSession& s = of(user);
         const bool was = s.locked_;
@@ -583,9 +594,10 @@ private:
     glm::vec2 mouseAt_{0.0f};  // the mouse on the canvas, as last seen
     bool resized_ = true;
     bool readySaid_ = false;
-    bool locked_ = false;    // the canvas has the pointer lock: the mouse looks
-    bool unlocking_ = false; // the lock is being given back on the game's wish, not the player's
-    bool lockLost_ = false;  // the player ended the lock: Back at the next frame
+    bool locked_ = false;      // the canvas has the pointer lock: the mouse looks
+    bool unlocking_ = false;   // the lock is being given back on the game's wish, not the player's
+    bool lockLost_ = false;    // the player ended the lock: Back at the next frame
+    bool lockRefused_ = false; // the browser will not lock the pointer for this page
     double lastEscape_ = -1e9;
     bool clickPending_ = false;
     bool cursorShown_ = true;
