@@ -54,15 +54,17 @@ constexpr const char* kContentDir = "/content"; // where the file packager put c
 constexpr double kMaxDelta = 0.1;               // seconds: a stall never becomes one huge step
 constexpr int kMenuScene = 1;                   // the build list's main menu
 
+// The engine's log, one plain line at a time, to the page's Module.print (the browser's
+// console); what stops the game goes to Module.printErr.
 void logLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 // The page hears of it (window.garrison.ready rejects), and the status line says it.
 void fail(const std::string& why) {
-    logLine(why);
+    std::fprintf(stderr, "%s\n", why.c_str());
     EM_ASM({ Module.garrisonFailed(UTF8ToString($0)); }, why.c_str());
 }
 
