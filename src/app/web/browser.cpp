@@ -173,7 +173,7 @@ private:
         attributes.alpha = EM_FALSE; // the picture is opaque, as the window's
         attributes.depth = EM_TRUE;
         attributes.stencil = EM_FALSE;
-        attributes.antialias = EM_TRUE;
+        attributes.antialias = EM_FALSE; // the window's picture has no multisampling either
         attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
         attributes.failIfMajorPerformanceCaveat = EM_FALSE; // software WebGL still plays
         context_ = emscripten_webgl_create_context(kCanvas, &attributes);
