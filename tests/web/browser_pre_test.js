@@ -14,7 +14,7 @@ const source = fs.readFileSync(
 
 // A page with the script run in it. `syncfs` is the fake IndexedDB file system's: it records
 // each call and finishes when the test says so.
-function page() {
+function page(withLocks = false) {
   const p = {
     syncs: [],       // {populate, done(err)} in call order
     inFlight: 0,
@@ -34,6 +34,7 @@ function page() {
   };
   const Module = {
     printErr: (text) => p.errors.push(text),
+    setStatus: (text) => { p.status = text; },
     _garrison_profile_loaded: (ok) => p.loaded.push(ok),
     ccall: (name, ret, types, args) => {
       assert.equal(name, 'garrison_command');
@@ -46,7 +47,17 @@ function page() {
   const document = { addEventListener() {}, documentElement: {} };
   p.window = {};
   p.Module = Module;
-  vm.runInNewContext(source, { Module, FS, IDBFS: {}, window: p.window, document, console });
+  p.timers = [];
+  p.lockWaiters = [];
+  const context = {
+    Module, FS, IDBFS: {}, window: p.window, document, console,
+    setTimeout: (fn) => { p.timers.push(fn); return p.timers.length; },
+    clearTimeout: (id) => { p.timers[id - 1] = null; },
+  };
+  if (withLocks) {
+    context.navigator = { locks: { request: (name, grant) => p.lockWaiters.push(grant) } };
+  }
+  vm.runInNewContext(source, context);
   return p;
 }
 
@@ -93,6 +104,30 @@ async function main() {
     p.syncs[0].done(failure);
     assert.deepEqual(p.loaded, [failure ? 0 : 1]);
     assert.equal(p.errors.length, failure ? 1 : 0);
+  }
+
+  // With Web Locks, the profile is read in only once this page holds the lock; one that waits
+  // says why after a while, and starts when the other page lets go.
+  {
+    const p = page(true);
+    p.Module.garrisonMountProfile('/home/web_user/.local/share/garrison');
+    assert.equal(p.lockWaiters.length, 1);
+    assert.equal(p.syncs.length, 0, 'the profile was read while another page may write it');
+    p.timers.forEach((fn) => fn && fn());
+    assert.match(p.errors.join('\n'), /open in another tab/);
+    p.lockWaiters[0]({ name: 'garrison-profile' });
+    assert.equal(p.status, '', 'the page still says it waits');
+    assert.equal(p.syncs.length, 1);
+    p.syncs[0].done(null);
+    assert.deepEqual(p.loaded, [1]);
+  }
+  {
+    const p = page(true);
+    p.Module.garrisonMountProfile('/home/web_user/.local/share/garrison');
+    p.lockWaiters[0]({ name: 'garrison-profile' }); // at once: nothing to say
+    p.timers.forEach((fn) => fn && fn());
+    assert.deepEqual(p.errors, []);
+    assert.equal(p.syncs.length, 1);
   }
 
   // Commands wait for the game to start, resolve to the answer and reject with an Error whose

@@ -104,7 +104,39 @@
     else syncOut();
   };
 
+  // One page of the game at a time per browser profile, as one game at a time per profile file
+  // natively: two pages would each write their own copy of the file to IndexedDB, and the last
+  // writer would undo the other's stores (or mix the two copies' files). The page waits for the
+  // lock (a reload's old page lets go of it a moment later) and holds it for as long as it
+  // lives; after a little while it says why it waits. A browser without Web Locks plays
+  // without it.
+  var kLockPatienceMs = 1500;
   Module.garrisonMountProfile = function (folder) {
+    var locks = typeof navigator !== 'undefined' && navigator.locks;
+    if (!locks || !locks.request) {
+      mountProfile(folder);
+      return;
+    }
+    var granted = false;
+    var said = false;
+    var waiting = setTimeout(function () {
+      if (granted) return;
+      var text = 'Garrison is open in another tab or window of this browser; ' +
+                 'it starts here once that one is closed.';
+      said = true;
+      say(text);
+      if (Module.setStatus) Module.setStatus(text);
+    }, kLockPatienceMs);
+    locks.request('garrison-profile', function () {
+      granted = true;
+      clearTimeout(waiting);
+      if (said && Module.setStatus) Module.setStatus('');
+      mountProfile(folder);
+      return new Promise(function () {}); // held until the page closes
+    });
+  };
+
+  function mountProfile(folder) {
     try {
       FS.mkdirTree(folder);
       FS.mount(IDBFS, {}, folder);
@@ -121,7 +153,7 @@
       }
       Module._garrison_profile_loaded(err ? 0 : 1);
     });
-  };
+  }
 
   // --- sound at the first gesture ----------------------------------------------------------
   // Browsers start an AudioContext suspended until the person interacts with the page;
