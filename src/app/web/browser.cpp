@@ -21,8 +21,9 @@
 //                        page's commands from 1)
 //     toggleFullscreen() the page on the whole screen or back (F11 does the same); call it from
 //                        a click or key handler of the page, as browsers allow it only then
-//     soundState()       "suspended" until the first tap, click or key lets the sound start,
-//                        "running" after it, "none" without Web Audio
+//     soundState()       "none" until the first tap, click or key (the sound opens at the
+//                        next frame) and without Web Audio, then "running", or "suspended"
+//                        while the browser holds it back
 //   and Module.setStatus(text) says why the game stopped, when it does.
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -94,7 +95,8 @@ public:
             engine_->openScene(0);
             MixerOptions sound;
             sound.soundsDir = std::string(kContentDir) + "/sounds";
-            view_ = std::make_unique<GameView>(*engine_, kContentDir, std::move(sound));
+            // no page may sound before the person's first gesture: the clips are decoded then
+            view_ = std::make_unique<GameView>(*engine_, kContentDir, std::move(sound), true);
         } catch (const std::exception& e) {
             fail(std::string("garrison: ") + e.what());
             return false;
@@ -133,6 +135,8 @@ public:
         controllerClick_();
         view_->feedActions(dt, view_->wantsMouseLook());
         view_->runFrame(dt); // its draw step draws the world and the screens
+        if (gestured_ && !view_->soundOpened())
+            view_->openSound();
         view_->playSound(dt);
         followMouseLook_();
         followCursor_();
@@ -369,6 +373,8 @@ private:
         ev.modifiers =
             static_cast<uint8_t>((e->shiftKey ? kModShift : 0) | (e->ctrlKey ? kModCtrl : 0) |
                                  (e->altKey ? kModAlt : 0));
+        if (ev.type == DeviceEvent::Type::keyDown)
+            s.gestured_ = true;
         if (ev.key == DeviceKey::unknown || e->ctrlKey || e->metaKey)
             return EM_FALSE; // the browser's own (Ctrl+R, a shortcut of the system)
         if (ev.key == DeviceKey::escape && ev.type == DeviceEvent::Type::keyDown) {
@@ -397,6 +403,7 @@ private:
                                      : MouseButton::other;
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            s.gestured_ = true;
             if (s.view_->wantsMouseLook() && !s.locked_ && !s.lockRefused_) {
                 // the first click in the level takes the mouse for looking, and fires nothing
                 emscripten_request_pointerlock(kCanvas, EM_FALSE);
@@ -470,6 +477,7 @@ private:
                 mouse.type = DeviceEvent::Type::mouseMotion;
                 break;
             default: // end, cancel
+                s.gestured_ = s.gestured_ || type == EMSCRIPTEN_EVENT_TOUCHEND;
                 finger.type = DeviceEvent::Type::fingerUp;
                 mouse.type = DeviceEvent::Type::mouseUp;
                 s.forgetFinger_(t.identifier);
@@ -602,6 +610,7 @@ private:
     bool lockRefused_ = false; // the browser will not lock the pointer for this page
     double lastEscape_ = -1e9;
     bool clickPending_ = false;
+    bool gestured_ = false; // the person has pressed, tapped or typed: the page may sound
     bool cursorShown_ = true;
     long primaryFinger_ = -1; // the touch that is also the mouse's left button, or -1
     std::array<FingerPlace, 10> fingers_;

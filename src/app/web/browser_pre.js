@@ -63,8 +63,9 @@
       });
     },
     toggleFullscreen: toggleFullscreen,
-    // The state of the game's sound output: "suspended" until the first gesture, "running"
-    // after it, "none" when the game has no sound (no Web Audio).
+    // The state of the game's sound output: "none" until the first gesture (the game opens
+    // its sound at the frame after it) and when there is no Web Audio, then "running", or
+    // "suspended" while the browser holds it back.
     soundState: function () {
       var context = firstSoundContext();
       return context ? context.state : 'none';
