@@ -622,17 +622,18 @@ std::unique_ptr<BrowserSession> session;
 std::string profilePath;
 int profileState = 0; // 0 reading, 1 read, 2 started, 3 over
 
-void tick() {
-    if (profileState == 1) {
-        session = std::make_unique<BrowserSession>();
-        profileState = 2;
-        if (!session->start(profilePath)) {
-            session.reset();
-            profileState = 3;
-            emscripten_cancel_main_loop();
-            return;
-        }
+// As soon as the profile's folder is in: the game starts without waiting for a frame.
+void startSession() {
+    session = std::make_unique<BrowserSession>();
+    profileState = 2;
+    if (!session->start(profilePath)) {
+        session.reset();
+        profileState = 3;
+        emscripten_cancel_main_loop();
     }
+}
+
+void tick() {
     if (profileState != 2)
         return;
     bool going = false;
@@ -662,8 +663,10 @@ extern "C" {
 // for this visit). Called from browser_pre.js.
 EMSCRIPTEN_KEEPALIVE void garrison_profile_loaded(int ok) {
     (void)ok; // the page's script said why already
-    if (garrison::profileState == 0)
+    if (garrison::profileState == 0) {
         garrison::profileState = 1;
+        garrison::startSession();
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int garrison_command(const char* line) {
