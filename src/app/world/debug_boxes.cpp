@@ -1,13 +1,13 @@
-#include "app/desktop/world/debug_boxes.h"
+#include "app/world/debug_boxes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/gl.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"

@@ -1,17 +1,17 @@
 #pragma once
 // The world in the window: the renderer fed from the runtime's state every frame, the weapon in
-// hand, the marks over the picture, and behind F1 the developer's overlay (the boxes the runtime
-// collides with and a live tree of the scenes' objects, components and fields).
+// hand, the marks over the picture, and behind F1 the boxes the runtime collides with (the
+// desktop window adds its tree of the scenes over them: desktop/developer_overlay.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/desktop/world/debug_boxes.h"
-#include "app/desktop/world/model_library.h"
-#include "app/desktop/world/render_frame.h"
-#include "app/desktop/world/renderer.h"
-#include "app/desktop/world/world_scene.h"
 #include "app/screens/painter.h"
+#include "app/world/debug_boxes.h"
+#include "app/world/model_library.h"
+#include "app/world/render_frame.h"
+#include "app/world/renderer.h"
+#include "app/world/world_scene.h"
 
 namespace garrison {
 
@@ -31,9 +31,6 @@ public:
     // The marks over the picture (crosshair, hit marker, wounds) when looking through the
     // player, into the screens' frame.
     void drawMarks(Painter& painter);
-    // The developer's overlay (F1), in Dear ImGui between NewFrame and Render: the draw counts
-    // and the scene tree. `width` and `height` are the window's, in points.
-    void drawDeveloper(Engine& engine, int width, int height);
 
     // The last draw looked through the kit's player (the level), not a viewpoint or overview.
     bool throughPlayer() const { return scene_.throughPlayer(); }

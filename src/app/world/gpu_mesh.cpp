@@ -1,9 +1,9 @@
-#include "app/desktop/world/gpu_mesh.h"
+#include "app/world/gpu_mesh.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "app/gl.h"
 
 namespace garrison {
 

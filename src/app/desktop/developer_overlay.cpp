@@ -1,9 +1,10 @@
-#include "app/desktop/world/world_view.h"
+#include "app/desktop/developer_overlay.h"
 
 #include <cstdio>
 
 #include <imgui.h>
 
+#include "app/world/world_view.h"
 #include "platform/clients/services.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
@@ -48,32 +49,14 @@ void objectNode(const Object& o) {
 
 } // namespace
 
-WorldView::WorldView(std::string contentDir)
-    : models_(renderer_.meshes(), std::move(contentDir)), scene_(models_) {}
-
-WorldView::~WorldView() = default;
-
-void WorldView::draw(Engine& engine, int width, int height, uint32_t target) {
-    scene_.collect(engine, width, height, frame_);
-    renderer_.render(frame_, width, height, target);
-    const Camera& c = scene_.camera();
-    boxes_.draw(engine, c.projection * c.view, c.eye, scene_.viewer(), width, height, developer_);
-}
-
-void WorldView::drawMarks(Painter& painter) {
-    if (throughPlayer())
-        FirstPerson::drawMarks(scene_.firstPerson().marks(), painter, painter.width(),
-                               painter.height());
-}
-
-void WorldView::drawDeveloper(Engine& engine, int width, int height) {
-    if (!developer_)
+void drawDeveloperOverlay(const WorldView& world, Engine& engine, int width, int height) {
+    if (!world.developer())
         return;
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - 430.0f, 10.0f), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(420.0f, static_cast<float>(height) * 0.8f),
                              ImGuiCond_Appearing);
     if (ImGui::Begin("Developer (F1)")) {
-        const RenderStats& s = renderer_.stats();
+        const RenderStats& s = world.stats();
         ImGui::Text("draw calls %d, triangles %lld, drawn %d, culled %d", s.drawCalls,
                     static_cast<long long>(s.triangles), s.drawn, s.culled);
         ImGui::Text("frame %llu, game time %.2f s, scale %.2f",

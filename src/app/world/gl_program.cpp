@@ -1,11 +1,10 @@
-#include "app/desktop/world/gl_program.h"
+#include "app/world/gl_program.h"
 
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "app/gl.h"
 #include "app/shaders/shader_sources.h"
 
 namespace garrison {

@@ -1,12 +1,13 @@
-#include "app/desktop/world/renderer.h"
+#include "app/world/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "app/gl.h"
 
 namespace garrison {
 
