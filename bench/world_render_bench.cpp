@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/world/world_view.h"
+#include "app/world/world_view.h"
 #include "game/register_game.h"
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"

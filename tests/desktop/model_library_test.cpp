@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/desktop/world/model_library.h"
+#include "app/world/model_library.h"
 
 namespace {
 

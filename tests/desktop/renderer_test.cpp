@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/desktop/world/renderer.h"
+#include "app/world/renderer.h"
 
 namespace garrison {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/desktop/world/gl_program.h"
 #include "app/shaders/shader_sources.h"
+#include "app/world/gl_program.h"
 
 namespace garrison {
 namespace {

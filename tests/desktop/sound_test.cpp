@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/desktop/audio/sound_mixer.h"
+#include "app/sound/sound_mixer.h"
 #include "platform/audio/audio.h"
 #include "platform/core/codecs.h"
 #include "platform/fx/fx.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/desktop/world/gl_program.h"
+#include "app/world/gl_program.h"
 
 namespace garrison {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/world/world_scene.h"
+#include "app/world/world_scene.h"
 
 #include <algorithm>
 #include <cmath>

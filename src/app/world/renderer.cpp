@@ -1,4 +1,4 @@
-#include "app/desktop/world/renderer.h"
+#include "app/world/renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
-#include "app/desktop/world/gl_program.h"
-#include "app/desktop/world/view_types.h"
+#include "app/world/gl_program.h"
+#include "app/world/view_types.h"
 #include "platform/core/ref.h"
 
 namespace garrison {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/assets/gltf_model.h"
-#include "app/desktop/world/model_library.h"
+#include "app/world/model_library.h"
 
 namespace garrison {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/world/first_person.h"
+#include "app/world/first_person.h"
 
 #include "platform/core/codecs.h"
 

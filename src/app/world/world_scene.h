@@ -9,10 +9,10 @@
 
 #include <glm/glm.hpp>
 
-#include "app/desktop/world/first_person.h"
-#include "app/desktop/world/model_library.h"
-#include "app/desktop/world/render_frame.h"
-#include "app/desktop/world/view_types.h"
+#include "app/world/first_person.h"
+#include "app/world/model_library.h"
+#include "app/world/render_frame.h"
+#include "app/world/view_types.h"
 #include "platform/core/ref.h"
 
 namespace garrison {

@@ -1,4 +1,4 @@
-#include "app/desktop/world/world_view.h"
+#include "app/world/world_view.h"
 
 #include <cstdio>
 

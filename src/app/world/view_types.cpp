@@ -1,4 +1,4 @@
-#include "app/desktop/world/view_types.h"
+#include "app/world/view_types.h"
 
 #include "level/enemy_damage.h"
 #include "level/explosion.h"

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/desktop/world/gl_program.h"
-#include "app/desktop/world/gpu_mesh.h"
-#include "app/desktop/world/render_frame.h"
+#include "app/world/gl_program.h"
+#include "app/world/gpu_mesh.h"
+#include "app/world/render_frame.h"
 
 namespace garrison {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/world/gl_program.h"
+#include "app/world/gl_program.h"
 
 #include <stdexcept>
 #include <utility>

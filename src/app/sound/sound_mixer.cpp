@@ -1,4 +1,4 @@
-#include "app/desktop/audio/sound_mixer.h"
+#include "app/sound/sound_mixer.h"
 
 #include <algorithm>
 #include <cmath>

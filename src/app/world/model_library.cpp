@@ -1,4 +1,4 @@
-#include "app/desktop/world/model_library.h"
+#include "app/world/model_library.h"
 
 #include <algorithm>
 #include <cmath>

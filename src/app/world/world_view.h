@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/world/debug_boxes.h"
-#include "app/desktop/world/model_library.h"
-#include "app/desktop/world/render_frame.h"
-#include "app/desktop/world/renderer.h"
-#include "app/desktop/world/world_scene.h"
 #include "app/screens/painter.h"
+#include "app/world/debug_boxes.h"
+#include "app/world/model_library.h"
+#include "app/world/render_frame.h"
+#include "app/world/renderer.h"
+#include "app/world/world_scene.h"
 
 namespace garrison {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/world/debug_boxes.h"
+#include "app/world/debug_boxes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/desktop/world/gpu_mesh.h"
+#include "app/world/gpu_mesh.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 
 #include "app/assets/gltf_model.h"
-#include "app/desktop/world/gpu_mesh.h"
-#include "app/desktop/world/render_frame.h"
+#include "app/world/gpu_mesh.h"
+#include "app/world/render_frame.h"
 
 namespace garrison {
 
