@@ -26,6 +26,7 @@
     failure: null,  // the message shown when the game could not start or stopped
     started: false, // the module runs (the loading cover is gone)
     ready: false,   // the menu has been drawn
+    readyAt: null,  // when, in milliseconds from the start of the navigation
     scene: '',      // the scene last reported by the game
     log: []         // the module's last lines of output
   };
@@ -160,16 +161,22 @@
          'Its code (garrison.js) could not be downloaded from ' + location.host + '.\n' +
          'Check the connection and reload the page.');
   };
+  // The module sets window.garrison up as it starts, which may be after its script has run.
   script.onload = function () {
-    if (window.garrison && window.garrison.ready) {
+    var look = setInterval(function () {
+      if (page.failure) return clearInterval(look);
+      if (!(window.garrison && window.garrison.ready)) return;
+      clearInterval(look);
       window.garrison.ready.then(function () {
         page.ready = true;
+        page.readyAt = performance.now();
+        console.log('garrison: the menu is shown, ' + Math.round(page.readyAt) + ' ms after navigation');
         started();
         watchScene();
       }, function (error) {
         fail('The game could not be loaded', describe(error) + '\nReload the page to try again.');
       });
-    }
+    }, 20);
   };
   document.body.appendChild(script);
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env node
+// The browser build's figures, measured on the loopback in headless Chromium (make bench runs it
+// after garrison_bench when both builds are there):
+//   - bytes transferred for a first visit (compressed, as web-serve sends them), goal <= 10 MB;
+//   - time from navigation to the menu shown (window.garrison.ready), goal <= 3 s;
+//   - the war zone's frame at 1280x720 under SwiftShader against the desktop build's frame under
+//     llvmpipe (garrison_bench's BM_RenderLevel/0, run here in the same run), goal <= 2x.
+// The page's frames run unthrottled (no vsync, no frame-rate limit), so the time between two
+// frames is what a frame costs. Figures only: nothing here fails on a missed goal.
+//
+//   bench/web_page.mjs [--web DIR] [--bench BINARY] [--seconds S]
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Browser, sleep, waitFor } from '../tests/web/browser.mjs';
+import { serve } from '../scripts/web-serve.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const args = process.argv.slice(2);
+function option(name, fallback) {
+  const i = args.indexOf(name);
+  return i >= 0 && args[i + 1] !== undefined ? args[i + 1] : fallback;
+}
+const web = path.resolve(option('--web', path.join(repo, 'build/web')));
+const benchBinary = path.resolve(option('--bench', path.join(repo, 'build/release/garrison_bench')));
+const seconds = Number(option('--seconds', '5'));
+
+const MB = 1e6;
+const fmt = (v, digits = 1) => v.toFixed(digits);
+
+async function measurePage() {
+  const server = await serve({ root: web, port: 0 });
+  const browser = await Browser.launch({ args: ['--disable-gpu-vsync', '--disable-frame-rate-limit'] });
+  try {
+    const page = await browser.newPage({ width: 1280, height: 720 });
+    await page.send('Network.enable');
+    await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+    let transferred = 0;
+    page.on('Network.loadingFinished', (p) => {
+      transferred += p.encodedDataLength;
+    });
+    await page.goto(server.url);
+    await waitFor(() => page.evaluate('!!(garrisonPage.ready || garrisonPage.failure)'),
+                  { timeout: 60000, what: 'the menu', seen: () => page.evaluate('JSON.stringify(garrisonPage)') });
+    const failure = await page.evaluate('garrisonPage.failure');
+    if (failure) throw new Error(`the page failed: ${failure}`);
+    const readyMs = await page.evaluate('garrisonPage.readyAt');
+    await sleep(500); // anything the menu fetches after its first frame counts too
+    const firstVisit = transferred;
+    const served = server.sentBytes();
+
+    // the war zone as garrison_bench draws it: every enemy group in play, the player in god mode
+    await page.command('load VovOvo');
+    await waitFor(async () => (await page.command('scene')) === 'VovOvo 2', { timeout: 30000, what: 'the war zone' });
+    for (let k = 0; k < 5; ++k) await page.command(`activate WaveEnemy${k}`);
+    await page.command('kit god on');
+    await sleep(1500); // models uploaded, buffers grown
+    const frame0 = Number((await page.command('clock')).split(' ')[0]);
+    const t0 = await page.evaluate('performance.now()');
+    await sleep(seconds * 1000);
+    const frame1 = Number((await page.command('clock')).split(' ')[0]);
+    const t1 = await page.evaluate('performance.now()');
+    const frames = frame1 - frame0;
+    if (frames <= 0) throw new Error('no frame of the war zone ran');
+    return { firstVisit, served, readyMs, frameMs: (t1 - t0) / frames, frames };
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+function measureDesktop() {
+  if (!existsSync(benchBinary)) return null;
+  const out = execFileSync(benchBinary, ['--benchmark_filter=BM_RenderLevel/0/', '--benchmark_format=json'],
+                           { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], cwd: repo });
+  const run = JSON.parse(out).benchmarks.find((b) => b.name.startsWith('BM_RenderLevel/0'));
+  if (!run || run.error_occurred) return null;
+  return run.median_ms ?? run.real_time;
+}
+
+for (const file of ['index.html', 'garrison.js', 'garrison.wasm', 'garrison.data'])
+  if (!existsSync(path.join(web, file))) {
+    console.log(`web_page: ${path.join(web, file)} is missing: no browser figures (make web first)`);
+    process.exit(0);
+  }
+
+const pageFigures = await measurePage();
+const desktopMs = measureDesktop();
+console.log('The browser build, on the loopback in headless Chromium (SwiftShader):');
+console.log(`  first visit: ${fmt(pageFigures.firstVisit / MB, 2)} MB transferred (${fmt(pageFigures.served / MB, 2)} MB of compressed bodies; goal <= 10 MB)`);
+console.log(`  navigation to the menu shown: ${fmt(pageFigures.readyMs / 1000, 2)} s (goal <= 3 s)`);
+console.log(`  the war zone's frame at 1280x720: ${fmt(pageFigures.frameMs)} ms (${pageFigures.frames} frames in ${seconds} s)`);
+if (desktopMs === null) {
+  console.log(`  the desktop's frame: no ${benchBinary} with the window's benchmarks, no ratio`);
+} else {
+  const ratio = pageFigures.frameMs / desktopMs;
+  console.log(`  the desktop's frame (BM_RenderLevel/0, llvmpipe): ${fmt(desktopMs)} ms`);
+  console.log(`  ratio page / desktop: ${fmt(ratio, 2)} (goal <= 2)`);
+}
