@@ -7,7 +7,7 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan test-web-node web-node bench fuzz deps clean models \
+.PHONY: all play demo build test test-ci test-asan test-web-node web web-node bench fuzz deps clean models \
         sounds deb install tidy format format-check
 
 # emscripten's JavaScript tools find Debian's acorn here
@@ -64,15 +64,22 @@ bench: deps
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
 
+# The game in a browser: build/web/ holds the page, garrison.js, garrison.wasm and garrison.data
+# (docs/web.md); serve the folder from any static web server.
+web: deps
+	$(WEB_ENV) cmake --preset web
+	$(WEB_ENV) cmake --build --preset web -j$(JOBS) --target garrison_browser web_page
+
 # The same game as a WebAssembly module under Node: build/web/node/garrison takes the native
-# binary's arguments (run --headless, check, demo, profile show).
+# binary's arguments (run --headless, check, demo, profile show). One configure (build/web)
+# makes both modules from the same compiled game.
 web-node: deps
-	$(WEB_ENV) cmake --preset web-node
-	$(WEB_ENV) cmake --build --preset web-node -j$(JOBS)
+	$(WEB_ENV) cmake --preset web
+	$(WEB_ENV) cmake --build --preset web -j$(JOBS) --target garrison
 
 # Every console script through the module under Node, with the native build's answers.
 test-web-node: web-node
-	cd build/web/node && ctest $(CTEST_FLAGS)
+	cd build/web && ctest $(CTEST_FLAGS)
 
 # Regenerates the committed models under content/models/ (commit what changes).
 models: deps

@@ -11,6 +11,8 @@
 # their catching off unless asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# EM_ASM's JavaScript names its arguments $0, $1, ... (after -Wpedantic, which warns of them)
+target_compile_options(garrison_flags INTERFACE -Wno-dollar-in-identifier-extension)
 
 set(GARRISON_SQLITE_PACKAGE "better-sqlite3@12.9.0")
 set(GARRISON_SQLITE_TARBALL "better-sqlite3-12.9.0.tgz")
@@ -78,3 +80,10 @@ target_compile_options(garrison_tinygltf PRIVATE -w)
 add_library(TinyGLTF::TinyGLTF ALIAS garrison_tinygltf)
 add_library(Threads::Threads INTERFACE IMPORTED)
 find_package(PkgConfig QUIET)
+# The stb coders the screens and the sound use (stb_truetype, stb_rect_pack, stb_vorbis), built
+# once as Debian's libstb carries them natively.
+add_library(garrison_stb STATIC "${CMAKE_SOURCE_DIR}/src/app/web/stb.cpp")
+target_include_directories(garrison_stb SYSTEM PUBLIC "${staged}/stb" "${staged}")
+target_compile_options(garrison_stb PRIVATE -w)
+add_library(PkgConfig::STB ALIAS garrison_stb)
+set(STB_FOUND TRUE)

@@ -25,6 +25,7 @@
 #include <stb_image_write.h>
 
 #include "app/console.h"
+#include "app/desktop/developer_overlay.h"
 #include "app/desktop/input/controls.h"
 #include "app/desktop/input/pointer.h"
 #include "app/desktop/input/screen_events.h"
@@ -507,7 +508,7 @@ private:
         adverts_.draw(*engine_, painter_, screenPointer_);
         clearEdges(screenPointer_);
         screens_->draw(painter_, fonts_, drawWidth_, drawHeight_);
-        world_->drawDeveloper(*engine_, pointsWide, pointsHigh);
+        drawDeveloperOverlay(*world_, *engine_, pointsWide, pointsHigh);
     }
 
     void endOverlay_() {

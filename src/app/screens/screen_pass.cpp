@@ -1,7 +1,6 @@
 #include "app/screens/screen_pass.h"
 
-#include <epoxy/gl.h>
-
+#include "app/gl.h"
 #include "app/screens/font_atlas.h"
 #include "app/screens/painter.h"
 

@@ -5,10 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 
-#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+// OpenAL Soft's loopback device mixes into memory (the capture); emscripten's OpenAL over Web
+// Audio has no such extension, so a browser build plays to the speakers only.
+#if __has_include(<AL/alext.h>)
+#define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
+#define GARRISON_SOUND_LOOPBACK 1
+#else
+#define GARRISON_SOUND_LOOPBACK 0
+#endif
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
@@ -97,12 +104,14 @@ std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
     std::unique_ptr<SoundMixer> m(new SoundMixer());
     ALCdevice* device = nullptr;
     if (options.capture) {
+#if GARRISON_SOUND_LOOPBACK
         device = alcLoopbackOpenDeviceSOFT(nullptr);
         if (device && !alcIsRenderFormatSupportedSOFT(device, kCaptureRate, ALC_STEREO_SOFT,
                                                       ALC_SHORT_SOFT)) {
             alcCloseDevice(device);
             device = nullptr;
         }
+#endif
     } else {
         device = alcOpenDevice(nullptr);
     }
@@ -112,6 +121,7 @@ std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
         return nullptr;
     }
     m->device_ = device;
+#if GARRISON_SOUND_LOOPBACK
     const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                          ALC_STEREO_SOFT,
                                          ALC_FORMAT_TYPE_SOFT,
@@ -120,6 +130,9 @@ std::unique_ptr<SoundMixer> SoundMixer::open(MixerOptions options) {
                                          kCaptureRate,
                                          0};
     ALCcontext* context = alcCreateContext(device, options.capture ? loopbackAttributes : nullptr);
+#else
+    ALCcontext* context = alcCreateContext(device, nullptr);
+#endif
     if (!context || !alcMakeContextCurrent(context)) {
         if (context)
             alcDestroyContext(context);
@@ -462,6 +475,7 @@ void SoundMixer::render_(double seconds) {
     owedSamples_ += std::max(0.0, seconds) * kCaptureRate;
     auto frames = static_cast<size_t>(owedSamples_);
     owedSamples_ -= static_cast<double>(frames);
+#if GARRISON_SOUND_LOOPBACK
     while (frames > 0) {
         size_t n = std::min(frames, scratch_.size() / 2);
         alcRenderSamplesSOFT(deviceOf(device_), scratch_.data(), static_cast<ALCsizei>(n));
@@ -469,6 +483,7 @@ void SoundMixer::render_(double seconds) {
                          scratch_.begin() + static_cast<long>(n * 2));
         frames -= n;
     }
+#endif
 }
 
 } // namespace garrison

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/gl.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/physics/collider.h"

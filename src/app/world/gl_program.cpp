@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "app/gl.h"
 #include "app/shaders/shader_sources.h"
 
 namespace garrison {

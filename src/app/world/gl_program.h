@@ -36,8 +36,15 @@ enum class GlslTarget {
     es300,   // OpenGL ES 3.0 and WebGL 2
 };
 
+// What this build's GL reads: the browser's WebGL 2 speaks the ES dialect.
+#if defined(__EMSCRIPTEN__)
+inline constexpr GlslTarget kBuildGlsl = GlslTarget::es300;
+#else
+inline constexpr GlslTarget kBuildGlsl = GlslTarget::core330;
+#endif
+
 // The version line for `target` and the precision lines the ES subset wants.
-std::string glslHeader(GlslTarget target = GlslTarget::core330);
+std::string glslHeader(GlslTarget target = kBuildGlsl);
 
 // The text of a file of src/app/shaders with every `#include "NAME.glsl"` line replaced by that
 // file's own expanded text. Throws std::runtime_error naming the file and line of an include

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "app/gl.h"
 
 namespace garrison {
 

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "app/gl.h"
 
 namespace garrison {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The world in the window: the renderer fed from the runtime's state every frame, the weapon in
-// hand, the marks over the picture, and behind F1 the developer's overlay (the boxes the runtime
-// collides with and a live tree of the scenes' objects, components and fields).
+// hand, the marks over the picture, and behind F1 the boxes the runtime collides with (the
+// desktop window adds its tree of the scenes over them: desktop/developer_overlay.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,9 +31,6 @@ public:
     // The marks over the picture (crosshair, hit marker, wounds) when looking through the
     // player, into the screens' frame.
     void drawMarks(Painter& painter);
-    // The developer's overlay (F1), in Dear ImGui between NewFrame and Render: the draw counts
-    // and the scene tree. `width` and `height` are the window's, in points.
-    void drawDeveloper(Engine& engine, int width, int height);
 
     // The last draw looked through the kit's player (the level), not a viewpoint or overview.
     bool throughPlayer() const { return scene_.throughPlayer(); }

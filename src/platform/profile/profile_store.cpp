@@ -118,8 +118,17 @@ bool exists(const std::string& path) {
 bool renameNoReplace(const std::string& from, const std::string& to, int& error) {
 #if defined(__EMSCRIPTEN__)
     // A WebAssembly module has no renameat2; a hard link fails as that does when `to` exists.
+    // Its file systems have no hard links at all (emscripten answers EMLINK), and the browser's
+    // is this page's own: nobody else can take the free name between the check and the rename.
     if (::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0)
         return true;
+    if (errno == EMLINK) {
+        if (exists(to)) {
+            errno = EEXIST;
+        } else if (::rename(from.c_str(), to.c_str()) == 0) {
+            return true;
+        }
+    }
 #else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -706,6 +715,8 @@ void ProfileStore::store(std::string_view key, const Value& value) {
         throw StoreError("profile " + path_ + ": cannot save \"" + std::string(key) +
                          "\": " + reason);
     remember(key, value);
+    if (written_)
+        written_();
 }
 
 // A store refused because another program held the write lock for the whole wait stops the
@@ -759,6 +770,8 @@ void ProfileStore::commit(const Batch& batch) {
     }
     for (const auto& [key, value] : batch.changes_)
         remember(key, value);
+    if (written_)
+        written_();
 }
 
 void ProfileStore::remove(std::string_view key) {
@@ -777,6 +790,8 @@ void ProfileStore::remove(std::string_view key) {
         throw StoreError("profile " + path_ + ": cannot remove \"" + std::string(key) +
                          "\": " + reason);
     table_.erase(it);
+    if (written_)
+        written_();
 }
 
 std::vector<std::pair<std::string, ProfileStore::Value>> ProfileStore::entries() const {

@@ -108,6 +108,11 @@ public:
     // for minutes costs each refused store nothing, however many come in one frame.
     static constexpr int kStoreWaitMs = 10;
 
+    // Called after every store, batch and removal that reached the file (not after a refused
+    // one): a front end whose file system is a copy (the browser's, in memory) writes the file
+    // out to lasting storage then. Null: nothing is called.
+    void onWritten(std::function<void()> hook) { written_ = std::move(hook); }
+
     // Every key with its value, sorted by key (bytewise).
     std::vector<std::pair<std::string, Value>> entries() const;
 
@@ -154,6 +159,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     Table table_;
+    std::function<void()> written_;
 };
 
 // $XDG_DATA_HOME/garrison/profile.db, else ~/.local/share/garrison/profile.db.

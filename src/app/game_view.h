@@ -1,0 +1,118 @@
+#pragma once
+// The game on a screen, as every front end with one runs it (the desktop window, the browser
+// page): the world drawn with the screens, the touch stick and the advert over it, the pointer
+// on the interface, the player's actions handed to the next frame, and the sound. A front end
+// owns its window or canvas and its GL context, reads its device events into the pointer (and
+// the controls), and runs its frames in this order:
+//
+//   view.feedActions(seconds)   the pointer's and the devices' input for the next frame
+//   engine.runFrame(dt)         whose draw step (the front end's Engine::onDraw) calls draw()
+//   view.playSound(dt)
+//
+// A view that nobody sees (a minimised window, a hidden tab) suspends the game as an advert
+// does: setUnseen(true), and the front end then runs suspended frames and draws nothing.
+//
+// Make it with the front end's GL context current (OpenGL 3.3 core, or WebGL 2) and let it go
+// before the context does.
+#include <memory>
+#include <string>
+
+#include "app/desktop/input/pointer.h"
+#include "app/screens/ad_overlay.h"
+#include "app/screens/font_atlas.h"
+#include "app/screens/interface.h"
+#include "app/screens/painter.h"
+#include "app/sound/sound_mixer.h"
+#include "app/world/world_view.h"
+
+namespace garrison {
+
+class Engine;
+class Object;
+class ScreenPass;
+
+// Where the frame is drawn: the window (or the canvas) in points, which the screens lay out in
+// and the pointer is read in (CSS pixels in a page), and its drawing buffer in pixels.
+struct Viewport {
+    int pointsWide = 1280, pointsHigh = 720;
+    int pixelsWide = 1280, pixelsHigh = 720;
+    float pixelsPerPoint() const {
+        return pointsWide > 0 ? static_cast<float>(pixelsWide) / static_cast<float>(pointsWide)
+                              : 1.0f;
+    }
+};
+
+class GameView {
+public:
+    // Throws std::runtime_error when a shader does not build. `sound` opens the mixer; without
+    // a sound device the game plays silent (one log line says so).
+    GameView(Engine& engine, const std::string& contentDir, MixerOptions sound);
+    ~GameView();
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
+
+    // The size to draw at from now on; the front end sets it when its window or canvas changes.
+    void setViewport(const Viewport& v) { viewport_ = v; }
+    const Viewport& viewport() const { return viewport_; }
+
+    // --- the frame's steps, in their order -----------------------------------------------
+
+    // The pointer's finger, drag and axes for the next frame. An advert covers the whole
+    // screen, as on a phone, and the game takes no input while suspended: held input is let go.
+    void feedActions(double seconds);
+    // The world, the marks over it, the touch stick, the interface and the advert, drawn into
+    // the bound framebuffer in one pass of the screens' 2D layer; the pointer's clicks are read
+    // here. Nothing while unseen.
+    void draw();
+    // The game's sound after the frame: held while the game is suspended.
+    void playSound(double seconds);
+
+    // --- what the front ends ask and tell -------------------------------------------------
+
+    // The device Back key (Escape): an advert on screen takes it (a video counts as skipped),
+    // else the game gets Escape in the next frame.
+    void back();
+    // The level is being played with nothing over it (no popup, no advert): the mouse is the
+    // view's to look with (relative mode, pointer lock) rather than the player's to click with.
+    bool wantsMouseLook() const;
+    // The nearest thing drawn under a point of the viewport (points from the top left) in the
+    // last frame, for the pointer to drag; none when nothing is there.
+    Object* pick(glm::vec2 at) const;
+    // Nobody sees the view: the game is suspended (Suspension::window), what was held is let
+    // go, the sound pauses and nothing is drawn. Seen again, the next frame is an ordinary one.
+    void setUnseen(bool unseen);
+    bool unseen() const { return unseen_; }
+    // Whether the touch stick is drawn this frame, and where (points, `radius` of travel): the
+    // front end's controls hold the finger.
+    void showTouchStick(bool held, glm::vec2 origin, glm::vec2 at, float radius);
+
+    Engine& engine() { return engine_; }
+    WorldView& world() { return *world_; }
+    const WorldView& world() const { return *world_; }
+    const Interface& interface() const { return interface_; }
+    const AdOverlay& adverts() const { return adverts_; }
+    Pointer& pointer() { return pointer_; }
+    ScreenPointer& screenPointer() { return screenPointer_; }
+    const FontAtlas& fonts() const { return fonts_; }
+    SoundMixer* mixer() { return mixer_.get(); } // null: no sound device
+
+private:
+    Engine& engine_;
+    Viewport viewport_;
+    std::unique_ptr<WorldView> world_;
+    std::unique_ptr<ScreenPass> screens_; // the screens' GL objects
+    std::unique_ptr<SoundMixer> mixer_;
+    Pointer pointer_;
+    Interface interface_;
+    AdOverlay adverts_;
+    FontAtlas fonts_;
+    Painter painter_;
+    ScreenPointer screenPointer_;
+    bool unseen_ = false;
+    bool fontNoticeShown_ = false;
+    bool stickHeld_ = false;
+    glm::vec2 stickOrigin_{0.0f}, stickAt_{0.0f};
+    float stickRadius_ = 0;
+};
+
+} // namespace garrison

@@ -1,0 +1,496 @@
+// The browser front end: the game in a WebGL 2 context on the page's canvas, one frame per
+// animation frame, with the steps the desktop window runs (app/game_view.h); this file only maps
+// the browser's events and owns the canvas. Read top to bottom in BrowserSession::frame.
+//
+// What the page and the module promise each other (docs/web.md says the same; change both):
+//
+// - `make web` writes build/web/: garrison.js, garrison.wasm, garrison.data (content/ packed by
+//   emscripten's file packager) and the page's own files from src/app/web/page/.
+// - The page defines, before it loads garrison.js, as emscripten's own shell does:
+//     var Module = {canvas: <the canvas>, setStatus(text), monitorRunDependencies(left),
+//                   print(text), printErr(text)};
+//   The canvas's CSS size is the page's to set (the whole window); the module sizes its drawing
+//   buffer to that times devicePixelRatio, and follows it.
+// - The module adds window.garrison:
+//     ready              a Promise resolved once the main menu's first frame has been drawn,
+//                        rejected with an Error saying why when the game cannot start (no
+//                        WebGL 2, bad content, no profile)
+//     command(line)      a Promise: one console command (docs/console.md) on the running game;
+//                        resolves to its answer lines joined by "\n", rejects with an Error
+//                        whose message is the console's error ("N: reason", N counting the
+//                        page's commands from 1)
+//     toggleFullscreen() the page on the whole screen or back (F11 does the same); call it from
+//                        a click or key handler of the page, as browsers allow it only then
+//   and Module.setStatus(text) says why the game stopped, when it does.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/console.h"
+#include "app/game_view.h"
+#include "game/register_game.h"
+#include "platform/core/registry.h"
+#include "platform/engine/engine.h"
+#include "platform/profile/profile_store.h"
+
+namespace garrison {
+
+namespace {
+
+constexpr const char* kCanvas = "!canvas"; // Module.canvas, named so for emscripten's html5 calls
+constexpr const char* kContentDir = "/content"; // where the file packager put content/
+constexpr double kMaxDelta = 0.1;               // seconds: a stall never becomes one huge step
+constexpr int kMenuScene = 1;                   // the build list's main menu
+
+void logLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// The page hears of it (window.garrison.ready rejects), and the status line says it.
+void fail(const std::string& why) {
+    logLine(why);
+    EM_ASM({ Module.garrisonFailed(UTF8ToString($0)); }, why.c_str());
+}
+
+class BrowserSession {
+public:
+    // False, after fail(), when the game cannot run on this page.
+    bool start(const std::string& profilePath) {
+        if (!openContext_())
+            return false;
+        EngineConfig config;
+        config.contentDir = kContentDir;
+        config.profilePath = profilePath;
+        config.headless = false; // links open in a new tab
+        config.logSink = logLine;
+        try {
+            engine_ = std::make_unique<Engine>(std::move(config));
+            if (engine_->buildList().empty())
+                throw std::runtime_error(std::string(kContentDir) +
+                                         "/scenes/build.json: no build list");
+            engine_->openScene(0);
+            MixerOptions sound;
+            sound.soundsDir = std::string(kContentDir) + "/sounds";
+            view_ = std::make_unique<GameView>(*engine_, kContentDir, std::move(sound));
+        } catch (const std::exception& e) {
+            fail(std::string("garrison: ") + e.what());
+            return false;
+        }
+        // every store the profile acknowledges goes out to IndexedDB; so does what opening it
+        // did (a fresh profile, a damaged one set aside)
+        engine_->profile().onWritten([] { EM_ASM({ Module.garrisonProfileWritten(); }); });
+        EM_ASM({ Module.garrisonProfileWritten(); });
+        console_ = std::make_unique<Console>(*engine_, [this](const std::string& line) {
+            answer_ += answer_.empty() ? line : "\n" + line;
+        });
+        engine_->onDraw = [this] { draw_(); };
+        listen_();
+        followCanvas_();
+        EmscriptenVisibilityChangeEvent visibility{};
+        if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+            view_->setUnseen(visibility.hidden != 0);
+        last_ = emscripten_get_now();
+        EM_ASM({ Module.garrisonStarted(); });
+        return true;
+    }
+
+    // One animation frame. False once the game has ended (it asked to quit).
+    bool frame() {
+        double dt = sinceLast_();
+        followCanvas_();
+        if (view_->unseen()) {
+            engine_->runFrame(dt); // a suspended frame: only the outside services' clocks move
+            return true;
+        }
+        view_->feedActions(dt);
+        engine_->runFrame(dt); // its draw step draws the world and the screens
+        view_->playSound(dt);
+        followMouseLook_();
+        followCursor_();
+        return !engine_->quitting();
+    }
+
+    // window.garrison.command: true with the answer lines in answer(), or false with the error.
+    bool command(std::string_view line) {
+        answer_.clear();
+        try {
+            console_->runLine(line, ++commands_);
+        } catch (const std::exception& e) {
+            answer_ = e.what();
+            return false;
+        }
+        return true;
+    }
+    const std::string& answer() const { return answer_; }
+
+    ~BrowserSession() {
+        if (engine_)
+            engine_->onDraw = nullptr;
+        console_.reset();
+        view_.reset(); // its GL objects and sound voices go before the engine's scenes
+        engine_.reset();
+        if (context_ > 0)
+            emscripten_webgl_destroy_context(context_);
+    }
+
+private:
+    // --- set-up ---------------------------------------------------------------------------
+
+    bool openContext_() {
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.majorVersion = 2;
+        attributes.minorVersion = 0;
+        attributes.alpha = EM_FALSE; // the picture is opaque, as the window's
+        attributes.depth = EM_TRUE;
+        attributes.stencil = EM_FALSE;
+        attributes.antialias = EM_TRUE;
+        attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+        attributes.failIfMajorPerformanceCaveat = EM_FALSE; // software WebGL still plays
+        context_ = emscripten_webgl_create_context(kCanvas, &attributes);
+        if (context_ <= 0) {
+            fail("garrison: this browser gives the page no WebGL 2");
+            return false;
+        }
+        emscripten_webgl_make_context_current(context_);
+        return true;
+    }
+
+    // The browser's events, on the canvas (pointer, touch, wheel) or the whole window (keys,
+    // size, visibility). A handler that returns true keeps the browser's own default away
+    // (scrolling, zooming, a context menu).
+    void listen_() {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey_);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey_);
+        emscripten_set_mousedown_callback(kCanvas, this, true, onMouse_);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse_);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse_);
+        emscripten_set_wheel_callback(kCanvas, this, true, onWheel_);
+        emscripten_set_touchstart_callback(kCanvas, this, true, onTouch_);
+        emscripten_set_touchmove_callback(kCanvas, this, true, onTouch_);
+        emscripten_set_touchend_callback(kCanvas, this, true, onTouch_);
+        emscripten_set_touchcancel_callback(kCanvas, this, true, onTouch_);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize_);
+        emscripten_set_orientationchange_callback(this, true, onOrientation_);
+        emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
+                                                 onFullscreen_);
+        emscripten_set_visibilitychange_callback(this, true, onVisibility_);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onBlur_);
+        emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
+                                                  onPointerLock_);
+    }
+
+    // --- the frame's steps ----------------------------------------------------------------
+
+    double sinceLast_() {
+        double now = emscripten_get_now();
+        double dt = std::clamp((now - last_) / 1000.0, 0.0, kMaxDelta);
+        last_ = now;
+        return dt;
+    }
+
+    // The drawing buffer is the canvas's CSS size times devicePixelRatio: sharp on a phone,
+    // and it follows the window, the orientation and the page's zoom.
+    void followCanvas_() {
+        if (!resized_)
+            return;
+        resized_ = false;
+        double cssWide = 0, cssHigh = 0;
+        if (emscripten_get_element_css_size(kCanvas, &cssWide, &cssHigh) !=
+            EMSCRIPTEN_RESULT_SUCCESS)
+            return;
+        double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+        Viewport v;
+        v.pointsWide = std::max(1, static_cast<int>(std::lround(cssWide)));
+        v.pointsHigh = std::max(1, static_cast<int>(std::lround(cssHigh)));
+        v.pixelsWide = std::max(1, static_cast<int>(std::lround(cssWide * ratio)));
+        v.pixelsHigh = std::max(1, static_cast<int>(std::lround(cssHigh * ratio)));
+        emscripten_set_canvas_element_size(kCanvas, v.pixelsWide, v.pixelsHigh);
+        view_->setViewport(v);
+    }
+
+    void draw_() {
+        if (view_->unseen())
+            return;
+        view_->draw();
+        if (!readySaid_ && engine_->currentSceneIndex() == kMenuScene) {
+            readySaid_ = true;
+            EM_ASM({ Module.garrisonReady(); });
+        }
+    }
+
+    // The level being played with nothing over it has the mouse (pointer lock, asked for on a
+    // click: browsers grant it only then); a popup, the pause or an advert gives it back.
+    void followMouseLook_() {
+        if (locked_ && !view_->wantsMouseLook()) {
+            unlocking_ = true;
+            emscripten_exit_pointerlock();
+        }
+    }
+
+    void followCursor_() {
+        bool shown = engine_->cursorVisible();
+        if (shown == cursorShown_)
+            return;
+        cursorShown_ = shown;
+        EM_ASM({ Module.canvas.style.cursor = $0 ? "" : "none"; }, shown ? 1 : 0);
+    }
+
+    // --- events ---------------------------------------------------------------------------
+
+    static BrowserSession& of(void* user) { return *static_cast<BrowserSession*>(user); }
+
+    static EM_BOOL onKey_(int type, const EmscriptenKeyboardEvent* e, void* user) {
+        BrowserSession& s = of(user);
+        const std::string_view code = e->code;
+        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        if (code == "Escape") {
+            if (down && !e->repeat)
+                s.view_->back();
+            return EM_TRUE;
+        }
+        if (code == "F11") {
+            if (down && !e->repeat)
+                EM_ASM({ Module.garrisonToggleFullscreen(); });
+            return EM_TRUE;
+        }
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onMouse_(int type, const EmscriptenMouseEvent* e, void* user) {
+        BrowserSession& s = of(user);
+        // where the pointer is on the canvas, in CSS pixels (the view's points)
+        const glm::vec2 at(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+        ScreenPointer& screen = s.view_->screenPointer();
+        Pointer& pointer = s.view_->pointer();
+        switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (s.view_->wantsMouseLook() && !s.locked_) {
+                emscripten_request_pointerlock(kCanvas, EM_FALSE);
+                return EM_TRUE;
+            }
+            if (e->button != 0 || s.locked_)
+                return EM_TRUE;
+            screen.at = at;
+            screen.down = screen.pressed = true;
+            if (!s.view_->interface().capturesPointer())
+                pointer.press(at, s.view_->pick(at));
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button != 0)
+                return EM_FALSE;
+            if (screen.down) {
+                screen.at = at;
+                screen.down = false;
+                screen.released = true;
+            }
+            pointer.release();
+            return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            if (!s.locked_) {
+                screen.at = at;
+                pointer.motion(
+                    at, {static_cast<float>(e->movementX), static_cast<float>(e->movementY)});
+            }
+            return EM_FALSE;
+        default:
+            return EM_FALSE;
+        }
+    }
+
+    static EM_BOOL onWheel_(int, const EmscriptenWheelEvent* e, void* user) {
+        BrowserSession& s = of(user);
+        if (!s.locked_ && !s.view_->interface().capturesPointer() && e->deltaY != 0)
+            s.view_->pointer().wheel(e->deltaY < 0 ? 1.0f : -1.0f); // away from the player: up
+        return EM_TRUE;
+    }
+
+    // The first finger on the canvas is also the mouse's left button, as a phone's browser
+    // makes it (the interface's taps, the garage's turntable). Handled here, the browser makes
+    // no mouse events of its own from the touch.
+    static EM_BOOL onTouch_(int type, const EmscriptenTouchEvent* e, void* user) {
+        BrowserSession& s = of(user);
+        ScreenPointer& screen = s.view_->screenPointer();
+        Pointer& pointer = s.view_->pointer();
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged)
+                continue;
+            const glm::vec2 at(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+            const bool primary = s.primaryFinger_ == t.identifier;
+            switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                if (s.primaryFinger_ < 0) {
+                    s.primaryFinger_ = t.identifier;
+                    s.primaryAt_ = at;
+                    screen.at = at;
+                    screen.down = screen.pressed = true;
+                    if (!s.view_->interface().capturesPointer())
+                        pointer.press(at, s.view_->pick(at));
+                }
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                if (primary) {
+                    screen.at = at;
+                    pointer.motion(at, at - s.primaryAt_);
+                    s.primaryAt_ = at;
+                }
+                break;
+            default: // end, cancel
+                if (primary) {
+                    s.primaryFinger_ = -1;
+                    screen.at = at;
+                    screen.down = false;
+                    screen.released = type == EMSCRIPTEN_EVENT_TOUCHEND;
+                    pointer.release();
+                }
+                break;
+            }
+        }
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onResize_(int, const EmscriptenUiEvent*, void* user) {
+        of(user).resized_ = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onOrientation_(int, const EmscriptenOrientationChangeEvent*, void* user) {
+        of(user).resized_ = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onFullscreen_(int, const EmscriptenFullscreenChangeEvent*, void* user) {
+        of(user).resized_ = true;
+        return EM_FALSE;
+    }
+
+    // A hidden tab or a phone's screen turned off suspends the game as a minimised window does.
+    static EM_BOOL onVisibility_(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        BrowserSession& s = of(user);
+        s.view_->setUnseen(e->hidden != 0);
+        s.primaryFinger_ = -1;
+        if (!e->hidden)
+            s.last_ = emscripten_get_now(); // the time away is no frame's
+        return EM_FALSE;
+    }
+
+    // Keys and buttons held while the page lost the focus never report their release.
+    static EM_BOOL onBlur_(int, const EmscriptenFocusEvent*, void* user) {
+        BrowserSession& s = of(user);
+        s.view_->pointer().release();
+        s.view_->screenPointer().down = false;
+        s.primaryFinger_ = -1;
+        return EM_FALSE;
+    }
+
+    // The browser ends a pointer lock on Escape (and the key never reaches the page): while the
+    // level is played that is the player's Back, which pauses it.
+    static EM_BOOL onPointerLock_(int, const EmscriptenPointerlockChangeEvent* e, void* user) {
+        BrowserSession& s = of(user);
+        bool was = s.locked_;
+        s.locked_ = e->isActive != 0;
+        if (was && !s.locked_ && !s.unlocking_ && s.view_->wantsMouseLook())
+            s.view_->back();
+        if (!s.locked_)
+            s.unlocking_ = false;
+        return EM_FALSE;
+    }
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<GameView> view_;
+    std::unique_ptr<Console> console_;
+    std::string answer_;
+    int commands_ = 0;
+    double last_ = 0;
+    bool resized_ = true;
+    bool readySaid_ = false;
+    bool locked_ = false;    // the canvas has the pointer lock: the mouse looks
+    bool unlocking_ = false; // the lock is being given back on the game's wish, not the player's
+    bool cursorShown_ = true;
+    long primaryFinger_ = -1; // the touch that is the mouse's left button, or -1
+    glm::vec2 primaryAt_{0.0f};
+};
+
+// The module's one session, made once the profile's folder has been read in.
+std::unique_ptr<BrowserSession> session;
+std::string profilePath;
+int profileState = 0; // 0 reading, 1 read, 2 started, 3 over
+
+void tick() {
+    if (profileState == 1) {
+        session = std::make_unique<BrowserSession>();
+        profileState = 2;
+        if (!session->start(profilePath)) {
+            session.reset();
+            profileState = 3;
+            emscripten_cancel_main_loop();
+            return;
+        }
+    }
+    if (profileState != 2)
+        return;
+    bool going = false;
+    try {
+        going = session->frame();
+    } catch (const std::exception& e) {
+        fail(std::string("garrison: ") + e.what());
+    }
+    if (!going) {
+        profileState = 3;
+        emscripten_cancel_main_loop();
+        session.reset(); // closes the profile; its last store has been sent out already
+        EM_ASM({
+            if (Module.setStatus)
+                Module.setStatus("The game has ended. Reload the page to play again.");
+        });
+    }
+}
+
+} // namespace
+
+} // namespace garrison
+
+extern "C" {
+
+// IDBFS has read the profile's folder in (ok), or could not (the profile then lives in memory
+// for this visit). Called from browser_pre.js.
+EMSCRIPTEN_KEEPALIVE void garrison_profile_loaded(int ok) {
+    (void)ok; // the page's script said why already
+    if (garrison::profileState == 0)
+        garrison::profileState = 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int garrison_command(const char* line) {
+    using garrison::session;
+    return session && session->command(line) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* garrison_command_answer() {
+    static const std::string none = "the game is not running";
+    return garrison::session ? garrison::session->answer().c_str() : none.c_str();
+}
+
+} // extern "C"
+
+int main() {
+    using namespace garrison;
+    EM_ASM({ specialHTMLTargets["!canvas"] = Module.canvas; });
+    registerGame(Registry::global());
+    profilePath = defaultProfilePath();
+    std::string folder = std::filesystem::path(profilePath).parent_path().string();
+    EM_ASM({ Module.garrisonMountProfile(UTF8ToString($0)); }, folder.c_str());
+    emscripten_set_main_loop(tick, 0, EM_FALSE);
+    return 0;
+}
