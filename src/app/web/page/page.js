@@ -121,6 +121,9 @@
         showPercent(downloaded * 99);
       } else if (text === '') {
         started();
+      } else if (page.started && text && !/^(Running|Preparing)\.\.\./.test(text)) {
+        // the module says why the game cannot go on
+        fail(page.ready ? 'The game stopped' : 'The game could not start', text);
       }
     },
     // How many things the module still waits for (the code, the content) before it runs.
@@ -174,7 +177,7 @@
         started();
         watchScene();
       }, function (error) {
-        fail('The game could not be loaded', describe(error) + '\nReload the page to try again.');
+        fail('The game could not start', describe(error) + '\nReload the page to try again.');
       });
     }, 20);
   };
@@ -219,7 +222,9 @@
   }
   fullscreen.hidden = !canFill;
   fullscreen.addEventListener('click', function () {
-    if (filling()) {
+    if (window.garrison && window.garrison.toggleFullscreen) {
+      window.garrison.toggleFullscreen();
+    } else if (filling()) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
     } else if (root.requestFullscreen) {
       root.requestFullscreen({ navigationUI: 'hide' }).catch(function () {});
