@@ -1,9 +1,11 @@
 #include "app/console.h"
 #include "app/shown_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "platform/audio/audio.h"
@@ -14,6 +16,7 @@
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/profile/profile_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
@@ -721,6 +724,29 @@ void timescale(const CommandCall& c) {
     c.answer(formatNumber(c.engine.timeScale()));
 }
 
+constexpr std::pair<InputDevice, std::string_view> kDeviceNames[] = {
+    {InputDevice::none, "none"},     {InputDevice::keyboard, "keyboard"},
+    {InputDevice::mouse, "mouse"},   {InputDevice::controller, "controller"},
+    {InputDevice::finger, "finger"},
+};
+
+// `input [DEVICE]`: the kind of device the player used last, which shows or hides the touch
+// controls; with DEVICE, the player used that one last.
+void input(const CommandCall& c) {
+    Input& in = c.engine.input();
+    if (c.words.size() == 2) {
+        const std::string& want = c.words[1].text;
+        const auto* named = std::find_if(std::begin(kDeviceNames), std::end(kDeviceNames),
+                                         [&](const auto& d) { return d.second == want; });
+        if (named == std::end(kDeviceNames))
+            fail("input: expected none, keyboard, mouse, controller or finger, got " + quote(want));
+        in.setLastDevice(named->first);
+    }
+    for (const auto& [device, name] : kDeviceNames)
+        if (device == in.lastDevice())
+            c.answer(std::string(name));
+}
+
 void volume(const CommandCall& c) {
     if (c.words.size() == 2) {
         double v = number(c.words[1], "volume");
@@ -873,6 +899,10 @@ const std::vector<Console::Cmd>& Console::commands_() {
          cmd::clock},
         {"timescale", query, 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
          cmd::timescale},
+        {"input", query, 0, 1, "input [DEVICE]",
+         "the kind of device used last (none, keyboard, mouse, controller, finger; touch "
+         "controls show only after a finger); with DEVICE, set it first",
+         cmd::input},
         {"volume", query, 0, 1, "volume [V]",
          "the global listener volume (0 to 1); with V, set it first", cmd::volume},
         {"field", query, 1, 1, "field TARGET.FIELD",

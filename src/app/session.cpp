@@ -13,6 +13,7 @@
 #include "app/build_info.h"
 #include "app/console.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
 
 namespace garrison {
@@ -113,6 +114,8 @@ int runSession(const SessionOptions& o, std::istream& in, std::ostream& out, std
     std::unique_ptr<Engine> engine;
     try {
         engine = std::make_unique<Engine>(std::move(config));
+        // a headless session stands in for a phone: its scripts press the on-screen controls
+        engine->input().setLastDevice(InputDevice::finger);
         if (!o.sceneFile.empty())
             engine->openSceneFile(o.sceneFile);
         else if (engine->buildList().empty())

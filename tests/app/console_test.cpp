@@ -178,6 +178,10 @@ TEST_F(ProbeWorld, queries_answer_one_line_each) {
         {"quitting", "false"},
         {"opened", "none"},
         {"cursor", "true"},
+        {"input", "none"}, // no device yet, as a desktop starts
+        {"input keyboard", "keyboard"},
+        {"input finger", "finger"},
+        {"input", "finger"},
         {"loading", "none"},
         {"profile int absent", "0"},
         {"profile str absent", ""},
@@ -310,6 +314,8 @@ TEST_F(ProbeWorld, errors_name_the_line_and_the_reason) {
         {"load Nowhere", "7: load: no scene \"Nowhere\": not in the build list and no such file"},
         {"timescale -1", "7: timescale: expected 0 or more, got -1"},
         {"volume 2", "7: volume: expected 0 to 1, got 2"},
+        {"input touch",
+         "7: input: expected none, keyboard, mouse, controller or finger, got \"touch\""},
         {"profile set-int coins 1.5", "7: profile set-int: expected a whole number, got \"1.5\""},
         {"profile set-int coins 99999999999", "7: profile set-int: 99999999999 is out of range"},
         {"profile count",
@@ -471,12 +477,12 @@ TEST(ConsoleHelp, lists_every_command) {
     std::string all = "\n";
     for (auto& l : Console::helpLines())
         all += l + "\n";
-    for (const char* word :
-         {"frames",   "advance", "load",   "key",    "press",    "tap",        "touch",
-          "axis",     "drag",    "call",   "set",    "activate", "deactivate", "mark",
-          "scene",    "shown",   "active", "text",   "value",    "size",       "position",
-          "rotation", "count",   "find",   "place",  "playing",  "timescale",  "volume",
-          "field",    "profile", "opened", "cursor", "loading",  "quitting",   "expect"}) {
+    for (const char* word : {"frames",     "advance", "load",      "key",      "press",  "tap",
+                             "touch",      "axis",    "drag",      "call",     "set",    "activate",
+                             "deactivate", "mark",    "scene",     "shown",    "active", "text",
+                             "value",      "size",    "position",  "rotation", "count",  "find",
+                             "place",      "playing", "timescale", "volume",   "field",  "profile",
+                             "opened",     "cursor",  "loading",   "quitting", "expect", "input"}) {
         EXPECT_NE(all.find(std::string("\n") + word + " "), std::string::npos) << word;
     }
 }

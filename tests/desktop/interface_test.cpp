@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/desktop/input/pointer.h"
+#include "app/input/pointer.h"
 #include "app/screens/ad_overlay.h"
 #include "app/screens/font_atlas.h"
 #include "app/screens/interface.h"

@@ -475,3 +475,36 @@ TEST_F(Pictures, the_showroom_stays_on_screen_after_a_purchase) {
     EXPECT_LT(middle(difference(before, after), before), 0.05)
         << "the showroom is gone after the purchase";
 }
+
+// The level on a desktop: the touch controls (Fire, Reload, Switch) are not drawn over the lower
+// right of the view and the gun until a finger touches the screen, and go again after a key.
+TEST_F(Pictures, the_touch_controls_wait_for_a_finger_on_a_desktop) {
+    SKIP_WITHOUT_WINDOW();
+    // time stands still once the level is on, so only what the devices change is drawn anew;
+    // the finger rests on the top middle (a look without motion), the key is one nothing binds
+    std::ofstream(dir / "touch.script")
+        << "load VovOvo\nframes 30\nexpect shown gameControls = true\ntimescale 0\nframes 2\n"
+           "expect input = none\nexpect shown FireButton = false\nshot desktop\n"
+           "device finger 9 down 0.5 0.1\ndevice finger 9 up 0.5 0.1\nframes 2\n"
+           "expect input = finger\nexpect shown FireButton = true\nshot touched\n"
+           "device key F2 down\ndevice key F2 up\nframes 2\n"
+           "expect input = keyboard\nshot keyed\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 480 --height 270 --script " +
+             (dir / "touch.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture desktop = shot("desktop"), touched = shot("touched"), keyed = shot("keyed");
+    // the share of the lower right quarter that changed
+    auto lowerRight = [](const Difference& d, const Picture& p) {
+        size_t n = 0, all = 0;
+        for (int y = p.height / 2; y < p.height; ++y)
+            for (int x = p.width / 2; x < p.width; ++x, ++all)
+                n += d.mask[size_t(y) * size_t(p.width) + size_t(x)] ? 1 : 0;
+        return all ? double(n) / double(all) : 0;
+    };
+    Difference shown = difference(touched, desktop), gone = difference(keyed, desktop);
+    EXPECT_GT(lowerRight(shown, desktop), 0.05) << "a finger brings the controls";
+    EXPECT_GT(shown.x, 0.5) << "where they stand: on the right";
+    EXPECT_GT(shown.y, 0.5) << "and low";
+    EXPECT_LT(lowerRight(gone, desktop), 0.002) << "a key takes them away again";
+}

@@ -1,5 +1,5 @@
 // The runtime's own components: trigger contacts, explosion force, audio, sliders, buttons,
-// particles, and the seeded random generator.
+// touch controls, particles, and the seeded random generator.
 #include <cmath>
 #include <set>
 
@@ -190,6 +190,52 @@ TEST(Ui, a_button_calls_its_bound_operation_when_clicked_and_pressed) {
     EXPECT_EQ(hub.calls, 3);
     w.frames(1); // input lasts one frame
     EXPECT_EQ(hub.calls, 3);
+}
+
+TEST(Ui, touch_controls_show_only_while_a_finger_was_the_last_input) {
+    ProbeWorld w;
+    w.open(R"({"name":"T","objects":[
+        {"name":"Hub","components":[{"type":"TestProbe","label":"Hub","logUpdates":false}]},
+        {"name":"Pad","components":[{"type":"TouchControls"}],"children":[
+            {"name":"Fire","components":[{"type":"Button","onClick":"TestProbe.Tick"}]},
+            {"name":"Reload"}]}]})");
+    auto shown = [&](const char* name) { return w.obj(name).shown(); };
+    EXPECT_FALSE(shown("Fire")) << "no input yet: a desktop starts without them";
+    EXPECT_TRUE(shown("Pad")) << "the container itself stays as the scene set it";
+
+    struct Step {
+        InputDevice last;
+        bool shown;
+    } steps[] = {
+        {InputDevice::finger, true},      {InputDevice::keyboard, false},
+        {InputDevice::finger, true},      {InputDevice::mouse, false},
+        {InputDevice::finger, true},      {InputDevice::controller, false},
+        {InputDevice::controller, false}, {InputDevice::none, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.last));
+        w.engine->input().next().lastDevice = s.last;
+        w.frames(1);
+        EXPECT_EQ(shown("Fire"), s.shown);
+        EXPECT_EQ(shown("Reload"), s.shown);
+    }
+    // held from frame to frame, as a front end reports it only when a device speaks
+    w.engine->input().next().lastDevice = InputDevice::finger;
+    w.frames(3);
+    EXPECT_TRUE(shown("Fire"));
+
+    // hidden, a control cannot be clicked
+    Probe& hub = w.probe("Hub");
+    w.engine->input().next().lastDevice = InputDevice::mouse;
+    w.engine->input().next().pressedOps.push_back("TestProbe.Tick");
+    w.frames(1);
+    EXPECT_EQ(hub.calls, 0);
+
+    // the rules hide the container and show it again: its children follow the device at once
+    w.obj("Pad").setActive(false);
+    w.engine->input().setLastDevice(InputDevice::finger);
+    w.obj("Pad").setActive(true);
+    EXPECT_TRUE(shown("Fire")) << "shown with the container, before its next frame";
 }
 
 TEST(Fx, particle_systems_play_with_or_without_their_children) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,10 +27,11 @@
 
 #include "app/console.h"
 #include "app/desktop/developer_overlay.h"
-#include "app/desktop/input/controls.h"
-#include "app/desktop/input/pointer.h"
-#include "app/desktop/input/screen_events.h"
+#include "app/desktop/input/sdl_events.h"
 #include "app/desktop/window.h"
+#include "app/input/controls.h"
+#include "app/input/pointer.h"
+#include "app/input/screen_events.h"
 #include "app/screens/ad_overlay.h"
 #include "app/screens/font_atlas.h"
 #include "app/screens/interface.h"
@@ -172,6 +174,23 @@ CommandFamily deviceCommand() {
     return f;
 }
 
+// A click where the pointer is, as the mouse would make it: on SDL's queue, read by the next
+// frame's events step.
+void clickAtPointer() {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        click.button.clicks = 1;
+        click.button.x = x;
+        click.button.y = y;
+        SDL_PushEvent(&click);
+    }
+}
+
 // Everything one window session holds, declared in the order it must outlive each other, so
 // every way out tears it down alike: the mixer first (its voices follow the engine's sources),
 // then the engine's scenes, then the view's OpenGL objects, the window and its context last.
@@ -234,6 +253,7 @@ private:
             std::fprintf(stderr, "%s\n", e.what());
             return kDesktopError;
         }
+        controls_.click = clickAtPointer;
         controls_.under = [this](glm::vec2 at) {
             const Interface::Control* c = interface_.controlAt(at);
             const Object* o = c ? c->object.get() : nullptr;
@@ -376,9 +396,6 @@ private:
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
-            feedScreenPointer(screenPointer_, ev);
-            if (controls_.handle(ev, captured_, pointsWide, pointsHigh))
-                back_(next); // Escape, the controller's Start
             switch (ev.type) {
             case SDL_QUIT:
                 running_ = false;
@@ -386,50 +403,61 @@ private:
             case SDL_CONTROLLERDEVICEADDED:
                 SDL_GameControllerOpen(ev.cdevice.which); // closed by SDL_Quit
                 break;
-            case SDL_WINDOWEVENT:
-                // a button or key held while the window lost the focus never reports its release
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    focused_ = false;
-                    pointer_.release();
-                    controls_.release();
-                }
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    focused_ = true;
-                break;
-            case SDL_KEYDOWN: {
-                SDL_Keycode key = ev.key.keysym.sym;
-                if (ev.key.repeat)
-                    break;
-                if (key == SDLK_F1)
-                    world_->toggleDeveloper();
-                if (key == SDLK_F11 || (key == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))
-                    w_.toggleFullscreen();
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-                // captured, the buttons fire (Controls); else the left one is a finger
-                if (!captured_ && ev.button.button == SDL_BUTTON_LEFT && !interfaceHasPointer)
-                    pointer_.press(
-                        {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
-                        world_->pick(ev.button.x, ev.button.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT)
-                    pointer_.release();
-                break;
-            case SDL_MOUSEMOTION:
-                if (!captured_)
-                    pointer_.motion(
-                        {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
-                        {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)});
-                break;
-            case SDL_MOUSEWHEEL:
-                if (!captured_ && !interfaceHasPointer)
-                    pointer_.wheel(static_cast<float>(ev.wheel.y));
-                break;
             default:
                 break;
             }
+            if (std::optional<DeviceEvent> device = deviceEventOf(ev, pointsWide, pointsHigh))
+                deviceEvent_(*device, next, interfaceHasPointer, pointsWide, pointsHigh);
+        }
+    }
+
+    // One device event: the controls' table, the pointer for the screens and for the 3D view,
+    // the window's own keys.
+    void deviceEvent_(const DeviceEvent& ev, InputFrame& next, bool interfaceHasPointer,
+                      int pointsWide, int pointsHigh) {
+        using Type = DeviceEvent::Type;
+        feedScreenPointer(screenPointer_, ev);
+        if (controls_.handle(ev, captured_, pointsWide, pointsHigh))
+            back_(next); // Escape, the controller's Start
+        switch (ev.type) {
+        case Type::focusLost:
+            // a button or key held while the window lost the focus never reports its release
+            focused_ = false;
+            pointer_.release();
+            controls_.release();
+            break;
+        case Type::focusGained:
+            focused_ = true;
+            break;
+        case Type::keyDown:
+            if (ev.repeat)
+                break;
+            if (ev.key == DeviceKey::f1)
+                world_->toggleDeveloper();
+            if (ev.key == DeviceKey::f11 ||
+                (ev.key == DeviceKey::enter && (ev.modifiers & kModAlt)))
+                w_.toggleFullscreen();
+            break;
+        case Type::mouseDown:
+            // captured, the buttons fire (Controls); else the left one is a finger
+            if (!captured_ && ev.button == MouseButton::left && !interfaceHasPointer)
+                pointer_.press(ev.at,
+                               world_->pick(static_cast<int>(ev.at.x), static_cast<int>(ev.at.y)));
+            break;
+        case Type::mouseUp:
+            if (ev.button == MouseButton::left)
+                pointer_.release();
+            break;
+        case Type::mouseMotion:
+            if (!captured_)
+                pointer_.motion(ev.at, ev.by);
+            break;
+        case Type::wheel:
+            if (!captured_ && !interfaceHasPointer)
+                pointer_.wheel(ev.wheel);
+            break;
+        default:
+            break;
         }
     }
 
@@ -462,7 +490,16 @@ private:
         if (adverts_.onScreen() || engine_->suspended())
             controls_.release();
         controls_.fill(next, engine_->profile(), seconds, drawHeight_, captured_);
-        controls_.steerPointer(w_.window, seconds);
+        steerPointer_(seconds);
+    }
+
+    // Outside the level the controller's left stick moves the cursor.
+    void steerPointer_(double seconds) {
+        glm::ivec2 window(0), at(0);
+        SDL_GetWindowSize(w_.window, &window.x, &window.y);
+        SDL_GetMouseState(&at.x, &at.y);
+        if (std::optional<glm::ivec2> to = controls_.steerPointer(at, window, seconds))
+            SDL_WarpMouseInWindow(w_.window, to->x, to->y);
     }
 
     void runGameFrame_(double dt) {

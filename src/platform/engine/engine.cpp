@@ -610,6 +610,7 @@ void Engine::runFrame(double dt) {
     // any click reaches them, so a click in a scene's first frame is not undone by its start.
     runStarts_();
     input_.beginFrame();
+    followLastDevice(*this, input_.now());
     dispatchClicks(*this, input_.now());
     contacts_.step(*this);
     runStarts_();

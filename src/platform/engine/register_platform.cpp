@@ -18,6 +18,7 @@ void registerPlatform(Registry& r) {
     r.add<Rect>("Rect");
     r.add<Button>("Button");
     r.add<ShowOnClick>("ShowOnClick");
+    r.add<TouchControls>("TouchControls");
     r.add<Layout>("Layout");
     r.add<AudioSource>("AudioSource");
     r.add<ShowSounds>("ShowSounds");

@@ -15,6 +15,7 @@ void Input::beginFrame() {
     next_.actions = PlayerActions{};
     next_.actions.move = now_.actions.move;
     next_.actions.fireHeld = now_.actions.fireHeld;
+    next_.lastDevice = now_.lastDevice;
     next_.keysDown = {};
     next_.touches.clear();
     next_.mouseX = 0;

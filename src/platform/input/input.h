@@ -3,8 +3,9 @@
 // held pointer, clicks and the player's actions. Whatever feeds input (the desktop window, the
 // console) fills `next`; the frame moves it into the current state at its input step and clears
 // it for the frame after, except what is held (the move axis, the fire control), which stays
-// until a feeder changes it.
+// until a feeder changes it, and the kind of device the player used last.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@
 namespace garrison {
 
 enum class Key { Escape, Count };
+
+// The kind of device the player's last input came from, as the front end reports it; touch
+// controls show only while it is a finger (TouchControls, platform/ui).
+enum class InputDevice : uint8_t { none, keyboard, mouse, controller, finger };
 
 struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended, Canceled };
@@ -61,6 +66,8 @@ struct InputFrame {
     std::vector<std::string> pressedOps; // operations clicked through their controls
     std::vector<SliderMove> slides;      // sliders the player moved
     PlayerActions actions;
+    // Held like the move axis: the kind of device of the player's last input, none before any.
+    InputDevice lastDevice = InputDevice::none;
 };
 
 class Input {
@@ -70,6 +77,10 @@ public:
     const Touch& touch(int i) const { return now_.touches.at(static_cast<size_t>(i)); }
     // "Mouse X", "Mouse Scroll Wheel"; 0 for any other name
     float axis(std::string_view name) const;
+    InputDevice lastDevice() const { return now_.lastDevice; }
+    // The last input's device, for this frame and the ones after (the console says which, a
+    // session starts as a phone or a desktop).
+    void setLastDevice(InputDevice d) { now_.lastDevice = next_.lastDevice = d; }
     const InputFrame& now() const { return now_; }
     InputFrame& next() { return next_; }
     void beginFrame(); // next becomes now; what is held stays in next

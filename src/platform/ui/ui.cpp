@@ -105,6 +105,30 @@ void ShowOnClick::describe(Describer<ShowOnClick>& d) {
     d.field("show", &ShowOnClick::show);
 }
 
+void TouchControls::onEnable() {
+    follow(world().input().lastDevice());
+}
+
+void TouchControls::follow(InputDevice last) {
+    bool touch = last == InputDevice::finger;
+    // by index: showing a child runs its steps, which may change the tree
+    for (size_t i = 0; i < object().children().size(); ++i) {
+        Object* c = object().children()[i];
+        if (c->activeSelf() != touch)
+            c->setActive(touch);
+    }
+}
+
+void followLastDevice(World& world, const InputFrame& in) {
+    // by index: a child shown here may make components of any type
+    const std::vector<Component*>& all = world.all(*typeInfoOf<TouchControls>());
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->isActiveAndEnabled())
+            static_cast<TouchControls*>(all[i])->follow(in.lastDevice);
+}
+
+void TouchControls::describe(Describer<TouchControls>&) {}
+
 namespace {
 // A click reaches every component of the object, as a finger or the mouse would, as the control
 // was when clicked: an operation that hides it (an OK closing its panel) does not take the click

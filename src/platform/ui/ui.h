@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
+#include "platform/input/input.h"
 
 namespace garrison {
 
@@ -73,6 +74,18 @@ public:
     static void describe(Describer<ShowOnClick>& d);
 };
 
+// Its children are on-screen controls for touch: shown only while a finger is the player's last
+// input (the input frame's `lastDevice`), hidden after a key, the mouse or a controller, so a
+// desktop never draws them. It owns its children's active flags; its own object stays as the
+// scene and the rules set it. They follow at once when its object shows, and at every frame's
+// input step (followLastDevice).
+class TouchControls : public Component {
+public:
+    void onEnable() override;
+    void follow(InputDevice last);
+    static void describe(Describer<TouchControls>& d);
+};
+
 class AudioSource;
 
 // The interface's click: while enabled, every click on an interactable button plays `sound`.
@@ -107,6 +120,10 @@ private:
 
 class World;
 struct InputFrame;
+
+// The touch controls follow the device of the frame's input: at the input step, before the
+// clicks, so controls this frame's input hides take none of its clicks.
+void followLastDevice(World& world, const InputFrame& in);
 
 // A frame's clicks: the shown objects tapped get onClicked, the first shown control bound to
 // each pressed operation is clicked, and the object the pointer is held over gets

@@ -15,7 +15,7 @@ inline constexpr float kWheelPerStep = 0.1f;      // "Mouse Scroll Wheel" per no
 
 class Pointer {
 public:
-    // Positions in window pixels from the top left, as SDL gives them.
+    // Positions from the window's top left, as DeviceEvent gives them.
     void press(glm::vec2 at, Object* over) {
         if (held_)
             return;

@@ -1,4 +1,4 @@
-#include "app/desktop/input/controls.h"
+#include "app/input/controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,46 +14,62 @@ using enum Device;
 using enum Control;
 
 // Every device event the window reads, and what it asks for. docs/desktop.md shows this table.
+constexpr int k(DeviceKey key) {
+    return static_cast<int>(key);
+}
+constexpr int k(MouseButton b) {
+    return static_cast<int>(b);
+}
+constexpr int k(PadButton b) {
+    return static_cast<int>(b);
+}
+constexpr int k(PadAxis a) {
+    return static_cast<int>(a);
+}
+constexpr int k(FingerArea a) {
+    return static_cast<int>(a);
+}
+
 constexpr Binding kBindings[] = {
-    {key, SDLK_w, walkForward},
-    {key, SDLK_UP, walkForward},
-    {key, SDLK_s, walkBack},
-    {key, SDLK_DOWN, walkBack},
-    {key, SDLK_a, walkLeft},
-    {key, SDLK_LEFT, walkLeft},
-    {key, SDLK_d, walkRight},
-    {key, SDLK_RIGHT, walkRight},
-    {key, SDLK_SPACE, fire},
-    {key, SDLK_r, reload},
-    {key, SDLK_1, takeOwned, 1},
-    {key, SDLK_2, takeOwned, 2},
-    {key, SDLK_3, takeOwned, 3},
-    {key, SDLK_4, takeOwned, 4},
-    {key, SDLK_5, takeOwned, 5},
-    {key, SDLK_6, takeOwned, 6},
-    {key, SDLK_7, takeOwned, 7},
-    {key, SDLK_8, takeOwned, 8},
-    {key, SDLK_9, takeOwned, 9},
-    {key, SDLK_h, useHealthPack},
-    {key, SDLK_ESCAPE, back},
-    {mouseButton, SDL_BUTTON_LEFT, fire},
-    {mouseButton, SDL_BUTTON_RIGHT, fire},
+    {key, k(DeviceKey::w), walkForward},
+    {key, k(DeviceKey::up), walkForward},
+    {key, k(DeviceKey::s), walkBack},
+    {key, k(DeviceKey::down), walkBack},
+    {key, k(DeviceKey::a), walkLeft},
+    {key, k(DeviceKey::left), walkLeft},
+    {key, k(DeviceKey::d), walkRight},
+    {key, k(DeviceKey::right), walkRight},
+    {key, k(DeviceKey::space), fire},
+    {key, k(DeviceKey::r), reload},
+    {key, k(DeviceKey::digit1), takeOwned, 1},
+    {key, k(DeviceKey::digit2), takeOwned, 2},
+    {key, k(DeviceKey::digit3), takeOwned, 3},
+    {key, k(DeviceKey::digit4), takeOwned, 4},
+    {key, k(DeviceKey::digit5), takeOwned, 5},
+    {key, k(DeviceKey::digit6), takeOwned, 6},
+    {key, k(DeviceKey::digit7), takeOwned, 7},
+    {key, k(DeviceKey::digit8), takeOwned, 8},
+    {key, k(DeviceKey::digit9), takeOwned, 9},
+    {key, k(DeviceKey::h), useHealthPack},
+    {key, k(DeviceKey::escape), back},
+    {mouseButton, k(MouseButton::left), fire},
+    {mouseButton, k(MouseButton::right), fire},
     {wheel, -1, nextWeapon}, // towards the player
     {wheel, +1, previousWeapon},
-    {controllerButton, SDL_CONTROLLER_BUTTON_X, reload},
-    {controllerButton, SDL_CONTROLLER_BUTTON_Y, nextWeapon},
-    {controllerButton, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, nextWeapon},
-    {controllerButton, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, previousWeapon},
-    {controllerButton, SDL_CONTROLLER_BUTTON_START, back},
-    {controllerButton, SDL_CONTROLLER_BUTTON_A, pointerClick},
-    {controllerAxis, SDL_CONTROLLER_AXIS_LEFTX, walkX},
-    {controllerAxis, SDL_CONTROLLER_AXIS_LEFTY, walkY},
-    {controllerAxis, SDL_CONTROLLER_AXIS_RIGHTX, lookX},
-    {controllerAxis, SDL_CONTROLLER_AXIS_RIGHTY, lookY},
-    {controllerAxis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, fire},
-    {finger, static_cast<int>(FingerArea::fireControl), fire},
-    {finger, static_cast<int>(FingerArea::leftPart), walkStick},
-    {finger, static_cast<int>(FingerArea::rightPart), lookFinger},
+    {controllerButton, k(PadButton::x), reload},
+    {controllerButton, k(PadButton::y), nextWeapon},
+    {controllerButton, k(PadButton::rightShoulder), nextWeapon},
+    {controllerButton, k(PadButton::leftShoulder), previousWeapon},
+    {controllerButton, k(PadButton::start), back},
+    {controllerButton, k(PadButton::a), pointerClick},
+    {controllerAxis, k(PadAxis::leftX), walkX},
+    {controllerAxis, k(PadAxis::leftY), walkY},
+    {controllerAxis, k(PadAxis::rightX), lookX},
+    {controllerAxis, k(PadAxis::rightY), lookY},
+    {controllerAxis, k(PadAxis::rightTrigger), fire},
+    {finger, k(FingerArea::fireControl), fire},
+    {finger, k(FingerArea::leftPart), walkStick},
+    {finger, k(FingerArea::rightPart), lookFinger},
 };
 constexpr size_t kBindingCount = sizeof(kBindings) / sizeof(kBindings[0]);
 
@@ -65,28 +81,12 @@ size_t bindingOf(Device device, int code) {
     return kBindingCount;
 }
 
-float stickAxis(Sint16 value) {
-    float v = static_cast<float>(value) / 32767.0f;
+float stickAxis(float value) {
+    float v = std::clamp(value, -1.0f, 1.0f);
     if (std::fabs(v) < kStickDeadZone)
         return 0.0f;
     // the travel past the dead zone, from 0 to 1
     return std::copysign((std::fabs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
-}
-
-// A click where the pointer is, as the mouse would make it.
-void clickAtPointer() {
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event click{};
-        click.type = type;
-        click.button.button = SDL_BUTTON_LEFT;
-        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        click.button.clicks = 1;
-        click.button.x = x;
-        click.button.y = y;
-        SDL_PushEvent(&click);
-    }
 }
 
 } // namespace
@@ -134,16 +134,27 @@ bool Controls::fireHeld() const {
     return held_(fire);
 }
 
-bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height) {
+bool Controls::handle(const DeviceEvent& ev, bool captured, int width, int /*height*/) {
+    using Type = DeviceEvent::Type;
     captured_ = captured;
+    // a stick at rest still reports its noise, and a window reports a pointer that did not move
+    // (it appeared under the pointer, the capture began): only a push past the dead zone and a
+    // motion that moved are the player's
+    InputDevice kind = kindOf(ev);
+    bool moved = ev.type != Type::mouseMotion || ev.by != glm::vec2(0.0f);
+    if (kind != InputDevice::none && moved &&
+        (ev.type != Type::padAxis || std::fabs(ev.axisValue) > kStickDeadZone)) {
+        lastDevice_ = kind;
+        deviceSpoke_ = true;
+    }
     switch (ev.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        size_t i = bindingOf(key, ev.key.keysym.sym);
+    case Type::keyDown:
+    case Type::keyUp: {
+        size_t i = bindingOf(key, k(ev.key));
         if (i == kBindingCount)
             return false;
-        bool down = ev.type == SDL_KEYDOWN;
-        bool pressed = down && !ev.key.repeat;
+        bool down = ev.type == Type::keyDown;
+        bool pressed = down && !ev.repeat;
         if (kBindings[i].control == back)
             return pressed;
         hold_(i, down);
@@ -151,54 +162,52 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
             press_(kBindings[i]);
         return false;
     }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
+    case Type::mouseDown:
+    case Type::mouseUp: {
         // uncaptured, the mouse is the interface's; a finger's copy as a mouse press is the
         // finger's (below), not a shot
-        if (!captured || ev.button.which == SDL_TOUCH_MOUSEID)
+        if (!captured || ev.fromTouch)
             return false;
-        size_t i = bindingOf(mouseButton, ev.button.button);
+        size_t i = bindingOf(mouseButton, k(ev.button));
         if (i == kBindingCount)
             return false;
-        bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+        bool down = ev.type == Type::mouseDown;
         hold_(i, down);
         if (down)
             press_(kBindings[i]);
         return false;
     }
-    case SDL_MOUSEMOTION:
-        if (captured && ev.motion.which != SDL_TOUCH_MOUSEID)
-            mouseLook_ +=
-                glm::vec2(static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel));
+    case Type::mouseMotion:
+        if (captured && !ev.fromTouch)
+            mouseLook_ += ev.by;
         return false;
-    case SDL_MOUSEWHEEL: {
-        if (!captured || ev.wheel.y == 0)
+    case Type::wheel: {
+        if (!captured || ev.wheel == 0)
             return false;
-        int y = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        if (size_t i = bindingOf(wheel, y < 0 ? -1 : 1); i < kBindingCount)
+        if (size_t i = bindingOf(wheel, ev.wheel < 0 ? -1 : 1); i < kBindingCount)
             press_(kBindings[i]);
         return false;
     }
-    case SDL_CONTROLLERAXISMOTION: {
-        size_t i = bindingOf(controllerAxis, ev.caxis.axis);
+    case Type::padAxis: {
+        size_t i = bindingOf(controllerAxis, k(ev.padAxis));
         if (i == kBindingCount)
             return false;
         switch (kBindings[i].control) {
         case walkX:
-            leftStick_.x = stickAxis(ev.caxis.value);
+            leftStick_.x = stickAxis(ev.axisValue);
             break;
         case walkY:
-            leftStick_.y = stickAxis(ev.caxis.value);
+            leftStick_.y = stickAxis(ev.axisValue);
             break;
         case lookX:
-            rightStick_.x = stickAxis(ev.caxis.value);
+            rightStick_.x = stickAxis(ev.axisValue);
             break;
         case lookY:
-            rightStick_.y = stickAxis(ev.caxis.value);
+            rightStick_.y = stickAxis(ev.axisValue);
             break;
         default: {
             // a trigger: a button once past half its travel
-            bool down = ev.caxis.value > kTriggerDown;
+            bool down = ev.axisValue > kTriggerDown;
             if (down && !down_[i])
                 press_(kBindings[i]);
             hold_(i, down);
@@ -207,17 +216,17 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
         }
         return false;
     }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        size_t i = bindingOf(controllerButton, ev.cbutton.button);
+    case Type::padButtonDown:
+    case Type::padButtonUp: {
+        size_t i = bindingOf(controllerButton, k(ev.padButton));
         if (i == kBindingCount)
             return false;
-        bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+        bool down = ev.type == Type::padButtonDown;
         if (kBindings[i].control == back)
             return down;
         if (kBindings[i].control == pointerClick) {
-            if (down && !captured)
-                clickAtPointer();
+            if (down && !captured && click)
+                click();
             return false;
         }
         if (down && !down_[i])
@@ -225,15 +234,15 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
         hold_(i, down);
         return false;
     }
-    case SDL_FINGERDOWN: {
+    case Type::fingerDown: {
         if (!captured)
             return false;
-        glm::vec2 at(ev.tfinger.x * static_cast<float>(width),
-                     ev.tfinger.y * static_cast<float>(height));
+        glm::vec2 at = ev.at;
         FingerArea area = under ? under(at) : FingerArea::nothing;
         if (area == FingerArea::nothing)
-            area = ev.tfinger.x < kTouchStickPart ? FingerArea::leftPart : FingerArea::rightPart;
-        size_t i = bindingOf(finger, static_cast<int>(area));
+            area = at.x < kTouchStickPart * static_cast<float>(width) ? FingerArea::leftPart
+                                                                      : FingerArea::rightPart;
+        size_t i = bindingOf(finger, k(area));
         if (i == kBindingCount)
             return false; // another control's: its click is the whole of it
         switch (kBindings[i].control) {
@@ -241,20 +250,20 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
             // held, not pressed: the control's own click fires its round when the finger lifts
             if (!down_[i]) {
                 hold_(i, true);
-                fireFingerId_ = ev.tfinger.fingerId;
+                fireFingerId_ = ev.finger;
             }
             break;
         case walkStick:
             if (!stickDown_) {
                 stickDown_ = true;
-                stickFinger_ = ev.tfinger.fingerId;
+                stickFinger_ = ev.finger;
                 stickOrigin_ = stickAt_ = at;
             }
             break;
         case lookFinger:
             if (!lookDown_) {
                 lookDown_ = true;
-                lookFinger_ = ev.tfinger.fingerId;
+                lookFinger_ = ev.finger;
             }
             break;
         default:
@@ -262,21 +271,19 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
         }
         return false;
     }
-    case SDL_FINGERMOTION:
-        if (stickDown_ && ev.tfinger.fingerId == stickFinger_)
-            stickAt_ = glm::vec2(ev.tfinger.x * static_cast<float>(width),
-                                 ev.tfinger.y * static_cast<float>(height));
-        else if (lookDown_ && ev.tfinger.fingerId == lookFinger_)
-            fingerLook_ += glm::vec2(ev.tfinger.dx * static_cast<float>(width),
-                                     ev.tfinger.dy * static_cast<float>(height));
+    case Type::fingerMove:
+        if (stickDown_ && ev.finger == stickFinger_)
+            stickAt_ = ev.at;
+        else if (lookDown_ && ev.finger == lookFinger_)
+            fingerLook_ += ev.by;
         return false;
-    case SDL_FINGERUP: {
-        size_t fireFinger = bindingOf(finger, static_cast<int>(FingerArea::fireControl));
-        if (down_[fireFinger] && ev.tfinger.fingerId == fireFingerId_)
+    case Type::fingerUp: {
+        size_t fireFinger = bindingOf(finger, k(FingerArea::fireControl));
+        if (down_[fireFinger] && ev.finger == fireFingerId_)
             hold_(fireFinger, false);
-        if (stickDown_ && ev.tfinger.fingerId == stickFinger_)
+        if (stickDown_ && ev.finger == stickFinger_)
             stickDown_ = false;
-        if (lookDown_ && ev.tfinger.fingerId == lookFinger_)
+        if (lookDown_ && ev.finger == lookFinger_)
             lookDown_ = false;
         return false;
     }
@@ -285,20 +292,20 @@ bool Controls::handle(const SDL_Event& ev, bool captured, int width, int height)
     }
 }
 
-void Controls::steerPointer(SDL_Window* window, double seconds) {
-    if (captured_ || leftStick_ == glm::vec2(0.0f) || !window)
-        return;
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GetMouseState(&x, &y);
+std::optional<glm::ivec2> Controls::steerPointer(glm::ivec2 pointer, glm::ivec2 window,
+                                                 double seconds) const {
+    if (captured_ || leftStick_ == glm::vec2(0.0f))
+        return std::nullopt;
+    int w = window.x, h = window.y;
     // across the window's width in about a second at full tilt
     float speed = static_cast<float>(std::max(w, h)) * static_cast<float>(seconds);
-    int nx =
-        std::clamp(x + static_cast<int>(std::lround(leftStick_.x * speed)), 0, std::max(0, w - 1));
-    int ny =
-        std::clamp(y + static_cast<int>(std::lround(leftStick_.y * speed)), 0, std::max(0, h - 1));
-    if (nx != x || ny != y)
-        SDL_WarpMouseInWindow(window, nx, ny);
+    int nx = std::clamp(pointer.x + static_cast<int>(std::lround(leftStick_.x * speed)), 0,
+                        std::max(0, w - 1));
+    int ny = std::clamp(pointer.y + static_cast<int>(std::lround(leftStick_.y * speed)), 0,
+                        std::max(0, h - 1));
+    if (nx == pointer.x && ny == pointer.y)
+        return std::nullopt;
+    return glm::ivec2(nx, ny);
 }
 
 void Controls::release() {
@@ -330,6 +337,10 @@ void Controls::fill(InputFrame& next, const ProfileStore& profile, double second
         t.deltaPosition = turn;
         next.touches.push_back(t);
     }
+
+    if (deviceSpoke_)
+        next.lastDevice = lastDevice_;
+    deviceSpoke_ = false;
 
     asked.firePressed = asked.firePressed || firePressed_;
     asked.reload = asked.reload || reload_;

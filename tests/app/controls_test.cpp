@@ -1,11 +1,10 @@
-// The player's controls without a window: SDL events made by hand, the engine is the test world.
-#ifdef GARRISON_DESKTOP
+// The player's controls without a window: device events made by hand, the engine is the test
+// world.
+#include <utility>
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include "app/desktop/input/controls.h"
+#include "app/input/controls.h"
 #include "platform/kit/kit.h"
 #include "platform/profile/profile_store.h"
 #include "profile/control_settings.h"
@@ -28,33 +27,33 @@ const char* kRange = R"({ "name": "Range", "objects": [
         { "name": "w3", "components": [ { "type": "RackWeapon" } ] },
         { "name": "w4", "components": [ { "type": "RackWeapon", "owned": true } ] } ] } ] } ] })";
 
-SDL_Event button(bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.which = 0;
+using Type = DeviceEvent::Type;
+
+DeviceEvent button(bool down) {
+    DeviceEvent e;
+    e.type = down ? Type::mouseDown : Type::mouseUp;
+    e.button = MouseButton::left;
     return e;
 }
 
-SDL_Event key(SDL_Keycode k, bool down = true) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = k;
+DeviceEvent key(DeviceKey k, bool down = true) {
+    DeviceEvent e;
+    e.type = down ? Type::keyDown : Type::keyUp;
+    e.key = k;
     return e;
 }
 
-SDL_Event wheel(int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = y;
+DeviceEvent wheel(float notches) {
+    DeviceEvent e;
+    e.type = Type::wheel;
+    e.wheel = notches;
     return e;
 }
 
-SDL_Event motion(int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
+DeviceEvent motion(float dx, float dy) {
+    DeviceEvent e;
+    e.type = Type::mouseMotion;
+    e.by = {dx, dy};
     return e;
 }
 
@@ -69,7 +68,9 @@ protected:
                           720, true);
         });
     }
-    void send(const SDL_Event& e, bool captured = true) { controls.handle(e, captured, 1280, 720); }
+    void send(const DeviceEvent& e, bool captured = true) {
+        controls.handle(e, captured, 1280, 720);
+    }
     WeaponRack& rack() { return world.get<WeaponRack>("Rack"); }
     int loaded(const char* weapon) { return world.get<RackWeapon>(weapon).magazine; }
     World world;
@@ -84,7 +85,7 @@ TEST_F(ControlsTest, held_button_keeps_an_automatic_weapon_firing_and_a_single_s
     world.frames(10);
     EXPECT_EQ(loaded("w0"), 29) << "a weapon that is not automatic fires once a press";
 
-    send(key(SDLK_2)); // the second owned weapon: slot 2
+    send(key(DeviceKey::digit2)); // the second owned weapon: slot 2
     world.frames(1);
     ASSERT_EQ(rack().currentWeapon, 2);
     send(button(true));
@@ -112,7 +113,7 @@ TEST_F(ControlsTest, uncaptured_mouse_is_the_interfaces_not_a_shot) {
     world.frames(5);
     EXPECT_EQ(loaded("w0"), 30);
     // the window losing the focus lets go of a held button
-    send(key(SDLK_2));
+    send(key(DeviceKey::digit2));
     world.frames(1);
     send(button(true));
     world.frames(6);
@@ -124,16 +125,17 @@ TEST_F(ControlsTest, uncaptured_mouse_is_the_interfaces_not_a_shot) {
 
 TEST_F(ControlsTest, number_keys_and_the_wheel_reach_the_owned_weapons_in_order) {
     struct Case {
-        SDL_Event event;
+        DeviceEvent event;
         int slot; // in hand afterwards
     } cases[] = {
-        {key(SDLK_3), 4},                 // third owned: slot 4
-        {key(SDLK_1), 0},                 // first owned: slot 0
-        {key(SDLK_4), 0},                 // only three owned: nothing changes
-        {wheel(-1), 2},                   // towards the player: the next owned, skipping slot 1
-        {wheel(-1), 4},   {wheel(-1), 0}, // round the rack
-        {wheel(1), 4},                    // away: the previous
-        {key(SDLK_9), 4},
+        {key(DeviceKey::digit3), 4}, // third owned: slot 4
+        {key(DeviceKey::digit1), 0}, // first owned: slot 0
+        {key(DeviceKey::digit4), 0}, // only three owned: nothing changes
+        {wheel(-1), 2},              // towards the player: the next owned, skipping slot 1
+        {wheel(-1), 4},
+        {wheel(-1), 0}, // round the rack
+        {wheel(1), 4},  // away: the previous
+        {key(DeviceKey::digit9), 4},
     };
     for (auto& c : cases) {
         send(c.event);
@@ -176,11 +178,13 @@ TEST_F(ControlsTest, mouse_looks_as_the_kits_finger_with_the_profiles_sensitivit
     EXPECT_EQ(next.actions.look, glm::vec2(0.0f));
 }
 
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
-    SDL_Event e{};
+// A finger at x, y of the 1280 x 720 window (0 to 1), moved by dx, dy of it.
+DeviceEvent finger(Type type, int64_t id, float x, float y, float dx = 0, float dy = 0) {
+    DeviceEvent e;
     e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x, e.tfinger.y = y, e.tfinger.dx = dx, e.tfinger.dy = dy;
+    e.finger = id;
+    e.at = {x * 1280, y * 720};
+    e.by = {dx * 1280, dy * 720};
     return e;
 }
 
@@ -196,8 +200,8 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     Object& player = world.obj("Player");
     glm::dvec3 start = player.position();
     // the virtual stick: a finger lands on the left and slides up a full radius
-    send(finger(SDL_FINGERDOWN, 1, 0.2f, 0.7f));
-    send(finger(SDL_FINGERMOTION, 1, 0.2f, 0.7f - kTouchStickRadius / 720.0f));
+    send(finger(Type::fingerDown, 1, 0.2f, 0.7f));
+    send(finger(Type::fingerMove, 1, 0.2f, 0.7f - kTouchStickRadius / 720.0f));
     // the interface draws the stick where the finger went down and where it is now
     EXPECT_TRUE(controls.touchStickHeld());
     EXPECT_NEAR(controls.touchStickOrigin().y - controls.touchStickAt().y, kTouchStickRadius, 0.5f);
@@ -205,47 +209,47 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     EXPECT_NEAR(glm::length(player.position() - start), world.get<PlayerVitals>("Player").walkSpeed,
                 0.1)
         << "a full stick walks at walking speed";
-    send(finger(SDL_FINGERUP, 1, 0.2f, 0.5f));
+    send(finger(Type::fingerUp, 1, 0.2f, 0.5f));
     EXPECT_FALSE(controls.touchStickHeld()) << "lifted, the stick is no longer drawn";
     start = player.position();
     world.frames(10);
     EXPECT_EQ(player.position(), start) << "lifted, it stops";
 
     // a finger on another control is that control's: no walking, no looking
-    send(finger(SDL_FINGERDOWN, 2, 0.05f, 0.05f));
-    send(finger(SDL_FINGERMOTION, 2, 0.1f, 0.2f, 0.05f, 0.15f));
+    send(finger(Type::fingerDown, 2, 0.05f, 0.05f));
+    send(finger(Type::fingerMove, 2, 0.1f, 0.2f, 0.05f, 0.15f));
     InputFrame next;
     controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, true);
     EXPECT_EQ(next.actions.look, glm::vec2(0.0f));
     world.frames(10);
     EXPECT_EQ(player.position(), start);
-    send(finger(SDL_FINGERUP, 2, 0.1f, 0.2f));
+    send(finger(Type::fingerUp, 2, 0.1f, 0.2f));
 
     // one on the right looks
-    send(finger(SDL_FINGERDOWN, 3, 0.6f, 0.5f));
-    send(finger(SDL_FINGERMOTION, 3, 0.61f, 0.5f, 0.01f, 0));
+    send(finger(Type::fingerDown, 3, 0.6f, 0.5f));
+    send(finger(Type::fingerMove, 3, 0.61f, 0.5f, 0.01f, 0));
     controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, true);
     EXPECT_NEAR(next.actions.look.x, 12.8f, 1e-3);
-    send(finger(SDL_FINGERUP, 3, 0.61f, 0.5f));
+    send(finger(Type::fingerUp, 3, 0.61f, 0.5f));
 
     // held on the fire control, an automatic weapon keeps firing until the finger lifts
-    send(key(SDLK_2));
+    send(key(DeviceKey::digit2));
     world.frames(1);
-    send(finger(SDL_FINGERDOWN, 4, 0.95f, 0.9f));
+    send(finger(Type::fingerDown, 4, 0.95f, 0.9f));
     world.frames(60);
     int fired = 100 - loaded("w2");
     EXPECT_GE(fired, 9);
     EXPECT_LE(fired, 11);
-    send(finger(SDL_FINGERUP, 4, 0.95f, 0.9f));
+    send(finger(Type::fingerUp, 4, 0.95f, 0.9f));
     world.frames(30);
     EXPECT_EQ(100 - loaded("w2"), fired);
 }
 
-SDL_Event trigger(Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-    e.caxis.value = value;
+DeviceEvent trigger(float value) {
+    DeviceEvent e;
+    e.type = Type::padAxis;
+    e.padAxis = PadAxis::rightTrigger;
+    e.axisValue = value;
     return e;
 }
 
@@ -255,15 +259,15 @@ TEST_F(ControlsTest, letting_go_of_any_fire_control_stops_an_automatic_weapon) {
     };
     struct Case {
         const char* device;
-        SDL_Event down, up;
+        DeviceEvent down, up;
     } cases[] = {
         {"left button", button(true), button(false)},
-        {"Space", key(SDLK_SPACE), key(SDLK_SPACE, false)},
-        {"right trigger", trigger(32767), trigger(0)},
-        {"finger on the fire control", finger(SDL_FINGERDOWN, 7, 0.95f, 0.9f),
-         finger(SDL_FINGERUP, 7, 0.95f, 0.9f)},
+        {"Space", key(DeviceKey::space), key(DeviceKey::space, false)},
+        {"right trigger", trigger(1), trigger(0)},
+        {"finger on the fire control", finger(Type::fingerDown, 7, 0.95f, 0.9f),
+         finger(Type::fingerUp, 7, 0.95f, 0.9f)},
     };
-    send(key(SDLK_2));
+    send(key(DeviceKey::digit2));
     world.frames(1);
     ASSERT_EQ(rack().currentWeapon, 2);
     for (auto& c : cases) {
@@ -278,10 +282,10 @@ TEST_F(ControlsTest, letting_go_of_any_fire_control_stops_an_automatic_weapon) {
         EXPECT_EQ(before - loaded("w2"), fired) << "let go, it stops";
     }
     // two held at once: the one still down keeps firing, until it too comes up
-    send(key(SDLK_SPACE));
+    send(key(DeviceKey::space));
     send(button(true));
     world.frames(5);
-    send(key(SDLK_SPACE, false));
+    send(key(DeviceKey::space, false));
     int still = loaded("w2");
     world.frames(30);
     EXPECT_LT(loaded("w2"), still) << "the button still holds";
@@ -294,15 +298,89 @@ TEST_F(ControlsTest, letting_go_of_any_fire_control_stops_an_automatic_weapon) {
 TEST_F(ControlsTest, H_asks_for_a_health_pack_and_escape_is_the_back_key) {
     int asked = 0;
     PlayerVitals::onUseHealthPack = [&](PlayerVitals&) { ++asked; };
-    send(key(SDLK_h));
+    send(key(DeviceKey::h));
     world.frames(3);
     PlayerVitals::onUseHealthPack = nullptr;
     EXPECT_EQ(asked, 1) << "one press, one pack";
-    EXPECT_TRUE(controls.handle(key(SDLK_ESCAPE), false, 1280, 720));
-    SDL_Event repeat = key(SDLK_ESCAPE);
-    repeat.key.repeat = 1;
+    EXPECT_TRUE(controls.handle(key(DeviceKey::escape), false, 1280, 720));
+    DeviceEvent repeat = key(DeviceKey::escape);
+    repeat.repeat = true;
     EXPECT_FALSE(controls.handle(repeat, false, 1280, 720))
         << "a held key's repeats are no new Back";
+}
+
+TEST_F(ControlsTest, the_last_device_is_reported_when_one_speaks) {
+    DeviceEvent touchCopy = button(true);
+    touchCopy.fromTouch = true;
+    DeviceEvent restingStick;
+    restingStick.type = Type::padAxis;
+    restingStick.padAxis = PadAxis::leftX;
+    restingStick.axisValue = kStickDeadZone / 2;
+    DeviceEvent focus;
+    focus.type = Type::focusLost;
+    struct Case {
+        const char* what;
+        DeviceEvent event;
+        InputDevice reported; // none: nothing reported, the frame keeps what it had
+    } cases[] = {
+        {"a finger", finger(Type::fingerDown, 1, 0.9f, 0.2f), InputDevice::finger},
+        {"a key", key(DeviceKey::w), InputDevice::keyboard},
+        {"the mouse's motion", motion(3, 0), InputDevice::mouse},
+        {"a finger's copy as a mouse press", touchCopy, InputDevice::finger},
+        {"the wheel", wheel(1), InputDevice::mouse},
+        {"the trigger", trigger(0.8f), InputDevice::controller},
+        {"a stick resting in its dead zone", restingStick, InputDevice::none},
+        {"the pointer reported where it stood", motion(0, 0), InputDevice::none},
+        {"the window losing the focus", focus, InputDevice::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(c.event, false);
+        InputFrame next;
+        next.lastDevice = InputDevice::none;
+        controls.fill(next, world.engine->profile(), 1.0 / 60.0, 720, false);
+        EXPECT_EQ(next.lastDevice, c.reported);
+        controls.release();
+    }
+    EXPECT_EQ(controls.lastDevice(), InputDevice::controller) << "the last that counted";
+    InputFrame quiet;
+    quiet.lastDevice = InputDevice::finger; // the console's say
+    controls.fill(quiet, world.engine->profile(), 1.0 / 60.0, 720, false);
+    EXPECT_EQ(quiet.lastDevice, InputDevice::finger) << "a device nobody touched reports nothing";
+}
+
+TEST_F(ControlsTest, outside_the_level_the_left_stick_steers_the_pointer_within_the_window) {
+    auto stick = [&](float x, float y) {
+        for (auto [axis, v] : {std::pair{PadAxis::leftX, x}, std::pair{PadAxis::leftY, y}}) {
+            DeviceEvent e;
+            e.type = Type::padAxis;
+            e.padAxis = axis;
+            e.axisValue = v;
+            send(e, false);
+        }
+    };
+    const glm::ivec2 window(1280, 720);
+    EXPECT_FALSE(controls.steerPointer({100, 100}, window, 0.1)) << "a stick at rest";
+    stick(1, 0);
+    // across the window's longer side in a second at full tilt
+    EXPECT_EQ(controls.steerPointer({100, 100}, window, 0.1), glm::ivec2(228, 100));
+    EXPECT_EQ(controls.steerPointer({1200, 100}, window, 0.1), glm::ivec2(1279, 100))
+        << "never past the window's edge";
+    EXPECT_FALSE(controls.steerPointer({1279, 100}, window, 0.1)) << "already at the edge";
+    stick(0, -1);
+    EXPECT_EQ(controls.steerPointer({100, 50}, window, 0.1), glm::ivec2(100, 0)) << "up";
+    send(motion(1, 1), true); // the level took the mouse
+    EXPECT_FALSE(controls.steerPointer({100, 100}, window, 0.1)) << "the stick walks there";
+
+    // A clicks where the pointer is, outside the level only
+    int clicks = 0;
+    controls.click = [&] { ++clicks; };
+    DeviceEvent a;
+    a.type = Type::padButtonDown;
+    a.padButton = PadButton::a;
+    send(a, false);
+    send(a, true);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {
@@ -328,5 +406,3 @@ TEST_F(ControlsTest, settings_step_and_stay_within_their_range) {
 
 } // namespace
 } // namespace garrison
-
-#endif // GARRISON_DESKTOP
