@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The browser build's figures, measured on the loopback in headless Chromium (make bench runs it
 // after garrison_bench when both builds are there):
-//   - bytes transferred for a first visit (compressed, as web-serve sends them), goal <= 10 MB;
+//   - bytes transferred for a first visit (gzip, as web-serve sends them; every byte the server
+//     wrote, headers included), goal <= 10 MB;
 //   - time from navigation to the menu shown (window.garrison.ready), goal <= 3 s;
 //   - the war zone's frame at 1280x720 under SwiftShader against the desktop build's frame under
 //     llvmpipe (garrison_bench's BM_RenderLevel/0, run here in the same run), goal <= 2x.
@@ -11,6 +12,7 @@
 //   bench/web_page.mjs [--web DIR] [--bench BINARY] [--seconds S]
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -35,12 +37,7 @@ async function measurePage() {
   const browser = await Browser.launch({ args: ['--disable-gpu-vsync', '--disable-frame-rate-limit'] });
   try {
     const page = await browser.newPage({ width: 1280, height: 720 });
-    await page.send('Network.enable');
-    await page.send('Network.setCacheDisabled', { cacheDisabled: true });
-    let transferred = 0;
-    page.on('Network.loadingFinished', (p) => {
-      transferred += p.encodedDataLength;
-    });
+    // a fresh profile folder: nothing cached, nothing stored
     await page.goto(server.url);
     await waitFor(() => page.evaluate('!!(garrisonPage.ready || garrisonPage.failure)'),
                   { timeout: 60000, what: 'the menu', seen: () => page.evaluate('JSON.stringify(garrisonPage)') });
@@ -48,7 +45,7 @@ async function measurePage() {
     if (failure) throw new Error(`the page failed: ${failure}`);
     const readyMs = await page.evaluate('garrisonPage.readyAt');
     await sleep(500); // anything the menu fetches after its first frame counts too
-    const firstVisit = transferred;
+    const firstVisit = server.transferredBytes();
     const served = server.sentBytes();
 
     // the war zone as garrison_bench draws it: every enemy group in play, the player in god mode
@@ -89,7 +86,8 @@ for (const file of ['index.html', 'garrison.js', 'garrison.wasm', 'garrison.data
 const pageFigures = await measurePage();
 const desktopMs = measureDesktop();
 console.log('The browser build, on the loopback in headless Chromium (SwiftShader):');
-console.log(`  first visit: ${fmt(pageFigures.firstVisit / MB, 2)} MB transferred (${fmt(pageFigures.served / MB, 2)} MB of compressed bodies; goal <= 10 MB)`);
+console.log(`  machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => fmt(l)).join(' ')}`);
+console.log(`  first visit: ${fmt(pageFigures.firstVisit / MB, 2)} MB transferred, headers included (${fmt(pageFigures.served / MB, 2)} MB of gzip bodies; goal <= 10 MB)`);
 console.log(`  navigation to the menu shown: ${fmt(pageFigures.readyMs / 1000, 2)} s (goal <= 3 s)`);
 console.log(`  the war zone's frame at 1280x720: ${fmt(pageFigures.frameMs)} ms (${pageFigures.frames} frames in ${seconds} s)`);
 if (desktopMs === null) {

@@ -105,11 +105,21 @@ export async function serve({ root = 'build/web', host = '127.0.0.1', port = 808
     res.end(body);
   }
 
+  // every byte written to the browser, headers included, over every connection
+  let closedBytes = 0;
+  const sockets = new Set();
   const server = createServer((req, res) => {
     answer(req, res).catch((err) => {
       if (log) log(`web-serve: ${req.url}: ${err.message}`);
       if (!res.headersSent) res.writeHead(500, { 'Content-Type': 'text/plain' });
       res.end('server error\n');
+    });
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
     });
   });
   await new Promise((resolve, reject) => {
@@ -121,7 +131,8 @@ export async function serve({ root = 'build/web', host = '127.0.0.1', port = 808
   return {
     url: `http://${shownHost}:${bound.port}/`,
     port: bound.port,
-    sentBytes: () => sentBytes,
+    sentBytes: () => sentBytes, // response bodies, as sent (compressed)
+    transferredBytes: () => [...sockets].reduce((sum, s) => sum + s.bytesWritten, closedBytes),
     close: () => new Promise((resolve) => {
       server.closeAllConnections?.();
       server.close(() => resolve());
