@@ -13,6 +13,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # EM_ASM's JavaScript names its arguments $0, $1, ... (after -Wpedantic, which warns of them)
 target_compile_options(garrison_flags INTERFACE -Wno-dollar-in-identifier-extension)
+# the shim names the coroutines where C++20 puts them (shims/coroutine); clang 14 still warns
+target_compile_options(garrison_flags INTERFACE -Wno-deprecated-experimental-coroutine)
 
 set(GARRISON_SQLITE_PACKAGE "better-sqlite3@12.9.0")
 set(GARRISON_SQLITE_TARBALL "better-sqlite3-12.9.0.tgz")

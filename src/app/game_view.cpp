@@ -1,8 +1,12 @@
 #include "app/game_view.h"
 
+#include "app/input/screen_events.h"
 #include "app/screens/screen_pass.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/kit/kit.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui.h"
 
 namespace garrison {
 
@@ -13,15 +17,67 @@ GameView::GameView(Engine& engine, const std::string& contentDir, MixerOptions s
     if (!sound.log)
         sound.log = [&e = engine_](std::string_view line) { e.log(line); };
     mixer_ = SoundMixer::open(std::move(sound));
+    // a finger on the fire control holds fire; on another control it is that control's click
+    controls_.under = [this](glm::vec2 at) {
+        const Interface::Control* c = interface_.controlAt(at);
+        const Object* o = c ? c->object.get() : nullptr;
+        if (!o)
+            return FingerArea::nothing;
+        const Button* b = o->get<Button>();
+        return b && WeaponRack::firesWeapon(b->onClick) ? FingerArea::fireControl
+                                                        : FingerArea::control;
+    };
 }
 
 GameView::~GameView() = default;
 
-void GameView::feedActions(double /*seconds*/) {
+void GameView::handle(const DeviceEvent& ev, bool captured) {
+    using Type = DeviceEvent::Type;
+    feedScreenPointer(screenPointer_, ev);
+    if (controls_.handle(ev, captured, viewport_.pointsWide, viewport_.pointsHigh))
+        back(); // Escape, the controller's Start
+    // the pointer over the interface (or the developer overlay) is the interface's
+    const bool interfaceHasPointer = screenPointer_.taken || interface_.capturesPointer();
+    switch (ev.type) {
+    case Type::focusLost:
+        // a button or key held while the window lost the focus never reports its release
+        releaseHeld();
+        break;
+    case Type::mouseDown:
+        // captured, the buttons fire (the controls); else the left one is a finger
+        if (!captured && ev.button == MouseButton::left && !interfaceHasPointer)
+            pointer_.press(ev.at, pick(ev.at));
+        break;
+    case Type::mouseUp:
+        if (ev.button == MouseButton::left)
+            pointer_.release();
+        break;
+    case Type::mouseMotion:
+        if (!captured)
+            pointer_.motion(ev.at, ev.by);
+        break;
+    case Type::wheel:
+        if (!captured && !interfaceHasPointer)
+            pointer_.wheel(ev.wheel);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameView::feedActions(double seconds, bool captured) {
     InputFrame& next = engine_.input().next();
-    if (adverts_.onScreen() || engine_.suspended())
-        pointer_.release();
     pointer_.fill(next, viewport_.pointsHigh);
+    if (adverts_.onScreen() || engine_.suspended())
+        controls_.release();
+    controls_.fill(next, engine_.profile(), seconds, viewport_.pointsHigh, captured);
+}
+
+void GameView::runFrame(double seconds) {
+    const bool suspendedFrame = engine_.suspended();
+    engine_.runFrame(seconds);
+    if (suspendedFrame)
+        controls_.release();
 }
 
 void GameView::draw() {
@@ -30,8 +86,8 @@ void GameView::draw() {
     const Viewport& v = viewport_;
     const auto pointsWide = static_cast<float>(v.pointsWide);
     const auto pointsHigh = static_cast<float>(v.pointsHigh);
-    fonts_.prepare(interfaceScale(pointsWide, pointsHigh) * v.pixelsPerPoint()); // baked again
-                                                                                 // on a new scale
+    // baked again only when the window's scale changed
+    fonts_.prepare(interfaceScale(pointsWide, pointsHigh) * v.pixelsPerPoint());
     if (!fonts_.notice().empty() && !fontNoticeShown_) {
         engine_.log(fonts_.notice());
         fontNoticeShown_ = true;
@@ -39,12 +95,12 @@ void GameView::draw() {
     painter_.begin(pointsWide, pointsHigh, v.pixelsPerPoint(), &fonts_);
     world_->draw(engine_, v.pixelsWide, v.pixelsHigh);
     world_->drawMarks(painter_);
-    if (stickHeld_)
-        drawTouchStick(painter_, stickOrigin_, stickAt_, stickRadius_);
+    if (controls_.touchStickHeld())
+        drawTouchStick(painter_, controls_.touchStickOrigin(), controls_.touchStickAt(),
+                       kTouchStickRadius);
     interface_.draw(engine_, painter_, screenPointer_);
     adverts_.draw(engine_, painter_, screenPointer_);
-    // the presses and releases were read: a click quicker than a frame still counted once
-    screenPointer_.pressed = screenPointer_.released = false;
+    clearEdges(screenPointer_);
     screens_->draw(painter_, fonts_, v.pixelsWide, v.pixelsHigh);
 }
 
@@ -64,9 +120,9 @@ bool GameView::wantsMouseLook() const {
     return world_->throughPlayer() && !interface_.modalShown() && !adverts_.onScreen();
 }
 
-Object* GameView::pick(glm::vec2 at) const {
-    const float scale = viewport_.pixelsPerPoint();
-    return world_->pick(static_cast<int>(at.x * scale), static_cast<int>(at.y * scale));
+void GameView::releaseHeld() {
+    pointer_.release();
+    controls_.release();
 }
 
 void GameView::setUnseen(bool unseen) {
@@ -74,17 +130,14 @@ void GameView::setUnseen(bool unseen) {
         return;
     unseen_ = unseen;
     engine_.setSuspended(Suspension::window, unseen);
-    pointer_.release();
-    screenPointer_.down = screenPointer_.pressed = screenPointer_.released = false;
+    releaseHeld();
     if (mixer_)
         mixer_->setPaused(unseen || engine_.suspended());
 }
 
-void GameView::showTouchStick(bool held, glm::vec2 origin, glm::vec2 at, float radius) {
-    stickHeld_ = held;
-    stickRadius_ = radius;
-    stickOrigin_ = origin;
-    stickAt_ = at;
+Object* GameView::pick(glm::vec2 at) const {
+    const float scale = viewport_.pixelsPerPoint();
+    return world_->pick(static_cast<int>(at.x * scale), static_cast<int>(at.y * scale));
 }
 
 } // namespace garrison

@@ -1,12 +1,13 @@
 #pragma once
 // The game on a screen, as every front end with one runs it (the desktop window, the browser
-// page): the world drawn with the screens, the touch stick and the advert over it, the pointer
-// on the interface, the player's actions handed to the next frame, and the sound. A front end
-// owns its window or canvas and its GL context, reads its device events into the pointer (and
-// the controls), and runs its frames in this order:
+// page): the device events through the controls' table and the pointers, the world drawn with
+// the touch stick, the screens and the advert over it, and the sound. A front end owns its window
+// or canvas and its GL context, turns its events into DeviceEvents for handle(), and runs its
+// frames in this order:
 //
-//   view.feedActions(seconds)   the pointer's and the devices' input for the next frame
-//   engine.runFrame(dt)         whose draw step (the front end's Engine::onDraw) calls draw()
+//   view.handle(event, captured)      for each device event since the last frame
+//   view.feedActions(seconds, ...)    the player's actions and the pointer for the next frame
+//   view.runFrame(dt)                 whose draw step (the front end's Engine::onDraw) calls draw()
 //   view.playSound(dt)
 //
 // A view that nobody sees (a minimised window, a hidden tab) suspends the game as an advert
@@ -17,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "app/input/controls.h"
+#include "app/input/device_event.h"
 #include "app/input/pointer.h"
 #include "app/screens/ad_overlay.h"
 #include "app/screens/font_atlas.h"
@@ -32,7 +35,7 @@ class Object;
 class ScreenPass;
 
 // Where the frame is drawn: the window (or the canvas) in points, which the screens lay out in
-// and the pointer is read in (CSS pixels in a page), and its drawing buffer in pixels.
+// and device events are given in (CSS pixels in a page), and its drawing buffer in pixels.
 struct Viewport {
     int pointsWide = 1280, pointsHigh = 720;
     int pixelsWide = 1280, pixelsHigh = 720;
@@ -57,9 +60,17 @@ public:
 
     // --- the frame's steps, in their order -----------------------------------------------
 
-    // The pointer's finger, drag and axes for the next frame. An advert covers the whole
-    // screen, as on a phone, and the game takes no input while suspended: held input is let go.
-    void feedActions(double seconds);
+    // One device event: the screens' pointer, the controls' table (Escape and the controller's
+    // Start are the device Back key: back()), and the pointer that drags the 3D view.
+    // `captured`: the mouse is the view's to look with (relative mode, pointer lock), so its
+    // buttons fire, and fingers play rather than drag.
+    void handle(const DeviceEvent& ev, bool captured);
+    // The player's actions and the pointer's finger, drag and axes for the next frame (`seconds`
+    // of real time passed: the right stick turns at a rate). An advert covers the whole screen,
+    // as on a phone, and the game takes no input while suspended: what was held is let go.
+    void feedActions(double seconds, bool captured);
+    // One frame of the game; a key pressed under an advert never reaches the game after it.
+    void runFrame(double seconds);
     // The world, the marks over it, the touch stick, the interface and the advert, drawn into
     // the bound framebuffer in one pass of the screens' 2D layer; the pointer's clicks are read
     // here. Nothing while unseen.
@@ -69,29 +80,29 @@ public:
 
     // --- what the front ends ask and tell -------------------------------------------------
 
-    // The device Back key (Escape): an advert on screen takes it (a video counts as skipped),
-    // else the game gets Escape in the next frame.
+    // The device Back key: an advert on screen takes it (a video counts as skipped), else the
+    // game gets Escape in the next frame.
     void back();
-    // The level is being played with nothing over it (no popup, no advert): the mouse is the
-    // view's to look with (relative mode, pointer lock) rather than the player's to click with.
+    // The level is being played with nothing over it (no popup, no advert): the mouse should be
+    // the view's to look with rather than the player's to click with.
     bool wantsMouseLook() const;
-    // The nearest thing drawn under a point of the viewport (points from the top left) in the
-    // last frame, for the pointer to drag; none when nothing is there.
-    Object* pick(glm::vec2 at) const;
+    // Lets go of every key, button, stick and finger (the window lost the focus, the mouse was
+    // given back): nothing keeps acting.
+    void releaseHeld();
     // Nobody sees the view: the game is suspended (Suspension::window), what was held is let
     // go, the sound pauses and nothing is drawn. Seen again, the next frame is an ordinary one.
     void setUnseen(bool unseen);
     bool unseen() const { return unseen_; }
-    // Whether the touch stick is drawn this frame, and where (points, `radius` of travel): the
-    // front end's controls hold the finger.
-    void showTouchStick(bool held, glm::vec2 origin, glm::vec2 at, float radius);
+    // The nearest thing drawn under a point of the viewport (points from the top left) in the
+    // last frame, for the pointer to drag; none when nothing is there.
+    Object* pick(glm::vec2 at) const;
 
     Engine& engine() { return engine_; }
     WorldView& world() { return *world_; }
     const WorldView& world() const { return *world_; }
     const Interface& interface() const { return interface_; }
     const AdOverlay& adverts() const { return adverts_; }
-    Pointer& pointer() { return pointer_; }
+    Controls& controls() { return controls_; }
     ScreenPointer& screenPointer() { return screenPointer_; }
     const FontAtlas& fonts() const { return fonts_; }
     SoundMixer* mixer() { return mixer_.get(); } // null: no sound device
@@ -102,17 +113,15 @@ private:
     std::unique_ptr<WorldView> world_;
     std::unique_ptr<ScreenPass> screens_; // the screens' GL objects
     std::unique_ptr<SoundMixer> mixer_;
-    Pointer pointer_;
     Interface interface_;
     AdOverlay adverts_;
     FontAtlas fonts_;
     Painter painter_;
     ScreenPointer screenPointer_;
+    Pointer pointer_;
+    Controls controls_;
     bool unseen_ = false;
     bool fontNoticeShown_ = false;
-    bool stickHeld_ = false;
-    glm::vec2 stickOrigin_{0.0f}, stickAt_{0.0f};
-    float stickRadius_ = 0;
 };
 
 } // namespace garrison

@@ -29,14 +29,7 @@
 #include "app/desktop/developer_overlay.h"
 #include "app/desktop/input/sdl_events.h"
 #include "app/desktop/window.h"
-#include "app/input/controls.h"
-#include "app/input/pointer.h"
-#include "app/input/screen_events.h"
-#include "app/screens/ad_overlay.h"
-#include "app/screens/font_atlas.h"
-#include "app/screens/interface.h"
-#include "app/screens/painter.h"
-#include "app/screens/screen_pass.h"
+#include "app/game_view.h"
 #include "app/sound/sound_mixer.h"
 #include "app/world/world_view.h"
 #include "game/register_game.h"
@@ -192,8 +185,9 @@ void clickAtPointer() {
 }
 
 // Everything one window session holds, declared in the order it must outlive each other, so
-// every way out tears it down alike: the mixer first (its voices follow the engine's sources),
-// then the engine's scenes, then the view's OpenGL objects, the window and its context last.
+// every way out tears it down alike: the view first (its sound voices follow the engine's
+// sources, its OpenGL objects need the context), then the engine's scenes, the window and its
+// context last.
 class DesktopSession {
 public:
     explicit DesktopSession(const DesktopOptions& options)
@@ -205,7 +199,7 @@ public:
             return status;
         int status = options_.scriptPath.empty() ? play_() : runScript_();
         // a capture asked for and not written is a failed run, as an unwritten screenshot is
-        if (mixer_ && !mixer_->saveCapture()) {
+        if (view_ && view_->mixer() && !view_->mixer()->saveCapture()) {
             std::fprintf(stderr, "%s: cannot write the captured sound\n",
                          options_.audioCapturePath.c_str());
             status = kDesktopError;
@@ -240,37 +234,30 @@ private:
             if (engine_->buildList().empty())
                 throw std::runtime_error(options_.contentDir + "/scenes/build.json: no build list");
             engine_->openScene(0);
-            world_ = std::make_unique<WorldView>(options_.contentDir);
-            screens_ = std::make_unique<ScreenPass>();
-            fonts_.limitSize(screens_->maxTextureSize());
             MixerOptions sound;
             sound.soundsDir = options_.contentDir + "/sounds";
             sound.capture = !options_.audioCapturePath.empty();
             sound.capturePath = options_.audioCapturePath;
-            sound.log = [&e = *engine_](std::string_view line) { e.log(line); };
-            mixer_ = SoundMixer::open(std::move(sound));
+            view_ = std::make_unique<GameView>(*engine_, options_.contentDir, std::move(sound));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return kDesktopError;
         }
-        controls_.click = clickAtPointer;
-        controls_.under = [this](glm::vec2 at) {
-            const Interface::Control* c = interface_.controlAt(at);
-            const Object* o = c ? c->object.get() : nullptr;
-            if (!o)
-                return FingerArea::nothing;
-            const Button* b = o->get<Button>();
-            return b && WeaponRack::firesWeapon(b->onClick) ? FingerArea::fireControl
-                                                            : FingerArea::control;
-        };
-        // the frame's draw step: the world, then the screens over it
+        view_->controls().click = clickAtPointer;
+        // the frame's draw step: the world and the screens, then the F1 overlay over them
         engine_->onDraw = [this] {
-            if (hidden_)
+            if (view_->unseen())
                 return; // nobody would see it
-            beginOverlay_();
-            drawWorld_();
-            drawScreens_();
-            endOverlay_();
+            followWindow_();
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+            view_->screenPointer().taken = ImGui::GetIO().WantCaptureMouse;
+            view_->draw();
+            const Viewport& v = view_->viewport();
+            drawDeveloperOverlay(view_->world(), *engine_, v.pointsWide, v.pointsHigh);
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         };
         SDL_DisplayMode mode{};
         refresh_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
@@ -293,8 +280,8 @@ private:
                     break;
                 double dt = frameDelta_();
                 feedActions_(dt);
-                runGameFrame_(dt); // its draw step draws the world and the screens
-                playSound_(dt);
+                view_->runFrame(dt); // its draw step draws the world and the screens
+                view_->playSound(dt);
                 if (screenshot_ && (++framesRun_ >= options_.frames || engine_->quitting()))
                     return saveScreenshot_();
                 present_();
@@ -334,14 +321,14 @@ private:
             followCapture_();
         });
         int soundHook = engine_->addFrameHook([this](const FrameTime& t) {
-            if (mixer_ && t.frame > 1)
-                mixer_->update(*engine_, listenerPose(*engine_), t.unscaledDelta);
+            if (SoundMixer* mixer = view_->mixer(); mixer && t.frame > 1)
+                mixer->update(*engine_, listenerPose(*engine_), t.unscaledDelta);
         });
         ConsoleOptions co;
         co.families.push_back(
             shotCommand(options_.screenshotDir, drawWidth_, drawHeight_, w_.window));
         co.families.push_back(deviceCommand());
-        co.families.push_back(rectCommand(interface_));
+        co.families.push_back(rectCommand(view_->interface()));
         Console console(
             *engine_,
             [](const std::string& line) {
@@ -364,14 +351,8 @@ private:
     // its sound pauses while the outside services go on; nothing is drawn, and the loop wakes
     // five times a second instead of at the display's rate. True while that lasts.
     bool suspendWhileUnseen_() {
-        bool unseen = !screenshot_ && w_.unseen();
-        if (unseen != hidden_) {
-            hidden_ = unseen;
-            engine_->setSuspended(Suspension::window, hidden_);
-            controls_.release();
-            pointer_.release();
-        }
-        if (!hidden_)
+        view_->setUnseen(!screenshot_ && w_.unseen());
+        if (!view_->unseen())
             return false;
         SDL_WaitEventTimeout(nullptr, 200);
         SDL_Event ev;
@@ -380,17 +361,12 @@ private:
                 running_ = false;
         double dt = std::min(sinceLast_(), kMaxDelta * 3);
         engine_->runFrame(dt); // a suspended frame: only the networks' clocks move
-        if (mixer_)
-            mixer_->setPaused(true);
         return running_;
     }
 
     // SDL's events: the player's devices through the controls' table, the window's own keys,
     // the pointer for the screens.
     void readEvents_() {
-        const ImGuiIO& io = ImGui::GetIO();
-        InputFrame& next = engine_->input().next();
-        bool interfaceHasPointer = io.WantCaptureMouse || interface_.capturesPointer();
         int pointsWide = 0, pointsHigh = 0;
         SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
         SDL_Event ev;
@@ -407,24 +383,17 @@ private:
                 break;
             }
             if (std::optional<DeviceEvent> device = deviceEventOf(ev, pointsWide, pointsHigh))
-                deviceEvent_(*device, next, interfaceHasPointer, pointsWide, pointsHigh);
+                deviceEvent_(*device);
         }
     }
 
-    // One device event: the controls' table, the pointer for the screens and for the 3D view,
-    // the window's own keys.
-    void deviceEvent_(const DeviceEvent& ev, InputFrame& next, bool interfaceHasPointer,
-                      int pointsWide, int pointsHigh) {
+    // One device event: the game's (the view's), and the window's own keys and focus.
+    void deviceEvent_(const DeviceEvent& ev) {
         using Type = DeviceEvent::Type;
-        feedScreenPointer(screenPointer_, ev);
-        if (controls_.handle(ev, captured_, pointsWide, pointsHigh))
-            back_(next); // Escape, the controller's Start
+        view_->handle(ev, captured_);
         switch (ev.type) {
         case Type::focusLost:
-            // a button or key held while the window lost the focus never reports its release
             focused_ = false;
-            pointer_.release();
-            controls_.release();
             break;
         case Type::focusGained:
             focused_ = true;
@@ -433,39 +402,14 @@ private:
             if (ev.repeat)
                 break;
             if (ev.key == DeviceKey::f1)
-                world_->toggleDeveloper();
+                view_->world().toggleDeveloper();
             if (ev.key == DeviceKey::f11 ||
                 (ev.key == DeviceKey::enter && (ev.modifiers & kModAlt)))
                 w_.toggleFullscreen();
             break;
-        case Type::mouseDown:
-            // captured, the buttons fire (Controls); else the left one is a finger
-            if (!captured_ && ev.button == MouseButton::left && !interfaceHasPointer)
-                pointer_.press(ev.at,
-                               world_->pick(static_cast<int>(ev.at.x), static_cast<int>(ev.at.y)));
-            break;
-        case Type::mouseUp:
-            if (ev.button == MouseButton::left)
-                pointer_.release();
-            break;
-        case Type::mouseMotion:
-            if (!captured_)
-                pointer_.motion(ev.at, ev.by);
-            break;
-        case Type::wheel:
-            if (!captured_ && !interfaceHasPointer)
-                pointer_.wheel(ev.wheel);
-            break;
         default:
             break;
         }
-    }
-
-    // The device Back key: an advert on screen takes it (a video counts as skipped), else the
-    // game gets Escape.
-    void back_(InputFrame& next) {
-        if (!adverts_.escape(*engine_))
-            next.keysDown[static_cast<size_t>(Key::Escape)] = true;
     }
 
     double sinceLast_() {
@@ -476,8 +420,18 @@ private:
         return s;
     }
 
+    // The window's size in points and its drawable's in pixels, for the view.
+    void followWindow_() {
+        Viewport v;
+        SDL_GetWindowSize(w_.window, &v.pointsWide, &v.pointsHigh);
+        SDL_GL_GetDrawableSize(w_.window, &v.pixelsWide, &v.pixelsHigh);
+        drawWidth_ = v.pixelsWide;
+        drawHeight_ = v.pixelsHigh;
+        view_->setViewport(v);
+    }
+
     double frameDelta_() {
-        SDL_GL_GetDrawableSize(w_.window, &drawWidth_, &drawHeight_);
+        followWindow_();
         double dt = sinceLast_();
         return screenshot_ ? 1.0 / 60.0 : std::min(dt, kMaxDelta);
     }
@@ -485,11 +439,7 @@ private:
     // The player's actions for the next frame, and the pointer for the screens. An advert
     // covers the whole screen, as on a phone: the player cannot act behind it.
     void feedActions_(double seconds) {
-        InputFrame& next = engine_->input().next();
-        pointer_.fill(next, drawHeight_);
-        if (adverts_.onScreen() || engine_->suspended())
-            controls_.release();
-        controls_.fill(next, engine_->profile(), seconds, drawHeight_, captured_);
+        view_->feedActions(seconds, captured_);
         steerPointer_(seconds);
     }
 
@@ -498,67 +448,8 @@ private:
         glm::ivec2 window(0), at(0);
         SDL_GetWindowSize(w_.window, &window.x, &window.y);
         SDL_GetMouseState(&at.x, &at.y);
-        if (std::optional<glm::ivec2> to = controls_.steerPointer(at, window, seconds))
+        if (std::optional<glm::ivec2> to = view_->controls().steerPointer(at, window, seconds))
             SDL_WarpMouseInWindow(w_.window, to->x, to->y);
-    }
-
-    void runGameFrame_(double dt) {
-        bool suspendedFrame = engine_->suspended();
-        engine_->runFrame(dt);
-        if (suspendedFrame) // a key pressed under an advert never reaches the game
-            controls_.release();
-    }
-
-    void beginOverlay_() {
-        int pointsWide = 0, pointsHigh = 0;
-        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
-        float pixelsPerPoint = pointsWide > 0 ? static_cast<float>(drawWidth_) / pointsWide : 1.0f;
-        float ppu = interfaceScale(static_cast<float>(pointsWide), static_cast<float>(pointsHigh)) *
-                    pixelsPerPoint;
-        fonts_.prepare(ppu); // baked again only when the window's scale changed
-        if (!fonts_.notice().empty() && !fontNoticeShown_) {
-            engine_->log(fonts_.notice());
-            fontNoticeShown_ = true;
-        }
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        screenPointer_.taken = ImGui::GetIO().WantCaptureMouse; // the developer overlay's window
-        painter_.begin(static_cast<float>(pointsWide), static_cast<float>(pointsHigh),
-                       pixelsPerPoint, &fonts_);
-    }
-
-    void drawWorld_() {
-        world_->draw(*engine_, drawWidth_, drawHeight_);
-        world_->drawMarks(painter_);
-    }
-
-    // The game's screens over the world: the touch stick, the interface, the advert, in one draw
-    // call of our own 2D layer; then the F1 overlay when it is on.
-    void drawScreens_() {
-        int pointsWide = 0, pointsHigh = 0;
-        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
-        if (controls_.touchStickHeld())
-            drawTouchStick(painter_, controls_.touchStickOrigin(), controls_.touchStickAt(),
-                           kTouchStickRadius);
-        interface_.draw(*engine_, painter_, screenPointer_);
-        adverts_.draw(*engine_, painter_, screenPointer_);
-        clearEdges(screenPointer_);
-        screens_->draw(painter_, fonts_, drawWidth_, drawHeight_);
-        drawDeveloperOverlay(*world_, *engine_, pointsWide, pointsHigh);
-    }
-
-    void endOverlay_() {
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
-
-    // The game's sound holds under an advert and in a minimised window.
-    void playSound_(double dt) {
-        if (!mixer_)
-            return;
-        mixer_->setPaused(engine_->suspended());
-        mixer_->update(*engine_, listenerPose(*engine_), dt);
     }
 
     // A game that quits early still leaves the picture of its last frame.
@@ -576,13 +467,12 @@ private:
     // The level being played has the mouse; a popup, the pause, an advert or another window
     // gives it back, and the game's own cursor wish holds again.
     void followCapture_() {
-        bool capture =
-            world_->throughPlayer() && !interface_.modalShown() && !adverts_.onScreen() && focused_;
+        bool capture = view_->wantsMouseLook() && focused_;
         if (capture != captured_) {
             captured_ = capture;
             SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
             if (!captured_) {
-                controls_.release();
+                view_->releaseHeld();
                 SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
             }
         }
@@ -607,23 +497,12 @@ private:
     const DesktopOptions& options_;
     const bool screenshot_;
     Window w_;
-    std::unique_ptr<WorldView> world_;
-    std::unique_ptr<ScreenPass> screens_; // the screens' GL objects
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SoundMixer> mixer_; // null: no sound device, the game plays silent
-    Interface interface_;
-    AdOverlay adverts_;
-    FontAtlas fonts_;
-    Painter painter_;
-    ScreenPointer screenPointer_;
-    Pointer pointer_;
-    Controls controls_;
+    std::unique_ptr<GameView> view_;
 
     int drawWidth_, drawHeight_;
     bool running_ = true;
     bool captured_ = false; // the mouse is the view's: relative mode, no cursor
-    bool hidden_ = false;   // minimised or hidden: the game is suspended, nothing is drawn
-    bool fontNoticeShown_ = false;
     bool focused_ = true;
     bool cursorShown_ = true;
     int framesRun_ = 0;

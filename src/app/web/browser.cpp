@@ -26,6 +26,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -36,6 +37,7 @@
 
 #include "app/console.h"
 #include "app/game_view.h"
+#include "app/input/device_event.h"
 #include "game/register_game.h"
 #include "platform/core/registry.h"
 #include "platform/engine/engine.h"
@@ -61,6 +63,13 @@ void fail(const std::string& why) {
     logLine(why);
     EM_ASM({ Module.garrisonFailed(UTF8ToString($0)); }, why.c_str());
 }
+
+// What a standard gamepad held at the last frame.
+struct PadState {
+    bool connected = false;
+    std::array<bool, 17> buttons{};
+    std::array<float, 6> axes{};
+};
 
 class BrowserSession {
 public:
@@ -97,6 +106,9 @@ public:
             *engine_,
             [this](const std::string& line) { answer_ += answer_.empty() ? line : "\n" + line; },
             std::move(consoleOptions));
+        // outside the level the controller's A clicks where the mouse last was, at the next
+        // frame (the controls ask while they read an event)
+        view_->controls().click = [this] { clickPending_ = true; };
         engine_->onDraw = [this] { draw_(); };
         listen_();
         followCanvas_();
@@ -116,8 +128,11 @@ public:
             engine_->runFrame(dt); // a suspended frame: only the outside services' clocks move
             return true;
         }
-        view_->feedActions(dt);
-        engine_->runFrame(dt); // its draw step draws the world and the screens
+        readGamepads_();
+        lockLostBack_();
+        controllerClick_();
+        view_->feedActions(dt, view_->wantsMouseLook());
+        view_->runFrame(dt); // its draw step draws the world and the screens
         view_->playSound(dt);
         followMouseLook_();
         followCursor_();
@@ -170,15 +185,17 @@ private:
         return true;
     }
 
-    // The browser's events, on the canvas (pointer, touch, wheel) or the whole window (keys,
-    // size, visibility). A handler that returns true keeps the browser's own default away
-    // (scrolling, zooming, a context menu).
+    // The browser's events, on the canvas (presses, touch, the wheel) or the whole window (keys,
+    // the mouse's motion and release, the size, the visibility). A handler that returns true
+    // keeps the browser's own default away (scrolling, zooming, the mouse events it would make
+    // from a touch).
     void listen_() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey_);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey_);
         emscripten_set_mousedown_callback(kCanvas, this, true, onMouse_);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse_);
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse_);
+        emscripten_set_mouseleave_callback(kCanvas, this, true, onMouse_);
         emscripten_set_wheel_callback(kCanvas, this, true, onWheel_);
         emscripten_set_touchstart_callback(kCanvas, this, true, onTouch_);
         emscripten_set_touchmove_callback(kCanvas, this, true, onTouch_);
@@ -189,7 +206,8 @@ private:
         emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
                                                  onFullscreen_);
         emscripten_set_visibilitychange_callback(this, true, onVisibility_);
-        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onBlur_);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onFocus_);
+        emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onFocus_);
         emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
                                                   onPointerLock_);
     }
@@ -221,6 +239,10 @@ private:
         v.pixelsHigh = std::max(1, static_cast<int>(std::lround(cssHigh * ratio)));
         emscripten_set_canvas_element_size(kCanvas, v.pixelsWide, v.pixelsHigh);
         view_->setViewport(v);
+        canvasAt_.x = static_cast<float>(
+            EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; }));
+        canvasAt_.y = static_cast<float>(
+            EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; }));
     }
 
     void draw_() {
@@ -230,6 +252,82 @@ private:
         if (!readySaid_ && engine_->currentSceneIndex() == kMenuScene) {
             readySaid_ = true;
             EM_ASM({ Module.garrisonReady(); });
+        }
+    }
+
+    // Pads have no events: the standard-mapping ones are read once a frame and their changes
+    // sent as the device events a controller makes.
+    void readGamepads_() {
+        if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+            return;
+        const int pads = std::min(emscripten_get_num_gamepads(), kPads);
+        for (int i = 0; i < pads; ++i) {
+            EmscriptenGamepadEvent pad;
+            PadState& was = pads_[static_cast<size_t>(i)];
+            if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS ||
+                !pad.connected || std::string_view(pad.mapping) != "standard") {
+                if (was.connected)
+                    letGoOfPad_(was);
+                continue;
+            }
+            was.connected = true;
+            const bool captured = view_->wantsMouseLook();
+            for (int b = 0; b < std::min(pad.numButtons, kPadButtons); ++b) {
+                if (b == 6 || b == 7) // the triggers are axes
+                    continue;
+                const bool down = pad.digitalButton[b] != 0;
+                if (down == was.buttons[static_cast<size_t>(b)])
+                    continue;
+                was.buttons[static_cast<size_t>(b)] = down;
+                DeviceEvent ev;
+                ev.type = down ? DeviceEvent::Type::padButtonDown : DeviceEvent::Type::padButtonUp;
+                ev.padButton = padButtonOf(b);
+                view_->handle(ev, captured);
+            }
+            for (int a = 0; a < kPadAxes; ++a) {
+                // axes 0 to 3, then the triggers' analogue values
+                double value = a < 4 ? (a < pad.numAxes ? pad.axis[a] : 0.0)
+                                     : (a + 2 < pad.numButtons ? pad.analogButton[a + 2] : 0.0);
+                auto v = static_cast<float>(value);
+                if (v == was.axes[static_cast<size_t>(a)])
+                    continue;
+                was.axes[static_cast<size_t>(a)] = v;
+                DeviceEvent ev;
+                ev.type = DeviceEvent::Type::padAxis;
+                ev.padAxis = static_cast<PadAxis>(a);
+                ev.axisValue = v;
+                view_->handle(ev, captured);
+            }
+        }
+    }
+
+    // A pad unplugged with a button held never reports its release.
+    void letGoOfPad_(PadState& pad) {
+        pad = PadState{};
+        view_->releaseHeld();
+    }
+
+    // The browser ends a pointer lock on Escape without always telling the page of the key:
+    // while the level is played the lock's end is the player's Back (once, however the two
+    // arrive).
+    void lockLostBack_() {
+        if (!lockLost_)
+            return;
+        lockLost_ = false;
+        if (emscripten_get_now() - lastEscape_ > kEscapeWindowMs && view_->wantsMouseLook())
+            view_->back();
+    }
+
+    void controllerClick_() {
+        if (!clickPending_)
+            return;
+        clickPending_ = false;
+        DeviceEvent ev;
+        ev.at = mouseAt_;
+        ev.button = MouseButton::left;
+        for (DeviceEvent::Type type : {DeviceEvent::Type::mouseDown, DeviceEvent::Type::mouseUp}) {
+            ev.type = type;
+            view_->handle(ev, false);
         }
     }
 
@@ -254,114 +352,156 @@ private:
 
     static BrowserSession& of(void* user) { return *static_cast<BrowserSession*>(user); }
 
+    // Where a client position is on the canvas, in CSS pixels (the view's points).
+    glm::vec2 onCanvas_(long clientX, long clientY) const {
+        return glm::vec2(static_cast<float>(clientX), static_cast<float>(clientY)) - canvasAt_;
+    }
+
     static EM_BOOL onKey_(int type, const EmscriptenKeyboardEvent* e, void* user) {
         BrowserSession& s = of(user);
-        const std::string_view code = e->code;
-        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-        if (code == "Escape") {
-            if (down && !e->repeat)
-                s.view_->back();
-            return EM_TRUE;
+        DeviceEvent ev;
+        ev.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? DeviceEvent::Type::keyDown
+                                                   : DeviceEvent::Type::keyUp;
+        ev.key = keyFromCode(e->code);
+        ev.repeat = e->repeat != 0;
+        ev.modifiers =
+            static_cast<uint8_t>((e->shiftKey ? kModShift : 0) | (e->ctrlKey ? kModCtrl : 0) |
+                                 (e->altKey ? kModAlt : 0));
+        if (ev.key == DeviceKey::unknown || e->ctrlKey || e->metaKey)
+            return EM_FALSE; // the browser's own (Ctrl+R, a shortcut of the system)
+        if (ev.key == DeviceKey::escape && ev.type == DeviceEvent::Type::keyDown) {
+            s.lastEscape_ = emscripten_get_now();
+            s.lockLost_ = false; // the key itself is the Back
         }
-        if (code == "F11") {
-            if (down && !e->repeat)
+        if (ev.key == DeviceKey::f11) {
+            if (ev.type == DeviceEvent::Type::keyDown && !ev.repeat)
                 EM_ASM({ Module.garrisonToggleFullscreen(); });
             return EM_TRUE;
         }
-        return EM_FALSE;
+        // the other function keys stay the browser's (reload, the developer tools)
+        if (ev.key >= DeviceKey::f1 && ev.key <= DeviceKey::f12)
+            return EM_FALSE;
+        s.view_->handle(ev, s.view_->wantsMouseLook());
+        return EM_TRUE; // no scrolling by arrows or Space, no going back by Backspace
     }
 
     static EM_BOOL onMouse_(int type, const EmscriptenMouseEvent* e, void* user) {
         BrowserSession& s = of(user);
-        // where the pointer is on the canvas, in CSS pixels (the view's points)
-        const glm::vec2 at(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
-        ScreenPointer& screen = s.view_->screenPointer();
-        Pointer& pointer = s.view_->pointer();
+        DeviceEvent ev;
+        ev.at = s.onCanvas_(e->clientX, e->clientY);
+        ev.button = e->button == 0   ? MouseButton::left
+                    : e->button == 1 ? MouseButton::middle
+                    : e->button == 2 ? MouseButton::right
+                                     : MouseButton::other;
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (s.view_->wantsMouseLook() && !s.locked_) {
+                // the first click in the level takes the mouse for looking, and fires nothing
                 emscripten_request_pointerlock(kCanvas, EM_FALSE);
                 return EM_TRUE;
             }
-            if (e->button != 0 || s.locked_)
-                return EM_TRUE;
-            screen.at = at;
-            screen.down = screen.pressed = true;
-            if (!s.view_->interface().capturesPointer())
-                pointer.press(at, s.view_->pick(at));
-            return EM_TRUE;
+            ev.type = DeviceEvent::Type::mouseDown;
+            break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
-            if (e->button != 0)
-                return EM_FALSE;
-            if (screen.down) {
-                screen.at = at;
-                screen.down = false;
-                screen.released = true;
-            }
-            pointer.release();
-            return EM_FALSE;
+            ev.type = DeviceEvent::Type::mouseUp;
+            break;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            if (!s.locked_) {
-                screen.at = at;
-                pointer.motion(
-                    at, {static_cast<float>(e->movementX), static_cast<float>(e->movementY)});
-            }
-            return EM_FALSE;
+            ev.type = DeviceEvent::Type::mouseMotion;
+            ev.by = glm::vec2(static_cast<float>(e->movementX), static_cast<float>(e->movementY));
+            if (s.locked_)
+                ev.at = s.mouseAt_; // a locked mouse stays where it was
+            break;
+        case EMSCRIPTEN_EVENT_MOUSELEAVE:
+            if (s.locked_)
+                return EM_FALSE;
+            ev.type = DeviceEvent::Type::pointerLeft;
+            break;
         default:
             return EM_FALSE;
         }
+        s.mouseAt_ = ev.at;
+        s.view_->handle(ev, s.locked_);
+        return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
     }
 
     static EM_BOOL onWheel_(int, const EmscriptenWheelEvent* e, void* user) {
         BrowserSession& s = of(user);
-        if (!s.locked_ && !s.view_->interface().capturesPointer() && e->deltaY != 0)
-            s.view_->pointer().wheel(e->deltaY < 0 ? 1.0f : -1.0f); // away from the player: up
-        return EM_TRUE;
+        if (e->deltaY == 0)
+            return EM_TRUE;
+        DeviceEvent ev;
+        ev.type = DeviceEvent::Type::wheel;
+        ev.at = s.mouseAt_;
+        ev.wheel = e->deltaY < 0 ? 1.0f : -1.0f; // a page's wheel is positive towards the player
+        s.view_->handle(ev, s.locked_);
+        return EM_TRUE; // no scrolling, no zooming
     }
 
-    // The first finger on the canvas is also the mouse's left button, as a phone's browser
-    // makes it (the interface's taps, the garage's turntable). Handled here, the browser makes
-    // no mouse events of its own from the touch.
+    // Each changed touch is a finger; the first finger down is also the mouse's left button
+    // (the screens' taps, the garage's turntable), as the browser's own compatibility mouse
+    // events would be, which handling the touch here keeps away.
     static EM_BOOL onTouch_(int type, const EmscriptenTouchEvent* e, void* user) {
         BrowserSession& s = of(user);
-        ScreenPointer& screen = s.view_->screenPointer();
-        Pointer& pointer = s.view_->pointer();
+        const bool captured = s.view_->wantsMouseLook();
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged)
                 continue;
-            const glm::vec2 at(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+            DeviceEvent finger;
+            finger.finger = t.identifier;
+            finger.at = s.onCanvas_(t.clientX, t.clientY);
+            glm::vec2& last = s.fingerAt_(t.identifier, type == EMSCRIPTEN_EVENT_TOUCHSTART);
+            finger.by = type == EMSCRIPTEN_EVENT_TOUCHSTART ? glm::vec2(0.0f) : finger.at - last;
+            last = finger.at;
+            DeviceEvent mouse = finger;
+            mouse.fromTouch = true;
+            mouse.button = MouseButton::left;
             const bool primary = s.primaryFinger_ == t.identifier;
             switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART:
-                if (s.primaryFinger_ < 0) {
+                finger.type = DeviceEvent::Type::fingerDown;
+                mouse.type = DeviceEvent::Type::mouseDown;
+                if (s.primaryFinger_ < 0)
                     s.primaryFinger_ = t.identifier;
-                    s.primaryAt_ = at;
-                    screen.at = at;
-                    screen.down = screen.pressed = true;
-                    if (!s.view_->interface().capturesPointer())
-                        pointer.press(at, s.view_->pick(at));
-                }
                 break;
             case EMSCRIPTEN_EVENT_TOUCHMOVE:
-                if (primary) {
-                    screen.at = at;
-                    pointer.motion(at, at - s.primaryAt_);
-                    s.primaryAt_ = at;
-                }
+                finger.type = DeviceEvent::Type::fingerMove;
+                mouse.type = DeviceEvent::Type::mouseMotion;
                 break;
             default: // end, cancel
-                if (primary) {
+                finger.type = DeviceEvent::Type::fingerUp;
+                mouse.type = DeviceEvent::Type::mouseUp;
+                s.forgetFinger_(t.identifier);
+                if (primary)
                     s.primaryFinger_ = -1;
-                    screen.at = at;
-                    screen.down = false;
-                    screen.released = type == EMSCRIPTEN_EVENT_TOUCHEND;
-                    pointer.release();
-                }
                 break;
+            }
+            s.view_->handle(finger, captured);
+            if (s.primaryFinger_ == t.identifier || primary) {
+                s.mouseAt_ = mouse.at;
+                s.view_->handle(mouse, captured);
             }
         }
         return EM_TRUE;
+    }
+
+    // The last place of each finger on the screen, for its motion.
+    glm::vec2& fingerAt_(long id, bool down) {
+        for (FingerPlace& f : fingers_)
+            if (f.id == id)
+                return f.at;
+        if (down)
+            for (FingerPlace& f : fingers_)
+                if (f.id < 0) {
+                    f.id = id;
+                    return f.at;
+                }
+        static glm::vec2 spare; // more fingers than a hand has: their motion counts from here
+        return spare;
+    }
+    void forgetFinger_(long id) {
+        for (FingerPlace& f : fingers_)
+            if (f.id == id)
+                f.id = -1;
     }
 
     static EM_BOOL onResize_(int, const EmscriptenUiEvent*, void* user) {
@@ -383,33 +523,56 @@ private:
     static EM_BOOL onVisibility_(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
         BrowserSession& s = of(user);
         s.view_->setUnseen(e->hidden != 0);
-        s.primaryFinger_ = -1;
+        s.forgetFingers_();
         if (!e->hidden)
             s.last_ = emscripten_get_now(); // the time away is no frame's
         return EM_FALSE;
     }
 
     // Keys and buttons held while the page lost the focus never report their release.
-    static EM_BOOL onBlur_(int, const EmscriptenFocusEvent*, void* user) {
+    static EM_BOOL onFocus_(int type, const EmscriptenFocusEvent*, void* user) {
         BrowserSession& s = of(user);
-        s.view_->pointer().release();
-        s.view_->screenPointer().down = false;
-        s.primaryFinger_ = -1;
+        DeviceEvent ev;
+        ev.type = type == EMSCRIPTEN_EVENT_BLUR ? DeviceEvent::Type::focusLost
+                                                : DeviceEvent::Type::focusGained;
+        if (type == EMSCRIPTEN_EVENT_BLUR)
+            s.forgetFingers_();
+        s.view_->handle(ev, false);
         return EM_FALSE;
     }
 
-    // The browser ends a pointer lock on Escape (and the key never reaches the page): while the
-    // level is played that is the player's Back, which pauses it.
+    void forgetFingers_() {
+        for (FingerPlace& f : fingers_)
+            f.id = -1;
+        primaryFinger_ = -1;
+    }
+
     static EM_BOOL onPointerLock_(int, const EmscriptenPointerlockChangeEvent* e, void* user) {
         BrowserSession& s = of(user);
-        bool was = s.locked_;
+        const bool was = s.locked_;
         s.locked_ = e->isActive != 0;
-        if (was && !s.locked_ && !s.unlocking_ && s.view_->wantsMouseLook())
-            s.view_->back();
+        if (was && !s.locked_) {
+            s.view_->releaseHeld(); // a button held through the lock's end never comes up
+            if (!s.unlocking_)
+                s.lockLost_ = true;
+        }
         if (!s.locked_)
             s.unlocking_ = false;
         return EM_FALSE;
     }
+
+    static constexpr int kPads = 4;
+    static constexpr int kPadButtons = 17; // the standard gamepad's
+    static constexpr int kPadAxes = 6;     // its four axes and two triggers
+    static constexpr double kEscapeWindowMs = 250;
+    static PadButton padButtonOf(int index) {
+        return index <= 5 || (index >= 8 && index <= 16) ? static_cast<PadButton>(index)
+                                                         : PadButton::other;
+    }
+    struct FingerPlace {
+        long id = -1;
+        glm::vec2 at{0.0f};
+    };
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     std::unique_ptr<Engine> engine_;
@@ -418,13 +581,19 @@ private:
     std::string answer_;
     int commands_ = 0;
     double last_ = 0;
+    glm::vec2 canvasAt_{0.0f}; // the canvas's top left in the window, CSS pixels
+    glm::vec2 mouseAt_{0.0f};  // the mouse on the canvas, as last seen
     bool resized_ = true;
     bool readySaid_ = false;
     bool locked_ = false;    // the canvas has the pointer lock: the mouse looks
     bool unlocking_ = false; // the lock is being given back on the game's wish, not the player's
+    bool lockLost_ = false;  // the player ended the lock: Back at the next frame
+    double lastEscape_ = -1e9;
+    bool clickPending_ = false;
     bool cursorShown_ = true;
-    long primaryFinger_ = -1; // the touch that is the mouse's left button, or -1
-    glm::vec2 primaryAt_{0.0f};
+    long primaryFinger_ = -1; // the touch that is also the mouse's left button, or -1
+    std::array<FingerPlace, 10> fingers_;
+    std::array<PadState, kPads> pads_;
 };
 
 // The module's one session, made once the profile's folder has been read in.
