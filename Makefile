@@ -44,6 +44,7 @@ test: deps
 	$(MAKE) --no-print-directory test-ci || status=1; \
 	$(MAKE) --no-print-directory test-asan || status=1; \
 	$(MAKE) --no-print-directory test-web-node || status=1; \
+	$(MAKE) --no-print-directory test-web || status=1; \
 	if [ $$status -ne 0 ]; then echo "make test: FAILED"; else echo "make test: all passed"; fi; \
 	exit $$status
 

@@ -264,17 +264,39 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
       await sleep(30);
     }
     await sleep(1200);
-    await page.touch('touchEnd', []);
     const to = numbers(await page.command(`position ${player}`));
     assert.ok(distance(from, to) > 0.5, `the player did not walk: from ${from} to ${to}`);
+
+    await shoot(page, 'phone-fight'); // the stick drawn under the finger
+    await page.touch('touchEnd', []);
 
     const rounds = await page.command('label WeaponAmmo');
     await tapControl(page, 'FireButton', 2);
     let now;
     await waitFor(async () => (now = await page.command('label WeaponAmmo')) !== rounds,
                   { what: `the rounds to change from "${rounds}"`, seen: () => now });
-    await sleep(500);
-    await shoot(page, 'phone-fight');
+  });
+
+  // Walking and shooting at once, as a player does with two thumbs. Today the fire control's
+  // round comes from the click of the first finger on the screen, so a second finger fires
+  // nothing while the first holds the stick.
+  it('fires with a second finger while the first walks', { todo: 'a second finger on the fire control fires no round' }, async () => {
+    const stick = { x: 0.2 * PHONE_SIDEWAYS.width, y: 0.7 * PHONE_SIDEWAYS.height, id: 1 };
+    const held = { ...stick, y: stick.y - 60 };
+    await page.touch('touchStart', [stick]);
+    await page.touch('touchMove', [held]);
+    const rounds = await page.command('label WeaponAmmo');
+    const fire = { ...(await centreOf(page, 'FireButton')), id: 2 };
+    await page.touch('touchStart', [held, fire]);
+    await sleep(150);
+    await page.touch('touchEnd', [held]);
+    let now;
+    try {
+      await waitFor(async () => (now = await page.command('label WeaponAmmo')) !== rounds,
+                    { timeout: 3000, what: `the rounds to change from "${rounds}"`, seen: () => now });
+    } finally {
+      await page.touch('touchEnd', []);
+    }
   });
 });
 
