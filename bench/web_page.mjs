@@ -6,8 +6,8 @@
 //   - time from navigation to the menu shown (window.garrison.ready), goal <= 3 s;
 //   - the war zone's frame at 1280x720 under SwiftShader against the desktop build's frame under
 //     llvmpipe (garrison_bench's BM_RenderLevel/0, run here in the same run), goal <= 2x.
-// The page's frames run unthrottled (no vsync, no frame-rate limit), so the time between two
-// frames is what a frame costs. Figures only: nothing here fails on a missed goal.
+// The page's frame is the time between two of the game's frames while it plays (Chromium holds
+// them to 60 a second). Figures only: nothing here fails on a missed goal.
 //
 //   bench/web_page.mjs [--web DIR] [--bench BINARY] [--seconds S]
 import { execFileSync } from 'node:child_process';
@@ -32,38 +32,71 @@ const seconds = Number(option('--seconds', '5'));
 const MB = 1e6;
 const fmt = (v, digits = 1) => v.toFixed(digits);
 
+async function openMenu(page, url) {
+  await page.goto(url);
+  await waitFor(() => page.evaluate('!!(garrisonPage.ready || garrisonPage.failure)'),
+                { timeout: 60000, what: 'the menu', seen: () => page.evaluate('JSON.stringify(garrisonPage)') });
+  const failure = await page.evaluate('garrisonPage.failure');
+  if (failure) throw new Error(`the page failed: ${failure}`);
+}
+
 async function measurePage() {
   const server = await serve({ root: web, port: 0 });
-  const browser = await Browser.launch({ args: ['--disable-gpu-vsync', '--disable-frame-rate-limit'] });
   try {
-    const page = await browser.newPage({ width: 1280, height: 720 });
-    // a fresh profile folder: nothing cached, nothing stored
-    await page.goto(server.url);
-    await waitFor(() => page.evaluate('!!(garrisonPage.ready || garrisonPage.failure)'),
-                  { timeout: 60000, what: 'the menu', seen: () => page.evaluate('JSON.stringify(garrisonPage)') });
-    const failure = await page.evaluate('garrisonPage.failure');
-    if (failure) throw new Error(`the page failed: ${failure}`);
-    const readyMs = await page.evaluate('garrisonPage.readyAt');
-    await sleep(500); // anything the menu fetches after its first frame counts too
-    const firstVisit = server.transferredBytes();
-    const served = server.sentBytes();
+    // a first visit as a person makes it: a fresh profile folder, nothing cached or stored
+    let firstVisit, served, startedMs, readyMs;
+    const visitor = await Browser.launch();
+    try {
+      const page = await visitor.newPage({ width: 1280, height: 720 });
+      await openMenu(page, server.url);
+      [startedMs, readyMs] = await page.evaluate('[garrisonPage.startedAt, garrisonPage.readyAt]');
+      await sleep(500); // anything the menu fetches after its first frame counts too
+      firstVisit = server.transferredBytes();
+      served = server.sentBytes();
+    } finally {
+      await visitor.close();
+    }
 
-    // the war zone as garrison_bench draws it: every enemy group in play, the player in god mode
-    await page.command('load VovOvo');
-    await waitFor(async () => (await page.command('scene')) === 'VovOvo 2', { timeout: 30000, what: 'the war zone' });
-    for (let k = 0; k < 5; ++k) await page.command(`activate WaveEnemy${k}`);
-    await page.command('kit god on');
-    await sleep(1500); // models uploaded, buffers grown
-    const frame0 = Number((await page.command('clock')).split(' ')[0]);
-    const t0 = await page.evaluate('performance.now()');
-    await sleep(seconds * 1000);
-    const frame1 = Number((await page.command('clock')).split(' ')[0]);
-    const t1 = await page.evaluate('performance.now()');
-    const frames = frame1 - frame0;
-    if (frames <= 0) throw new Error('no frame of the war zone ran');
-    return { firstVisit, served, readyMs, frameMs: (t1 - t0) / frames, frames };
+    // the war zone as garrison_bench draws it (every enemy group in play, the player in god
+    // mode). Chromium's frames are held to 60 a second, so a figure under 16.7 ms reads 16.7;
+    // unthrottled (--disable-frame-rate-limit), a frame took seconds here and so did the
+    // page's own timers, a figure of nothing.
+    const browser = await Browser.launch();
+    try {
+      const page = await browser.newPage({ width: 1280, height: 720 });
+      // how long each animation frame's callback (the game's step and its GL calls) holds the
+      // page's thread; the rest of a frame is the GPU process drawing it
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+        window.frameCallbackMs = [];
+        const ask = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (callback) => ask((t) => {
+          const start = performance.now();
+          callback(t);
+          frameCallbackMs.push(performance.now() - start);
+          if (frameCallbackMs.length > 1000) frameCallbackMs.shift();
+        });` });
+      await openMenu(page, server.url);
+      await page.command('load VovOvo');
+      await waitFor(async () => (await page.command('scene')) === 'VovOvo 2', { timeout: 30000, what: 'the war zone' });
+      for (let k = 0; k < 5; ++k) await page.command(`activate WaveEnemy${k}`);
+      await page.command('kit god on');
+      await sleep(1500); // models uploaded, buffers grown
+      // the frames and the time read together, in the page, at both ends
+      const [frames, ms, callbackMs] = await page.evaluate(`(async () => {
+        const frame = async () => Number((await garrison.command('clock')).split(' ')[0]);
+        frameCallbackMs.length = 0;
+        const f0 = await frame(), t0 = performance.now();
+        await new Promise((resolve) => setTimeout(resolve, ${seconds * 1000}));
+        const f1 = await frame(), t1 = performance.now();
+        const sorted = frameCallbackMs.slice().sort((a, b) => a - b);
+        return [f1 - f0, t1 - t0, sorted[Math.floor(sorted.length / 2)] || 0];
+      })()`);
+      if (frames <= 0) throw new Error('no frame of the war zone ran');
+      return { firstVisit, served, startedMs, readyMs, frameMs: ms / frames, frames, ms, callbackMs };
+    } finally {
+      await browser.close();
+    }
   } finally {
-    await browser.close();
     await server.close();
   }
 }
@@ -88,8 +121,8 @@ const desktopMs = measureDesktop();
 console.log('The browser build, on the loopback in headless Chromium (SwiftShader):');
 console.log(`  machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => fmt(l)).join(' ')}`);
 console.log(`  first visit: ${fmt(pageFigures.firstVisit / MB, 2)} MB transferred, headers included (${fmt(pageFigures.served / MB, 2)} MB of gzip bodies; goal <= 10 MB)`);
-console.log(`  navigation to the menu shown: ${fmt(pageFigures.readyMs / 1000, 2)} s (goal <= 3 s)`);
-console.log(`  the war zone's frame at 1280x720: ${fmt(pageFigures.frameMs)} ms (${pageFigures.frames} frames in ${seconds} s)`);
+console.log(`  navigation to the menu shown: ${fmt(pageFigures.readyMs / 1000, 2)} s (goal <= 3 s); the module ran from ${fmt(pageFigures.startedMs / 1000, 2)} s, the splash's 2 s of game time between`);
+console.log(`  the war zone's frame at 1280x720: ${fmt(pageFigures.frameMs)} ms (${pageFigures.frames} frames in ${fmt(pageFigures.ms / 1000)} s; the page's thread ${fmt(pageFigures.callbackMs)} ms of it, median)`);
 if (desktopMs === null) {
   console.log(`  the desktop's frame: no ${benchBinary} with the window's benchmarks, no ratio`);
 } else {

@@ -26,7 +26,8 @@
     failure: null,  // the message shown when the game could not start or stopped
     started: false, // the module runs (the loading cover is gone)
     ready: false,   // the menu has been drawn
-    readyAt: null,  // when, in milliseconds from the start of the navigation
+    startedAt: null, // when the module started running, in ms from the start of the navigation
+    readyAt: null,  // when the menu was first drawn, likewise
     scene: '',      // the scene last reported by the game
     log: []         // the module's last lines of output
   };
@@ -62,6 +63,7 @@
     if (page.started || page.failure) return;
     showPercent(100);
     page.started = true;
+    page.startedAt = performance.now();
     // one more frame so that 100 % is seen before the game's own picture replaces it
     requestAnimationFrame(function () { loading.hidden = true; });
   }
