@@ -10,13 +10,16 @@
 
 namespace garrison {
 
-GameView::GameView(Engine& engine, const std::string& contentDir, MixerOptions sound)
+GameView::GameView(Engine& engine, const std::string& contentDir, MixerOptions sound,
+                   bool soundLater)
     : engine_(engine), world_(std::make_unique<WorldView>(contentDir)),
-      screens_(std::make_unique<ScreenPass>()) {
+      screens_(std::make_unique<ScreenPass>()),
+      soundOptions_(std::make_unique<MixerOptions>(std::move(sound))) {
     fonts_.limitSize(screens_->maxTextureSize());
-    if (!sound.log)
-        sound.log = [&e = engine_](std::string_view line) { e.log(line); };
-    mixer_ = SoundMixer::open(std::move(sound));
+    if (!soundOptions_->log)
+        soundOptions_->log = [&e = engine_](std::string_view line) { e.log(line); };
+    if (!soundLater)
+        openSound();
     // a finger on the fire control holds fire; on another control it is that control's click
     controls_.under = [this](glm::vec2 at) {
         const Interface::Control* c = interface_.controlAt(at);
@@ -118,6 +121,15 @@ void GameView::back() {
 
 bool GameView::wantsMouseLook() const {
     return world_->throughPlayer() && !interface_.modalShown() && !adverts_.onScreen();
+}
+
+void GameView::openSound() {
+    if (!soundOptions_)
+        return;
+    mixer_ = SoundMixer::open(std::move(*soundOptions_));
+    soundOptions_.reset();
+    if (mixer_)
+        mixer_->setPaused(unseen_ || engine_.suspended());
 }
 
 void GameView::releaseHeld() {

@@ -47,9 +47,11 @@ struct Viewport {
 
 class GameView {
 public:
-    // Throws std::runtime_error when a shader does not build. `sound` opens the mixer; without
-    // a sound device the game plays silent (one log line says so).
-    GameView(Engine& engine, const std::string& contentDir, MixerOptions sound);
+    // Throws std::runtime_error when a shader does not build. `sound` opens the mixer (now, or
+    // with `soundLater` at openSound()); without a sound device the game plays silent (one log
+    // line says so).
+    GameView(Engine& engine, const std::string& contentDir, MixerOptions sound,
+             bool soundLater = false);
     ~GameView();
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
@@ -93,6 +95,11 @@ public:
     // go, the sound pauses and nothing is drawn. Seen again, the next frame is an ordinary one.
     void setUnseen(bool unseen);
     bool unseen() const { return unseen_; }
+    // Opens the mixer of a view made with `soundLater`, once (a browser's page may make no
+    // sound before the person's first gesture, so decoding the clips waits for it too). Voices
+    // for what already plays start at the next playSound.
+    void openSound();
+    bool soundOpened() const { return !soundOptions_; }
     // The nearest thing drawn under a point of the viewport (points from the top left) in the
     // last frame, for the pointer to drag; none when nothing is there.
     Object* pick(glm::vec2 at) const;
@@ -113,6 +120,7 @@ private:
     std::unique_ptr<WorldView> world_;
     std::unique_ptr<ScreenPass> screens_; // the screens' GL objects
     std::unique_ptr<SoundMixer> mixer_;
+    std::unique_ptr<MixerOptions> soundOptions_; // until openSound()
     Interface interface_;
     AdOverlay adverts_;
     FontAtlas fonts_;

@@ -248,6 +248,47 @@ TEST_F(ProfileStoreTest, a_store_refused_under_another_writer_changes_nothing) {
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// The written hook is how a front end whose files are a copy (the browser's) learns to write the
+// file out: it is called once per store, batch or removal, when the file already holds it, and
+// never for a store the file refused.
+TEST_F(ProfileStoreTest, the_written_hook_hears_each_store_the_file_holds_and_no_refused_one) {
+    struct Case {
+        const char* name;
+        void (*store)(ProfileStore&);
+    };
+    const Case cases[] = {
+        {"int", [](ProfileStore& p) { p.setInt("coins", 9); }},
+        {"string", [](ProfileStore& p) { p.setString("RewardType", "AmmoReward"); }},
+        {"batch",
+         [](ProfileStore& p) {
+             ProfileStore::Batch b;
+             b.setInt("Gun3", 1).setInt("coins", 9);
+             p.commit(b);
+         }},
+        {"removal", [](ProfileStore& p) { p.remove("RewardType"); }},
+    };
+    for (const Case& c : cases) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix);
+        Store store = open();
+        store->setString("RewardType", "CoinReward");
+        int heard = 0;
+        std::vector<std::pair<std::string, ProfileStore::Value>> onFile;
+        store->onWritten([&] {
+            ++heard;
+            onFile = ProfileStore::openReadOnly(path)->entries();
+        });
+        {
+            HeldWriteLock other(path);
+            EXPECT_THROW(c.store(*store), StoreError) << c.name;
+        }
+        EXPECT_EQ(heard, 0) << c.name << ": a refused store was reported written";
+        c.store(*store);
+        EXPECT_EQ(heard, 1) << c.name;
+        EXPECT_EQ(onFile, store->entries()) << c.name << ": the hook ran before the file held it";
+    }
+}
+
 // The child stores a counter, reports each value through a pipe once the store has returned,
 // and is killed with SIGKILL right after one of those reports: every reported store is there.
 TEST_F(ProfileStoreTest, store_survives_kill) {

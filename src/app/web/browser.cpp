@@ -11,7 +11,7 @@
 //                   print(text), printErr(text)};
 //   The canvas's CSS size is the page's to set (the whole window); the module sizes its drawing
 //   buffer to that times devicePixelRatio, and follows it.
-// - The module adds window.garrison:
+// - The module adds window.garrison once garrison.js has run (its script's load event):
 //     ready              a Promise resolved once the main menu's first frame has been drawn,
 //                        rejected with an Error saying why when the game cannot start (no
 //                        WebGL 2, bad content, no profile)
@@ -21,6 +21,9 @@
 //                        page's commands from 1)
 //     toggleFullscreen() the page on the whole screen or back (F11 does the same); call it from
 //                        a click or key handler of the page, as browsers allow it only then
+//     soundState()       "none" until the first tap, click or key (the sound opens at the
+//                        next frame) and without Web Audio, then "running", or "suspended"
+//                        while the browser holds it back
 //   and Module.setStatus(text) says why the game stopped, when it does.
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -52,15 +55,17 @@ constexpr const char* kContentDir = "/content"; // where the file packager put c
 constexpr double kMaxDelta = 0.1;               // seconds: a stall never becomes one huge step
 constexpr int kMenuScene = 1;                   // the build list's main menu
 
+// The engine's log, one plain line at a time, to the page's Module.print (the browser's
+// console); what stops the game goes to Module.printErr.
 void logLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 // The page hears of it (window.garrison.ready rejects), and the status line says it.
 void fail(const std::string& why) {
-    logLine(why);
+    std::fprintf(stderr, "%s\n", why.c_str());
     EM_ASM({ Module.garrisonFailed(UTF8ToString($0)); }, why.c_str());
 }
 
@@ -90,7 +95,8 @@ public:
             engine_->openScene(0);
             MixerOptions sound;
             sound.soundsDir = std::string(kContentDir) + "/sounds";
-            view_ = std::make_unique<GameView>(*engine_, kContentDir, std::move(sound));
+            // no page may sound before the person's first gesture: the clips are decoded then
+            view_ = std::make_unique<GameView>(*engine_, kContentDir, std::move(sound), true);
         } catch (const std::exception& e) {
             fail(std::string("garrison: ") + e.what());
             return false;
@@ -133,6 +139,8 @@ public:
         controllerClick_();
         view_->feedActions(dt, view_->wantsMouseLook());
         view_->runFrame(dt); // its draw step draws the world and the screens
+        if (gestured_ && !view_->soundOpened())
+            view_->openSound();
         view_->playSound(dt);
         followMouseLook_();
         followCursor_();
@@ -173,7 +181,7 @@ private:
         attributes.alpha = EM_FALSE; // the picture is opaque, as the window's
         attributes.depth = EM_TRUE;
         attributes.stencil = EM_FALSE;
-        attributes.antialias = EM_TRUE;
+        attributes.antialias = EM_FALSE; // the window's picture has no multisampling either
         attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
         attributes.failIfMajorPerformanceCaveat = EM_FALSE; // software WebGL still plays
         context_ = emscripten_webgl_create_context(kCanvas, &attributes);
@@ -210,6 +218,8 @@ private:
         emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onFocus_);
         emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
                                                   onPointerLock_);
+        emscripten_set_pointerlockerror_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true,
+                                                 onPointerLockRefused_);
     }
 
     // --- the frame's steps ----------------------------------------------------------------
@@ -367,6 +377,8 @@ private:
         ev.modifiers =
             static_cast<uint8_t>((e->shiftKey ? kModShift : 0) | (e->ctrlKey ? kModCtrl : 0) |
                                  (e->altKey ? kModAlt : 0));
+        if (ev.type == DeviceEvent::Type::keyDown)
+            s.gestured_ = true;
         if (ev.key == DeviceKey::unknown || e->ctrlKey || e->metaKey)
             return EM_FALSE; // the browser's own (Ctrl+R, a shortcut of the system)
         if (ev.key == DeviceKey::escape && ev.type == DeviceEvent::Type::keyDown) {
@@ -395,7 +407,8 @@ private:
                                      : MouseButton::other;
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (s.view_->wantsMouseLook() && !s.locked_) {
+            s.gestured_ = true;
+            if (s.view_->wantsMouseLook() && !s.locked_ && !s.lockRefused_) {
                 // the first click in the level takes the mouse for looking, and fires nothing
                 emscripten_request_pointerlock(kCanvas, EM_FALSE);
                 return EM_TRUE;
@@ -420,7 +433,7 @@ private:
             return EM_FALSE;
         }
         s.mouseAt_ = ev.at;
-        s.view_->handle(ev, s.locked_);
+        s.view_->handle(ev, s.mouseLooks_());
         return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
     }
 
@@ -432,7 +445,7 @@ private:
         ev.type = DeviceEvent::Type::wheel;
         ev.at = s.mouseAt_;
         ev.wheel = e->deltaY < 0 ? 1.0f : -1.0f; // a page's wheel is positive towards the player
-        s.view_->handle(ev, s.locked_);
+        s.view_->handle(ev, s.mouseLooks_());
         return EM_TRUE; // no scrolling, no zooming
     }
 
@@ -468,6 +481,7 @@ private:
                 mouse.type = DeviceEvent::Type::mouseMotion;
                 break;
             default: // end, cancel
+                s.gestured_ = s.gestured_ || type == EMSCRIPTEN_EVENT_TOUCHEND;
                 finger.type = DeviceEvent::Type::fingerUp;
                 mouse.type = DeviceEvent::Type::mouseUp;
                 s.forgetFinger_(t.identifier);
@@ -547,6 +561,15 @@ private:
         primaryFinger_ = -1;
     }
 
+    // Whether the mouse is the view's: locked, or in the level of a page that may not lock it
+    // (an embedding frame without the right), where it looks as far as the cursor can go.
+    bool mouseLooks_() const { return locked_ || (lockRefused_ && view_->wantsMouseLook()); }
+
+    static EM_BOOL onPointerLockRefused_(int, const void*, void* user) {
+        of(user).lockRefused_ = true;
+        return EM_FALSE;
+    }
+
     static EM_BOOL onPointerLock_(int, const EmscriptenPointerlockChangeEvent* e, void* user) {
         BrowserSession& s = of(user);
         const bool was = s.locked_;
@@ -585,11 +608,13 @@ private:
     glm::vec2 mouseAt_{0.0f};  // the mouse on the canvas, as last seen
     bool resized_ = true;
     bool readySaid_ = false;
-    bool locked_ = false;    // the canvas has the pointer lock: the mouse looks
-    bool unlocking_ = false; // the lock is being given back on the game's wish, not the player's
-    bool lockLost_ = false;  // the player ended the lock: Back at the next frame
+    bool locked_ = false;      // the canvas has the pointer lock: the mouse looks
+    bool unlocking_ = false;   // the lock is being given back on the game's wish, not the player's
+    bool lockLost_ = false;    // the player ended the lock: Back at the next frame
+    bool lockRefused_ = false; // the browser will not lock the pointer for this page
     double lastEscape_ = -1e9;
     bool clickPending_ = false;
+    bool gestured_ = false; // the person has pressed, tapped or typed: the page may sound
     bool cursorShown_ = true;
     long primaryFinger_ = -1; // the touch that is also the mouse's left button, or -1
     std::array<FingerPlace, 10> fingers_;
@@ -601,17 +626,18 @@ std::unique_ptr<BrowserSession> session;
 std::string profilePath;
 int profileState = 0; // 0 reading, 1 read, 2 started, 3 over
 
-void tick() {
-    if (profileState == 1) {
-        session = std::make_unique<BrowserSession>();
-        profileState = 2;
-        if (!session->start(profilePath)) {
-            session.reset();
-            profileState = 3;
-            emscripten_cancel_main_loop();
-            return;
-        }
+// As soon as the profile's folder is in: the game starts without waiting for a frame.
+void startSession() {
+    session = std::make_unique<BrowserSession>();
+    profileState = 2;
+    if (!session->start(profilePath)) {
+        session.reset();
+        profileState = 3;
+        emscripten_cancel_main_loop();
     }
+}
+
+void tick() {
     if (profileState != 2)
         return;
     bool going = false;
@@ -641,8 +667,10 @@ extern "C" {
 // for this visit). Called from browser_pre.js.
 EMSCRIPTEN_KEEPALIVE void garrison_profile_loaded(int ok) {
     (void)ok; // the page's script said why already
-    if (garrison::profileState == 0)
+    if (garrison::profileState == 0) {
         garrison::profileState = 1;
+        garrison::startSession();
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int garrison_command(const char* line) {

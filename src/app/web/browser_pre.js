@@ -62,7 +62,14 @@
         return text;
       });
     },
-    toggleFullscreen: toggleFullscreen
+    toggleFullscreen: toggleFullscreen,
+    // The state of the game's sound output: "none" until the first gesture (the game opens
+    // its sound at the frame after it) and when there is no Web Audio, then "running", or
+    // "suspended" while the browser holds it back.
+    soundState: function () {
+      var context = firstSoundContext();
+      return context ? context.state : 'none';
+    }
   };
 
   // --- the profile's folder in IndexedDB ---------------------------------------------------
@@ -98,7 +105,39 @@
     else syncOut();
   };
 
+  // One page of the game at a time per browser profile, as one game at a time per profile file
+  // natively: two pages would each write their own copy of the file to IndexedDB, and the last
+  // writer would undo the other's stores (or mix the two copies' files). The page waits for the
+  // lock (a reload's old page lets go of it a moment later) and holds it for as long as it
+  // lives; after a little while it says why it waits. A browser without Web Locks plays
+  // without it.
+  var kLockPatienceMs = 1500;
   Module.garrisonMountProfile = function (folder) {
+    var locks = typeof navigator !== 'undefined' && navigator.locks;
+    if (!locks || !locks.request) {
+      mountProfile(folder);
+      return;
+    }
+    var granted = false;
+    var said = false;
+    var waiting = setTimeout(function () {
+      if (granted) return;
+      var text = 'Garrison is open in another tab or window of this browser; ' +
+                 'it starts here once that one is closed.';
+      said = true;
+      say(text);
+      if (Module.setStatus) Module.setStatus(text);
+    }, kLockPatienceMs);
+    locks.request('garrison-profile', function () {
+      granted = true;
+      clearTimeout(waiting);
+      if (said && Module.setStatus) Module.setStatus('');
+      mountProfile(folder);
+      return new Promise(function () {}); // held until the page closes
+    });
+  };
+
+  function mountProfile(folder) {
     try {
       FS.mkdirTree(folder);
       FS.mount(IDBFS, {}, folder);
@@ -115,20 +154,28 @@
       }
       Module._garrison_profile_loaded(err ? 0 : 1);
     });
-  };
+  }
 
   // --- sound at the first gesture ----------------------------------------------------------
   // Browsers start an AudioContext suspended until the person interacts with the page;
   // emscripten's OpenAL resumes its own on a key or a press, and this on the release of a tap
   // or a click too, which is the gesture some browsers wait for.
-  function resumeSound() {
-    if (typeof AL === 'undefined' || !AL.contexts) return;
+  function soundContexts() {
+    var all = [];
+    if (typeof AL === 'undefined' || !AL.contexts) return all;
     for (var id in AL.contexts) {
       var context = AL.contexts[id];
-      if (context && context.audioCtx && context.audioCtx.state === 'suspended') {
-        context.audioCtx.resume();
-      }
+      if (context && context.audioCtx) all.push(context.audioCtx);
     }
+    return all;
+  }
+  function firstSoundContext() {
+    return soundContexts()[0];
+  }
+  function resumeSound() {
+    soundContexts().forEach(function (context) {
+      if (context.state === 'suspended') context.resume();
+    });
   }
   ['pointerup', 'touchend', 'click', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeSound, true);
