@@ -200,14 +200,17 @@ describe('on a computer (1280x720)', () => {
   it('stands still while the page is hidden', async () => {
     const clock = async () => numbers(await page.command('clock'));
     const before = await clock();
-    await sleep(300);
-    assert.ok((await clock())[0] > before[0], 'the game runs while the page is shown');
+    await waitFor(async () => (await clock())[0] > before[0], { what: 'frames to run while the page is shown' });
     const other = await browser.newPage(DESKTOP);
     try {
       await other.send('Page.bringToFront');
       await waitFor(() => page.evaluate("document.visibilityState === 'hidden'"), { what: 'the page to be hidden' });
-      await sleep(200);
-      const hidden = await clock();
+      // a frame under way when the page went may still end; then nothing moves
+      const hidden = await waitFor(async () => {
+        const a = await clock();
+        await sleep(400);
+        return String(await clock()) === String(a) && a;
+      }, { what: 'the clock to stop once hidden', seen: clock });
       await sleep(1500);
       assert.deepEqual(await clock(), hidden, 'FRAME TIME UNSCALED moved while hidden');
     } finally {
