@@ -18,6 +18,10 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const web = path.resolve(process.env.GARRISON_WEB_DIR || path.join(repo, 'build/web'));
 const shots = path.join(web, 'shots');
 
+// No step of a test waits without a bound; this bounds a whole test too (a promise the page
+// never settles).
+const TEST = { timeout: 180000 };
+
 const DESKTOP = { width: 1280, height: 720, scale: 1, phone: false };
 const PHONE_UPRIGHT = { width: 390, height: 844, scale: 3, phone: true };
 const PHONE_SIDEWAYS = { width: 844, height: 390, scale: 3, phone: true };
@@ -32,7 +36,7 @@ before(async () => {
   mkdirSync(shots, { recursive: true });
   server = await serve({ root: web, port: 0 });
   browser = await Browser.launch();
-});
+}, TEST);
 
 after(async () => {
   await browser?.close();
@@ -93,7 +97,7 @@ const numbers = (text) => text.split(/\s+/).map(Number);
 // ---- the page alone ----
 
 describe('the page', () => {
-  it('says that WebGL 2 is missing and loads nothing', async () => {
+  it('says that WebGL 2 is missing and loads nothing', TEST, async () => {
     const page = await browser.newPage(DESKTOP);
     try {
       await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
@@ -121,7 +125,7 @@ describe('the page', () => {
     ['its WebAssembly is damaged', (dir) => truncateSync(path.join(dir, 'garrison.wasm'), 1000), /could not be loaded/],
     ['its content is missing', (dir) => rmSync(path.join(dir, 'garrison.data')), /could not be loaded/],
   ]) {
-    it(`says the game could not be loaded when ${what}`, async () => {
+    it(`says the game could not be loaded when ${what}`, TEST, async () => {
       const dir = mkdtempSync(path.join(tmpdir(), 'garrison-broken-'));
       let broken;
       const page = await browser.newPage(DESKTOP);
@@ -155,7 +159,7 @@ describe('on a computer (1280x720)', () => {
   });
   after(() => page.close());
 
-  it('loads with the bar to 100 % and shows the menu', async () => {
+  it('loads with the bar to 100 % and shows the menu', TEST, async () => {
     await openGame(page);
     const shown = await page.evaluate(`({
       percent: garrisonPage.percent,
@@ -174,7 +178,7 @@ describe('on a computer (1280x720)', () => {
     await shoot(page, 'desktop-menu');
   });
 
-  it('opens the garage and buys a gun with real clicks', async () => {
+  it('opens the garage and buys a gun with real clicks', TEST, async () => {
     await page.command('profile set-int coins 5000');
     await clickControl(page, 'GarageButton');
     await until(page, 'shown GaragePanel', 'true');
@@ -188,7 +192,7 @@ describe('on a computer (1280x720)', () => {
     assert.equal(await page.command('profile int coins'), '3000');
   });
 
-  it('plays the war zone', async () => {
+  it('plays the war zone', TEST, async () => {
     await enterLevel(page);
     await page.command('hold fire');
     await sleep(1500);
@@ -197,7 +201,7 @@ describe('on a computer (1280x720)', () => {
     assert.deepEqual(page.errors, [], 'errors thrown in the page');
   });
 
-  it('stands still while the page is hidden', async () => {
+  it('stands still while the page is hidden', TEST, async () => {
     const clock = async () => numbers(await page.command('clock'));
     const before = await clock();
     await waitFor(async () => (await clock())[0] > before[0], { what: 'frames to run while the page is shown' });
@@ -232,7 +236,7 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
   });
   after(() => page.close());
 
-  it('shows the menu and the garage held upright', async () => {
+  it('shows the menu and the garage held upright', TEST, async () => {
     await openGame(page);
     await until(page, 'scene', 'MainMenu 1');
     const canvas = await page.evaluate("(() => { const c = document.getElementById('canvas'); return [c.clientWidth, c.clientHeight]; })()");
@@ -244,7 +248,7 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
     await shoot(page, 'phone-garage');
   });
 
-  it('asks to be turned in the war zone held upright, and not once turned', async () => {
+  it('asks to be turned in the war zone held upright, and not once turned', TEST, async () => {
     await enterLevel(page);
     const prompt = () => page.evaluate("!document.getElementById('turn').hidden");
     await waitFor(prompt, { what: 'the prompt to turn the phone' });
@@ -253,7 +257,7 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
     await waitFor(async () => !(await prompt()), { what: 'the prompt to go once the phone is turned' });
   });
 
-  it('walks with the stick and fires with the fire control, by touch', async () => {
+  it('walks with the stick and fires with the fire control, by touch', TEST, async () => {
     const player = '@PlayerVitals';
     // the first touch brings the touch controls up
     await page.touch('touchStart', [{ x: 600, y: 120, id: 9 }]);
@@ -283,7 +287,7 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
   // Walking and shooting at once, as a player does with two thumbs. Today the fire control's
   // round comes from the click of the first finger on the screen, so a second finger fires
   // nothing while the first holds the stick.
-  it('fires with a second finger while the first walks', { todo: 'a second finger on the fire control fires no round' }, async () => {
+  it('fires with a second finger while the first walks', { ...TEST, todo: 'a second finger on the fire control fires no round' }, async () => {
     const stick = { x: 0.2 * PHONE_SIDEWAYS.width, y: 0.7 * PHONE_SIDEWAYS.height, id: 1 };
     const held = { ...stick, y: stick.y - 60 };
     await page.touch('touchStart', [stick]);
@@ -306,7 +310,7 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
 // ---- the profile in the browser's storage ----
 
 describe('the stored profile', () => {
-  it('survives a reload', async () => {
+  it('survives a reload', TEST, async () => {
     const page = await browser.newPage(DESKTOP);
     try {
       await openGame(page);
@@ -321,7 +325,7 @@ describe('the stored profile', () => {
     }
   });
 
-  it('survives the browser killed one second after the store', async () => {
+  it('survives the browser killed one second after the store', TEST, async () => {
     const dir = mkdtempSync(path.join(tmpdir(), 'garrison-kill-'));
     let second;
     try {
@@ -352,7 +356,7 @@ describe('the stored profile', () => {
 describe('the screenshots', () => {
   const names = ['desktop-menu', 'desktop-garage', 'desktop-fight', 'phone-menu', 'phone-garage', 'phone-fight'];
 
-  it('are saved, not blank, and each differs from the others', async () => {
+  it('are saved, not blank, and each differs from the others', TEST, async () => {
     const page = await browser.newPage(DESKTOP);
     try {
       const stats = {};
