@@ -367,8 +367,9 @@ private:
     // SDL's events: the player's devices through the controls' table, the window's own keys,
     // the pointer for the screens.
     void readEvents_() {
-        int pointsWide = 0, pointsHigh = 0;
-        SDL_GetWindowSize(w_.window, &pointsWide, &pointsHigh);
+        followWindow_(); // the touch areas are the window's as it is now
+        const int pointsWide = view_->viewport().pointsWide;
+        const int pointsHigh = view_->viewport().pointsHigh;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
