@@ -225,6 +225,17 @@ describe('on a computer (1280x720)', () => {
     const shownAgain = await clock();
     await waitFor(async () => (await clock())[0] > shownAgain[0], { what: 'frames to run again once shown' });
   });
+
+  it('says the game has ended once the player quits', TEST, async () => {
+    await page.command('load MainMenu');
+    await until(page, 'shown ExitAskButton', 'true', 20000);
+    await clickControl(page, 'ExitAskButton');
+    await until(page, 'shown ExitYesButton', 'true');
+    await clickControl(page, 'ExitYesButton');
+    await waitFor(() => page.evaluate('garrisonPage.failure'), { what: 'the message that the game has ended', seen: () => pageState(page) });
+    assert.match(await page.evaluate('garrisonPage.failure'), /^Thanks for playing: The game has ended/);
+    assert.equal(await page.evaluate("document.getElementById('message').hidden"), false);
+  });
 });
 
 // ---- the game on a phone ----

@@ -48,15 +48,17 @@
     loadingText.textContent = 'Loading… ' + percent + ' %';
   }
 
-  function fail(title, text) {
+  // `calm`: not a fault (the player quit), so the card is not marked as one.
+  function fail(title, text, calm) {
     if (page.failure) return; // the first reason is the one that matters
     page.failure = title + ': ' + text;
     document.getElementById('message-title').textContent = title;
     document.getElementById('message-text').textContent = text;
+    message.classList.toggle('calm', !!calm);
     loading.hidden = true;
     turn.hidden = true;
     message.hidden = false;
-    console.error('garrison: ' + page.failure);
+    if (!calm) console.error('garrison: ' + page.failure);
   }
 
   function started() {
@@ -123,6 +125,8 @@
         showPercent(downloaded * 99);
       } else if (text === '') {
         started();
+      } else if (page.started && text && /has ended/.test(text)) {
+        fail('Thanks for playing', text, true); // the player quit
       } else if (page.started && text && !/^(Running|Preparing)\.\.\./.test(text)) {
         // the module says why the game cannot go on
         fail(page.ready ? 'The game stopped' : 'The game could not start', text);
