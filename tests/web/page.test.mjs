@@ -62,9 +62,13 @@ async function until(page, line, want, timeout = 10000) {
                 { timeout, what: `"${line}" to answer "${want}"`, seen: () => answer });
 }
 
-// The centre of a control as the screens last drew it, in CSS pixels.
+// The centre of a control as the screens last drew it, in CSS pixels; a control just shown is
+// waited for until a frame has drawn it.
 async function centreOf(page, name) {
-  const [x, y, w, h] = (await page.command(`rect ${name}`)).split(' ').map(Number);
+  let answer;
+  await waitFor(async () => (answer = await page.command(`rect ${name}`)),
+                { what: `${name} drawn on the screen`, seen: () => answer });
+  const [x, y, w, h] = answer.split(' ').map(Number);
   assert.ok(w > 0 && h > 0, `${name} has no size: ${x} ${y} ${w} ${h}`);
   return { x: x + w / 2, y: y + h / 2 };
 }
@@ -327,6 +331,7 @@ describe('the stored profile', () => {
       await openGame(page);
       const value = String(1000 + Math.floor(Math.random() * 100000));
       await page.command(`profile set-int WebReload ${value}`);
+      await sleep(1000); // what is promised: a store kept within one second
       await page.reload();
       await waitFor(() => page.evaluate('!!(window.garrisonPage && garrisonPage.ready)'),
                     { timeout: 40000, what: 'the menu after the reload', seen: () => pageState(page) });
