@@ -7,13 +7,15 @@ CTEST_FLAGS = --output-on-failure -j$(JOBS) --timeout 300
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all play demo build test test-ci test-asan test-web-node web web-node bench fuzz deps clean models \
+.PHONY: all play demo build test test-ci test-asan test-web-node test-web web web-node web-serve bench \
+        fuzz deps clean models \
         sounds deb install tidy format format-check
 
 # emscripten's JavaScript tools find Debian's acorn here
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 PREFIX ?= /usr/local
+WEB_PORT ?= 8080
 
 all: build
 
@@ -42,6 +44,7 @@ test: deps
 	$(MAKE) --no-print-directory test-ci || status=1; \
 	$(MAKE) --no-print-directory test-asan || status=1; \
 	$(MAKE) --no-print-directory test-web-node || status=1; \
+	$(MAKE) --no-print-directory test-web || status=1; \
 	if [ $$status -ne 0 ]; then echo "make test: FAILED"; else echo "make test: all passed"; fi; \
 	exit $$status
 
@@ -63,12 +66,25 @@ bench: deps
 	else \
 	    echo "make bench: no benchmarks under bench/"; \
 	fi
+	$(MAKE) --no-print-directory web
+	node bench/web_page.mjs
 
 # The game in a browser: build/web/ holds the page, garrison.js, garrison.wasm and garrison.data
 # (docs/web.md); serve the folder from any static web server.
 web: deps
 	$(WEB_ENV) cmake --preset web
 	$(WEB_ENV) cmake --build --preset web -j$(JOBS) --target garrison_browser web_page
+
+# Serves build/web on http://127.0.0.1:$(WEB_PORT)/ as a static web host would (.wasm as
+# application/wasm, gzip), and prints the address.
+web-serve: web
+	node scripts/web-serve.mjs build/web --port $(WEB_PORT)
+
+# The page in headless Chromium (tests/web, Node's test runner): it loads, real clicks and
+# touches play it, the stored profile outlives a reload and a killed browser, a hidden page
+# stands still, screenshots in build/web/shots/; and the static server's own tests.
+test-web: web
+	node --test --test-reporter=spec tests/web/serve.test.mjs tests/web/page.test.mjs
 
 # The same game as a WebAssembly module under Node: build/web/node/garrison takes the native
 # binary's arguments (run --headless, check, demo, profile show). One configure (build/web)

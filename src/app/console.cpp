@@ -706,6 +706,14 @@ void playing(const CommandCall& c) {
 
 // --- The engine's settings and state
 
+// The game's own clock: frames run, game time, unscaled time. All three stand still while the
+// game is suspended (an advert, a minimised window, a hidden page).
+void clock(const CommandCall& c) {
+    const FrameTime& t = c.engine.time();
+    c.answer(std::to_string(t.frame) + " " + formatNumber(static_cast<float>(t.time)) + " " +
+             formatNumber(static_cast<float>(t.unscaledTime)));
+}
+
 void timescale(const CommandCall& c) {
     if (c.words.size() == 2) {
         double s = number(c.words[1], "timescale");
@@ -886,6 +894,9 @@ const std::vector<Console::Cmd>& Console::commands_() {
          "move an object (trigger contacts follow in the next frame)", cmd::place},
         {"playing", query, 1, 1, "playing NAME",
          "true while the audio source or particle system on NAME plays", cmd::playing},
+        {"clock", query, 0, 0, "clock",
+         "FRAME TIME UNSCALED: the game's frames run, its game and unscaled time in seconds",
+         cmd::clock},
         {"timescale", query, 0, 1, "timescale [S]", "the game-time scale; with S, set it first",
          cmd::timescale},
         {"input", query, 0, 1, "input [DEVICE]",

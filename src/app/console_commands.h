@@ -11,6 +11,7 @@
 namespace garrison {
 
 class Engine;
+class Interface;
 
 struct ConsoleError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -38,5 +39,8 @@ CommandFamily releaseCommands();
 CommandFamily moveCommands();
 CommandFamily lookCommands();
 CommandFamily actCommands();
+// `rect NAME`, for a front end that draws the screens: where `screens` last drew a control,
+// src/app/console_screen.cpp
+CommandFamily rectCommand(const Interface& screens);
 
 } // namespace garrison

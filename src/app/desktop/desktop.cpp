@@ -328,6 +328,7 @@ private:
         co.families.push_back(
             shotCommand(options_.screenshotDir, drawWidth_, drawHeight_, w_.window));
         co.families.push_back(deviceCommand());
+        co.families.push_back(rectCommand(view_->interface()));
         Console console(
             *engine_,
             [](const std::string& line) {

@@ -105,9 +105,13 @@ public:
         // did (a fresh profile, a damaged one set aside)
         engine_->profile().onWritten([] { EM_ASM({ Module.garrisonProfileWritten(); }); });
         EM_ASM({ Module.garrisonProfileWritten(); });
-        console_ = std::make_unique<Console>(*engine_, [this](const std::string& line) {
-            answer_ += answer_.empty() ? line : "\n" + line;
-        });
+        // `rect NAME` finds a control where the screens drew it, for tests that touch it
+        ConsoleOptions consoleOptions;
+        consoleOptions.families.push_back(rectCommand(view_->interface()));
+        console_ = std::make_unique<Console>(
+            *engine_,
+            [this](const std::string& line) { answer_ += answer_.empty() ? line : "\n" + line; },
+            std::move(consoleOptions));
         // outside the level the controller's A clicks where the mouse last was, at the next
         // frame (the controls ask while they read an event)
         view_->controls().click = [this] { clickPending_ = true; };
