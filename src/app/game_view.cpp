@@ -36,7 +36,12 @@ GameView::~GameView() = default;
 
 void GameView::handle(const DeviceEvent& ev, bool captured) {
     using Type = DeviceEvent::Type;
-    feedScreenPointer(screenPointer_, ev);
+    // a finger on the fire control is the controls' trigger; its mouse copy clicking the
+    // control too would fire a second round
+    const bool fingerOnFire = ev.fromTouch && ev.type == Type::mouseDown && captured &&
+                              controls_.under && controls_.under(ev.at) == FingerArea::fireControl;
+    if (!fingerOnFire)
+        feedScreenPointer(screenPointer_, ev);
     if (controls_.handle(ev, captured, viewport_.pointsWide, viewport_.pointsHigh))
         back(); // Escape, the controller's Start
     // the pointer over the interface (or the developer overlay) is the interface's

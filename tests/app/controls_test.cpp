@@ -243,6 +243,22 @@ TEST_F(ControlsTest, fingers_walk_look_and_hold_the_fire_control) {
     send(finger(Type::fingerUp, 4, 0.95f, 0.9f));
     world.frames(30);
     EXPECT_EQ(100 - loaded("w2"), fired);
+
+    // a single-shot weapon fires once for a finger on the fire control, a second finger while
+    // the first holds the stick included (two thumbs: walking and shooting at once)
+    send(key(DeviceKey::digit1));
+    world.frames(1);
+    ASSERT_EQ(rack().currentWeapon, 0);
+    int before = loaded("w0");
+    send(finger(Type::fingerDown, 5, 0.2f, 0.7f));
+    send(finger(Type::fingerMove, 5, 0.2f, 0.6f, 0, -0.1f));
+    send(finger(Type::fingerDown, 6, 0.95f, 0.9f));
+    world.frames(30);
+    EXPECT_EQ(before - loaded("w0"), 1) << "the second finger's trigger pull";
+    send(finger(Type::fingerUp, 6, 0.95f, 0.9f));
+    send(finger(Type::fingerUp, 5, 0.2f, 0.6f));
+    world.frames(30);
+    EXPECT_EQ(before - loaded("w0"), 1) << "lifting fires nothing more";
 }
 
 DeviceEvent trigger(float value) {

@@ -299,10 +299,9 @@ describe('on a phone (390x844, touch, 3 pixels a point)', () => {
                   { what: `the rounds to change from "${rounds}"`, seen: () => now });
   });
 
-  // Walking and shooting at once, as a player does with two thumbs. Today the fire control's
-  // round comes from the click of the first finger on the screen, so a second finger fires
-  // nothing while the first holds the stick.
-  it('fires with a second finger while the first walks', { ...TEST, todo: 'a second finger on the fire control fires no round' }, async () => {
+  // Walking and shooting at once, as a player does with two thumbs: the second finger on the
+  // fire control makes no mouse copy, so its round must come from the finger itself.
+  it('fires with a second finger while the first walks', TEST, async () => {
     const stick = { x: 0.2 * PHONE_SIDEWAYS.width, y: 0.7 * PHONE_SIDEWAYS.height, id: 1 };
     const held = { ...stick, y: stick.y - 60 };
     await page.touch('touchStart', [stick]);

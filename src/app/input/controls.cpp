@@ -247,9 +247,12 @@ bool Controls::handle(const DeviceEvent& ev, bool captured, int width, int /*hei
             return false; // another control's: its click is the whole of it
         switch (kBindings[i].control) {
         case fire:
-            // held, not pressed: the control's own click fires its round when the finger lifts
+            // a trigger pulled, by whichever finger: the first round now, held while it stays
+            // (the front ends keep the first finger's mouse copy from clicking it as well, and
+            // a second finger makes no mouse copy at all)
             if (!down_[i]) {
                 hold_(i, true);
+                press_(kBindings[i]);
                 fireFingerId_ = ev.finger;
             }
             break;
