@@ -320,6 +320,42 @@ TEST(ShippedScreensTest, every_screen_fits_the_window_and_reads_on_a_tall_phone)
     }
 }
 
+// Declining the low-health video fails the level, and while the hit points stay low the offer
+// comes back every frame over the fail screen: its Try again and Menu must still be the ones a
+// click reaches, or the only way out of the level is to watch the video.
+TEST(ShippedScreensTest, the_fail_screen_stays_clickable_over_the_low_health_offer) {
+    World world(GARRISON_SOURCE_DIR "/content");
+    world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/VovOvo.json");
+    world.frames(2);
+    world.obj("WatchADHealth").setActive(true);
+    world.obj("failPanel").setActive(true);
+    world.frames(1);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Gui gui;
+        Interface ui;
+        auto draw = [&] {
+            gui.frame(width, height,
+                      [&](Painter& p, const ScreenPointer& at) { ui.draw(*world.engine, p, at); });
+        };
+        draw();
+        for (const char* name : {"RestartButton", "MenuButton"}) {
+            SCOPED_TRACE(name);
+            const Interface::Control* drawn = nullptr;
+            for (const Interface::Control& c : ui.controls())
+                if (Object* o = c.object.get();
+                    o && o->name() == name && o->parent() == &world.obj("failPanel"))
+                    drawn = &c;
+            ASSERT_NE(drawn, nullptr) << "not drawn";
+            const glm::vec2 at = (drawn->min + drawn->max) * 0.5f;
+            const Interface::Control* under = ui.controlAt(at);
+            ASSERT_NE(under, nullptr) << "a click there reaches nothing";
+            EXPECT_EQ(under->object.get(), drawn->object.get())
+                << "a click there reaches " << under->object->name();
+        }
+    }
+}
+
 TEST(PanelTitleTest, object_names_read_as_words) {
     struct Case {
         const char* name;
