@@ -16,6 +16,7 @@
 #include "app/screens/painter.h"
 #include "platform/audio/audio.h"
 #include "platform/clients/services.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 
@@ -315,6 +316,65 @@ TEST(ShippedScreensTest, every_screen_fits_the_window_and_reads_on_a_tall_phone)
             }
             if (height > width) {
                 EXPECT_GE(gui.painter.smallestText(), 16.0f) << "words too small to read";
+            }
+        }
+    }
+}
+
+// The simulated network's banner lies over the bottom middle of the screen whenever the menu is
+// up: no panel or button of the menu's screens may reach under it, where a player sees its corner
+// cut away and cannot click it.
+TEST(ShippedScreensTest, no_panel_of_the_menu_reaches_under_the_banner) {
+    struct Screen {
+        std::vector<const char*> show, hide;
+    } screens[] = {{{}, {}},
+                   {{"GaragePanel"}, {"MainPanel"}},
+                   {{"SettingPanel"}, {"MainPanel"}},
+                   {{"BoardPanel"}, {}}};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.show.empty() ? "MainPanel" : screen.show.front());
+        World world(GARRISON_SOURCE_DIR "/content");
+        world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/MainMenu.json");
+        world.frames(2);
+        for (const char* name : screen.show)
+            world.obj(name).setActive(true);
+        for (const char* name : screen.hide)
+            world.obj(name).setActive(false);
+        world.frames(1);
+        const std::optional<BannerState> banner = Services::of(*world.engine).ads().banner();
+        ASSERT_TRUE(banner && banner->shown) << "the menu shows its banner";
+        ASSERT_EQ(banner->position, BannerPosition::Bottom);
+        for (auto [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080},
+                                     std::pair{720, 1280}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
+            const bool tall = isTallScreen(w, h);
+            Box reference;
+            reference.max = glm::vec2(w, h) / interfaceScale(w, h);
+            Box cover; // the banner, in the same reference pixels
+            cover.min = glm::vec2((reference.max.x - static_cast<float>(banner->width)) * 0.5f,
+                                  reference.max.y - static_cast<float>(banner->height));
+            cover.max = glm::vec2(cover.min.x + static_cast<float>(banner->width),
+                                  reference.max.y);
+            std::vector<std::pair<const Object*, Box>> todo;
+            for (Object* c : world.obj("Canvas").children())
+                todo.push_back({c, reference});
+            while (!todo.empty()) {
+                auto [o, parent] = todo.back();
+                todo.pop_back();
+                if (!o->shown())
+                    continue;
+                const Layout* layout = o->get<Layout>();
+                const Box box = layout ? placeIn(*layout, parent, tall) : parent;
+                const bool framed = layout && (layout->style == Layout::Style::panel ||
+                                               layout->style == Layout::Style::popup);
+                if (framed || o->get<Button>()) {
+                    const bool under = box.min.x < cover.max.x && cover.min.x < box.max.x &&
+                                       box.min.y < cover.max.y && cover.min.y < box.max.y;
+                    EXPECT_FALSE(under) << o->name() << " reaches under the banner";
+                }
+                for (Object* c : o->children())
+                    todo.push_back({c, box});
             }
         }
     }
