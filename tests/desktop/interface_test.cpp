@@ -344,8 +344,8 @@ TEST(ShippedScreensTest, no_panel_of_the_menu_reaches_under_the_banner) {
         const std::optional<BannerState> banner = Services::of(*world.engine).ads().banner();
         ASSERT_TRUE(banner && banner->shown) << "the menu shows its banner";
         ASSERT_EQ(banner->position, BannerPosition::Bottom);
-        for (auto [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080},
-                                     std::pair{720, 1280}}) {
+        for (auto [width, height] :
+             {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
             const float w = static_cast<float>(width), h = static_cast<float>(height);
             const bool tall = isTallScreen(w, h);
@@ -354,8 +354,7 @@ TEST(ShippedScreensTest, no_panel_of_the_menu_reaches_under_the_banner) {
             Box cover; // the banner, in the same reference pixels
             cover.min = glm::vec2((reference.max.x - static_cast<float>(banner->width)) * 0.5f,
                                   reference.max.y - static_cast<float>(banner->height));
-            cover.max = glm::vec2(cover.min.x + static_cast<float>(banner->width),
-                                  reference.max.y);
+            cover.max = glm::vec2(cover.min.x + static_cast<float>(banner->width), reference.max.y);
             std::vector<std::pair<const Object*, Box>> todo;
             for (Object* c : world.obj("Canvas").children())
                 todo.push_back({c, reference});
