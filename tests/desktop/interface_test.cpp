@@ -379,6 +379,51 @@ TEST(ShippedScreensTest, no_panel_of_the_menu_reaches_under_the_banner) {
     }
 }
 
+// The garage's words stand on its panels: the showroom behind them has pale floor stripes and
+// dark walls, and a white icon or word laid straight over it vanishes on one or the other.
+TEST(ShippedScreensTest, the_garages_words_all_stand_on_a_panel) {
+    World world(GARRISON_SOURCE_DIR "/content");
+    world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/MainMenu.json");
+    world.frames(2);
+    world.obj("MainPanel").setActive(false);
+    world.obj("GaragePanel").setActive(true);
+    world.frames(1);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const bool tall = isTallScreen(w, h);
+        Box reference;
+        reference.max = glm::vec2(w, h) / interfaceScale(w, h);
+        std::vector<Box> panels;
+        std::vector<std::pair<std::string, Box>> words;
+        std::vector<std::pair<const Object*, Box>> todo{{&world.obj("GaragePanel"), reference}};
+        while (!todo.empty()) {
+            auto [o, parent] = todo.back();
+            todo.pop_back();
+            if (!o->shown())
+                continue;
+            const Layout* layout = o->get<Layout>();
+            const Box box = layout ? placeIn(*layout, parent, tall) : parent;
+            if (layout && layout->style == Layout::Style::panel)
+                panels.push_back(box);
+            if (o->get<Button>())
+                continue; // a button is its own backing, its words included
+            if (const Text* text = o->get<Text>(); text && !text->text.empty())
+                words.push_back({o->name(), box});
+            for (Object* c : o->children())
+                todo.push_back({c, box});
+        }
+        ASSERT_FALSE(words.empty());
+        for (const auto& [name, box] : words) {
+            bool onPanel = false;
+            for (const Box& p : panels)
+                onPanel = onPanel || (box.min.x >= p.min.x && box.min.y >= p.min.y &&
+                                      box.max.x <= p.max.x && box.max.y <= p.max.y);
+            EXPECT_TRUE(onPanel) << name << " stands over the showroom with nothing behind it";
+        }
+    }
+}
+
 // Declining the low-health video fails the level, and while the hit points stay low the offer
 // comes back every frame over the fail screen: its Try again and Menu must still be the ones a
 // click reaches, or the only way out of the level is to watch the video.
