@@ -16,6 +16,7 @@
 #include "app/screens/painter.h"
 #include "platform/audio/audio.h"
 #include "platform/clients/services.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui.h"
 #include "tests/support/fixture.h"
 
@@ -316,6 +317,145 @@ TEST(ShippedScreensTest, every_screen_fits_the_window_and_reads_on_a_tall_phone)
             if (height > width) {
                 EXPECT_GE(gui.painter.smallestText(), 16.0f) << "words too small to read";
             }
+        }
+    }
+}
+
+// The simulated network's banner lies over the bottom middle of the screen whenever the menu is
+// up: no panel or button of the menu's screens may reach under it, where a player sees its corner
+// cut away and cannot click it.
+TEST(ShippedScreensTest, no_panel_of_the_menu_reaches_under_the_banner) {
+    struct Screen {
+        std::vector<const char*> show, hide;
+    } screens[] = {{{}, {}},
+                   {{"GaragePanel"}, {"MainPanel"}},
+                   {{"SettingPanel"}, {"MainPanel"}},
+                   {{"BoardPanel"}, {}}};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.show.empty() ? "MainPanel" : screen.show.front());
+        World world(GARRISON_SOURCE_DIR "/content");
+        world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/MainMenu.json");
+        world.frames(2);
+        for (const char* name : screen.show)
+            world.obj(name).setActive(true);
+        for (const char* name : screen.hide)
+            world.obj(name).setActive(false);
+        world.frames(1);
+        const std::optional<BannerState> banner = Services::of(*world.engine).ads().banner();
+        ASSERT_TRUE(banner && banner->shown) << "the menu shows its banner";
+        ASSERT_EQ(banner->position, BannerPosition::Bottom);
+        for (auto [width, height] :
+             {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
+            const bool tall = isTallScreen(w, h);
+            Box reference;
+            reference.max = glm::vec2(w, h) / interfaceScale(w, h);
+            Box cover; // the banner, in the same reference pixels
+            cover.min = glm::vec2((reference.max.x - static_cast<float>(banner->width)) * 0.5f,
+                                  reference.max.y - static_cast<float>(banner->height));
+            cover.max = glm::vec2(cover.min.x + static_cast<float>(banner->width), reference.max.y);
+            std::vector<std::pair<const Object*, Box>> todo;
+            for (Object* c : world.obj("Canvas").children())
+                todo.push_back({c, reference});
+            while (!todo.empty()) {
+                auto [o, parent] = todo.back();
+                todo.pop_back();
+                if (!o->shown())
+                    continue;
+                const Layout* layout = o->get<Layout>();
+                const Box box = layout ? placeIn(*layout, parent, tall) : parent;
+                const bool framed = layout && (layout->style == Layout::Style::panel ||
+                                               layout->style == Layout::Style::popup);
+                if (framed || o->get<Button>()) {
+                    const bool under = box.min.x < cover.max.x && cover.min.x < box.max.x &&
+                                       box.min.y < cover.max.y && cover.min.y < box.max.y;
+                    EXPECT_FALSE(under) << o->name() << " reaches under the banner";
+                }
+                for (Object* c : o->children())
+                    todo.push_back({c, box});
+            }
+        }
+    }
+}
+
+// The garage's words stand on its panels: the showroom behind them has pale floor stripes and
+// dark walls, and a white icon or word laid straight over it vanishes on one or the other.
+TEST(ShippedScreensTest, the_garages_words_all_stand_on_a_panel) {
+    World world(GARRISON_SOURCE_DIR "/content");
+    world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/MainMenu.json");
+    world.frames(2);
+    world.obj("MainPanel").setActive(false);
+    world.obj("GaragePanel").setActive(true);
+    world.frames(1);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const bool tall = isTallScreen(w, h);
+        Box reference;
+        reference.max = glm::vec2(w, h) / interfaceScale(w, h);
+        std::vector<Box> panels;
+        std::vector<std::pair<std::string, Box>> words;
+        std::vector<std::pair<const Object*, Box>> todo{{&world.obj("GaragePanel"), reference}};
+        while (!todo.empty()) {
+            auto [o, parent] = todo.back();
+            todo.pop_back();
+            if (!o->shown())
+                continue;
+            const Layout* layout = o->get<Layout>();
+            const Box box = layout ? placeIn(*layout, parent, tall) : parent;
+            if (layout && layout->style == Layout::Style::panel)
+                panels.push_back(box);
+            if (o->get<Button>())
+                continue; // a button is its own backing, its words included
+            if (const Text* text = o->get<Text>(); text && !text->text.empty())
+                words.push_back({o->name(), box});
+            for (Object* c : o->children())
+                todo.push_back({c, box});
+        }
+        ASSERT_FALSE(words.empty());
+        for (const auto& [name, box] : words) {
+            bool onPanel = false;
+            for (const Box& p : panels)
+                onPanel = onPanel || (box.min.x >= p.min.x && box.min.y >= p.min.y &&
+                                      box.max.x <= p.max.x && box.max.y <= p.max.y);
+            EXPECT_TRUE(onPanel) << name << " stands over the showroom with nothing behind it";
+        }
+    }
+}
+
+// Declining the low-health video fails the level, and while the hit points stay low the offer
+// comes back every frame over the fail screen: its Try again and Menu must still be the ones a
+// click reaches, or the only way out of the level is to watch the video.
+TEST(ShippedScreensTest, the_fail_screen_stays_clickable_over_the_low_health_offer) {
+    World world(GARRISON_SOURCE_DIR "/content");
+    world.engine->openSceneFile(GARRISON_SOURCE_DIR "/content/scenes/VovOvo.json");
+    world.frames(2);
+    world.obj("WatchADHealth").setActive(true);
+    world.obj("failPanel").setActive(true);
+    world.frames(1);
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Gui gui;
+        Interface ui;
+        auto draw = [&] {
+            gui.frame(width, height,
+                      [&](Painter& p, const ScreenPointer& at) { ui.draw(*world.engine, p, at); });
+        };
+        draw();
+        for (const char* name : {"RestartButton", "MenuButton"}) {
+            SCOPED_TRACE(name);
+            const Interface::Control* drawn = nullptr;
+            for (const Interface::Control& c : ui.controls())
+                if (Object* o = c.object.get();
+                    o && o->name() == name && o->parent() == &world.obj("failPanel"))
+                    drawn = &c;
+            ASSERT_NE(drawn, nullptr) << "not drawn";
+            const glm::vec2 at = (drawn->min + drawn->max) * 0.5f;
+            const Interface::Control* under = ui.controlAt(at);
+            ASSERT_NE(under, nullptr) << "a click there reaches nothing";
+            EXPECT_EQ(under->object.get(), drawn->object.get())
+                << "a click there reaches " << under->object->name();
         }
     }
 }

@@ -617,6 +617,34 @@ TEST_F(Pictures, the_showroom_stays_on_screen_after_a_purchase) {
         << "the showroom is gone after the purchase";
 }
 
+// On a tall phone the garage's gun list stands above the turntable and its information below:
+// the selected gun turns between them, not behind the list. Time stands still for the four
+// pictures, so the gun shows one outline: with and without the screens, with and without it.
+TEST_F(Pictures, a_tall_garage_shows_the_selected_gun_whole_between_its_panels) {
+    SKIP_WITHOUT_WINDOW();
+    std::ofstream(dir / "tall.script")
+        << "frames 130\npress Garage\nframes 1\npress GunNumer2\nframes 240\ntimescale 0\n"
+           "frames 1\nshot screens\ndeactivate Canvas\nframes 1\nshot bare\n"
+           "deactivate Gun2Model\nframes 1\nshot empty\nactivate Canvas\nframes 1\n"
+           "shot screensEmpty\n";
+    Outcome r =
+        play("--profile :memory: --seed 1 --width 360 --height 640 --script " +
+             (dir / "tall.script").string() + " --screenshot-dir " + (dir / "shots").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto tall = [&](const char* name) {
+        Picture p = load(dir / "shots" / (std::string(name) + ".png"));
+        EXPECT_EQ(p.width, 360) << name;
+        EXPECT_EQ(p.height, 640) << name;
+        return p;
+    };
+    Picture screens = tall("screens"), bare = tall("bare"), empty = tall("empty"),
+            screensEmpty = tall("screensEmpty");
+    Difference gun = difference(bare, empty), seen = difference(screens, screensEmpty);
+    ASSERT_GT(gun.count, bare.pixels.size() / 200) << "the selected gun is not in the picture";
+    EXPECT_GT(double(seen.count) / double(gun.count), 0.9)
+        << seen.count << " of the gun's " << gun.count << " pixels are in sight";
+}
+
 // The level on a desktop: the touch controls (Fire, Reload, Switch) are not drawn over the lower
 // right of the view and the gun until a finger touches the screen, and go again after a key.
 TEST_F(Pictures, the_touch_controls_wait_for_a_finger_on_a_desktop) {
