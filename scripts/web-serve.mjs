@@ -122,6 +122,13 @@ export async function serve({ root = 'build/web', host = '127.0.0.1', port = 808
       sockets.delete(socket);
     });
   });
+  // compressed before the first visit, as a static host keeps its .gz files: the first player
+  // then waits for no compression (a new file version is compressed at its first request)
+  for (const entry of await fs.readdir(root, { withFileTypes: true }).catch(() => [])) {
+    const file = path.join(root, entry.name);
+    if (entry.isFile() && COMPRESSIBLE.has(path.extname(entry.name)))
+      await gzipOf(file, await fs.stat(file));
+  }
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, resolve);

@@ -72,24 +72,22 @@
 
   // ---- can this browser show the game? ----
 
+  // Only whether the browser knows WebGL 2 at all: a trial context here would cost the start
+  // half a second (a software rasteriser starts up for it) before any download begins. A
+  // browser that knows it and still gives no context (turned off, a refused GPU) is told by the
+  // module, whose own context is the real test: its ready then fails with the same words.
   function hasWebGL2() {
-    try {
-      if (!window.WebGL2RenderingContext) return false;
-      var gl = document.createElement('canvas').getContext('webgl2');
-      if (!gl) return false;
-      var lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return true;
-    } catch (e) {
-      return false;
-    }
+    return !!window.WebGL2RenderingContext;
   }
 
-  if (!hasWebGL2()) {
+  function noWebGL2() {
     fail('WebGL 2 is missing',
          'This browser cannot draw the game: Garrison needs WebGL 2, which current versions ' +
          'of Chrome, Firefox, Safari and Edge have.\nIt may be turned off in the browser\'s ' +
          'settings, or not offered for this graphics hardware.');
+  }
+  if (!hasWebGL2()) {
+    noWebGL2();
     return;
   }
   if (typeof WebAssembly !== 'object') {
@@ -183,6 +181,7 @@
         started();
         watchScene();
       }, function (error) {
+        if (/WebGL 2/.test(describe(error))) return noWebGL2();
         fail('The game could not start', describe(error) + '\nReload the page to try again.');
       });
     }, 20);
