@@ -101,7 +101,7 @@ const numbers = (text) => text.split(/\s+/).map(Number);
 // ---- the page alone ----
 
 describe('the page', () => {
-  it('says that WebGL 2 is missing and loads nothing', TEST, async () => {
+  it('says that WebGL 2 is missing and runs nothing', TEST, async () => {
     const page = await browser.newPage(DESKTOP);
     try {
       await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `

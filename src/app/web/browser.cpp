@@ -173,6 +173,9 @@ public:
 private:
     // --- set-up ---------------------------------------------------------------------------
 
+    // The page has made this context already, on the same canvas with the same attributes
+    // (page.js, hasWebGL2: keep the two alike), while the module downloaded; asking for it
+    // again returns that one at once. Without the page's, it is made here.
     bool openContext_() {
         EmscriptenWebGLContextAttributes attributes;
         emscripten_webgl_init_context_attributes(&attributes);

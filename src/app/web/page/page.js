@@ -72,12 +72,22 @@
 
   // ---- can this browser show the game? ----
 
-  // Only whether the browser knows WebGL 2 at all: a trial context here would cost the start
-  // half a second (a software rasteriser starts up for it) before any download begins. A
-  // browser that knows it and still gives no context (turned off, a refused GPU) is told by the
-  // module, whose own context is the real test: its ready then fails with the same words.
+  // The game's own context, made here on the game's canvas with the attributes the module asks
+  // for (src/app/web/browser.cpp, openContext_: keep the two alike). Making a context is the
+  // slow part of a start (half a second or more where a software rasteriser starts up for it);
+  // made now, it overlaps the downloads index.html began, and the module's own request for it
+  // is answered at once with this one. A browser that cannot make it is told before the module
+  // is loaded; one that fails later still hears it from the module, in the same words.
   function hasWebGL2() {
-    return !!window.WebGL2RenderingContext;
+    try {
+      if (!window.WebGL2RenderingContext) return false;
+      return !!canvas.getContext('webgl2', {
+        alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
+        preserveDrawingBuffer: false, powerPreference: 'high-performance',
+        failIfMajorPerformanceCaveat: false });
+    } catch (e) {
+      return false;
+    }
   }
 
   function noWebGL2() {
