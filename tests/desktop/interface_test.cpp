@@ -434,7 +434,8 @@ TEST(ShippedScreensTest, the_fail_screen_stays_clickable_over_the_low_health_off
     world.obj("WatchADHealth").setActive(true);
     world.obj("failPanel").setActive(true);
     world.frames(1);
-    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    for (std::pair<int, int> size : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        const int width = size.first, height = size.second;
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         Gui gui;
         Interface ui;
