@@ -489,7 +489,8 @@ TEST_F(Pictures, the_main_menu_shows_the_war_zone_behind_its_panel) {
                 s.edges += std::abs(luma(x + 1, y) - luma(x, y)) > 12 ||
                            std::abs(luma(x, y + 1) - luma(x, y)) > 12;
                 auto c = p.at(x, y);
-                char& bin = bins[size_t(c[0] / 16) * 256 + size_t(c[1] / 16) * 16 + size_t(c[2] / 16)];
+                char& bin =
+                    bins[size_t(c[0] / 16) * 256 + size_t(c[1] / 16) * 16 + size_t(c[2] / 16)];
                 s.colours += !bin;
                 bin = 1;
             }
