@@ -26,6 +26,7 @@
 #include "platform/core/codecs.h"
 #include "platform/engine/engine.h"
 #include "platform/kit/kit.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -33,27 +34,15 @@ using namespace garrison;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// One hidden window's OpenGL 3.3 context for the whole run (SDL's offscreen driver, no display
-// needed) and a framebuffer of the picture's size to draw into.
+// The hidden window's OpenGL context for the whole run (no display needed) and a framebuffer of
+// the picture's size to draw into.
 struct Offscreen {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
     GLuint fbo = 0, colour = 0;
     std::string failure;
     Offscreen() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            failure = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window =
-            SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!context) {
-            failure = SDL_GetError();
+        const testing::OffscreenGl& gl = testing::OffscreenGl::get(kWidth, kHeight);
+        if (!gl.context) {
+            failure = gl.failure;
             return;
         }
         glGenFramebuffers(1, &fbo);

@@ -18,6 +18,7 @@
 #include "game/register_game.h"
 #include "platform/core/registry.h"
 #include "platform/engine/engine.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace garrison {
 namespace {
@@ -25,36 +26,10 @@ namespace {
 constexpr int kWide = 640, kHigh = 360;
 constexpr double kDt = 1.0 / 60.0;
 
-// One hidden window's OpenGL 3.3 context for every case, made once.
-struct Offscreen {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string failure;
-    Offscreen() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            failure = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window =
-            SDL_CreateWindow("view", 0, 0, kWide, kHigh, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        context = window ? SDL_GL_CreateContext(window) : nullptr;
-        if (!context)
-            failure = SDL_GetError();
-    }
-    static Offscreen& get() {
-        static Offscreen o;
-        return o;
-    }
-};
-
 class GameViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Offscreen& gl = Offscreen::get();
+        const testing::OffscreenGl& gl = testing::OffscreenGl::get(kWide, kHigh);
         if (!gl.context)
             GTEST_SKIP() << "no offscreen OpenGL 3.3 here: " << gl.failure;
         SDL_GL_MakeCurrent(gl.window, gl.context);
