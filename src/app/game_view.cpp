@@ -101,7 +101,11 @@ void GameView::draw() {
         fontNoticeShown_ = true;
     }
     painter_.begin(pointsWide, pointsHigh, v.pixelsPerPoint(), &fonts_);
-    world_->draw(engine_, v.pixelsWide, v.pixelsHigh);
+    // the splash and any other screen drawn over the whole window hide the world
+    if (Interface::coversView(engine_, pointsWide, pointsHigh))
+        world_->drawCovered(engine_, v.pixelsWide, v.pixelsHigh);
+    else
+        world_->draw(engine_, v.pixelsWide, v.pixelsHigh);
     world_->drawMarks(painter_);
     if (controls_.touchStickHeld())
         drawTouchStick(painter_, controls_.touchStickOrigin(), controls_.touchStickAt(),

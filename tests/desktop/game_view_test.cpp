@@ -113,6 +113,29 @@ TEST_F(GameViewTest, the_menu_is_drawn_and_a_click_on_its_button_reaches_the_gam
     EXPECT_TRUE(garage->shown());
 }
 
+// The splash's opaque screen covers the whole window: the world under it is followed but not
+// drawn (a software rasteriser would pay for its every pixel), and the picture is the screen's.
+// Without that screen the same scene's world is drawn, and so is the menu's, seen round its panel.
+TEST_F(GameViewTest, the_world_under_an_opaque_screen_is_not_drawn) {
+    frames(3);
+    ASSERT_EQ(engine->currentSceneIndex(), 0);
+    EXPECT_EQ(view->world().stats().drawCalls, 0) << "the world was drawn under the splash";
+    EXPECT_GT(coloursDrawn(), 2u) << "the splash's frame looks blank";
+
+    Object* backdrop = engine->find("Backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    backdrop->setActive(false);
+    frames(1);
+    EXPECT_GT(view->world().stats().drawCalls, 0)
+        << "nothing covers the world, yet it was not drawn";
+    backdrop->setActive(true);
+
+    frames(150);
+    ASSERT_EQ(engine->currentSceneIndex(), 1);
+    EXPECT_GT(view->world().stats().drawCalls, 0)
+        << "the menu's backdrop of the war zone is missing";
+}
+
 // Unseen, the game is suspended: its clock stands still and nothing is drawn over what the
 // framebuffer held, a key held before is let go, and the sound holds. Seen again, the game goes
 // on from where it stood.

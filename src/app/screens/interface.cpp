@@ -347,6 +347,49 @@ void Interface::drawTree_(Engine& engine, Object& o, const Box& parent, int laye
     }
 }
 
+namespace {
+
+// An element under `parent` (reference points) or one of its own is a `screen` that spans the
+// whole of `view`. Popups are drawn over a dimmed screen, so neither they nor what they hold
+// count; a button is drawn as a button, whatever its style.
+bool coversAll(const Object& o, const Box& parent, const Box& view, bool tall) {
+    if (!o.shown())
+        return false;
+    const Layout* layout = o.get<Layout>();
+    if (layout && layout->style == Layout::Style::popup)
+        return false;
+    const Box box = layout ? placeIn(*layout, parent, tall) : parent;
+    constexpr float kSlack = 0.5f; // a rounding's width of a point
+    if (layout && layout->style == Layout::Style::screen && !o.get<Button>() &&
+        box.min.x <= view.min.x + kSlack && box.min.y <= view.min.y + kSlack &&
+        box.max.x >= view.max.x - kSlack && box.max.y >= view.max.y - kSlack)
+        return true;
+    return std::any_of(o.children().begin(), o.children().end(),
+                       [&](const Object* c) { return coversAll(*c, box, view, tall); });
+}
+
+} // namespace
+
+bool Interface::coversView(Engine& engine, float width, float height) {
+    const float scale = interfaceScale(width, height);
+    const bool tall = isTallScreen(width, height);
+    Box view;
+    view.max = glm::vec2(width, height) / scale;
+    // the roots draw() walks: each scene's shown canvas, and announcements outside one
+    auto covered = [&](const Scene& scene) {
+        return std::any_of(scene.roots().begin(), scene.roots().end(), [&](const Object* root) {
+            if (root->name() == "Canvas")
+                return root->shown() && std::any_of(root->children().begin(),
+                                                    root->children().end(), [&](const Object* c) {
+                                                        return coversAll(*c, view, view, tall);
+                                                    });
+            return root->get<Layout>() != nullptr && coversAll(*root, view, view, tall);
+        });
+    };
+    const Scene* current = engine.currentScene();
+    return (current && covered(*current)) || covered(engine.persistentScene());
+}
+
 void Interface::drawBanner_(Engine& engine) {
     auto banner = Services::of(engine).ads().banner();
     if (!banner || !banner->shown)

@@ -74,6 +74,10 @@ public:
     // A popup (pause, fail, a refill offer, a result) was up in the last draw: the mouse is the
     // player's to click with, not to look.
     bool modalShown() const { return !modals_.empty(); }
+    // An opaque screen (a `screen` element that is shown, outside any popup) covers the whole
+    // window of width x height points: nothing of the world would be seen through it. Asked
+    // before the world is drawn, from the scenes as they stand.
+    static bool coversView(Engine& engine, float width, float height);
 
 private:
     struct Modal {

@@ -1,3 +1,2 @@
-// Nothing but depth is kept; the colour mask is off while this runs.
-out vec4 fragColour;
-void main() { fragColour = vec4(1.0); }
+// Nothing but depth is kept: no colour is written at all, so a rasteriser has nothing to shade.
+void main() {}

@@ -4,14 +4,20 @@
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
+uniform ivec2 uLastTexel; // the scene's size less one
 out vec4 fragColour;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The texel at `offset` from this pixel's own, the edge's repeated beyond it: the five taps
+// that decide whether there is an edge sit on texel centres, where filtering adds nothing.
+vec3 near(ivec2 offset) {
+    return texelFetch(uScene, clamp(ivec2(gl_FragCoord.xy) + offset, ivec2(0), uLastTexel), 0).rgb;
+}
 void main() {
-    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
-    vec3 m = texture(uScene, vUv).rgb;
+    vec3 nw = near(ivec2(-1, -1));
+    vec3 ne = near(ivec2(1, -1));
+    vec3 sw = near(ivec2(-1, 1));
+    vec3 se = near(ivec2(1, 1));
+    vec3 m = near(ivec2(0, 0));
     float lNw = luma(nw), lNe = luma(ne), lSw = luma(sw), lSe = luma(se), lM = luma(m);
     float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
     float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));

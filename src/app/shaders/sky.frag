@@ -1,15 +1,12 @@
 #include "display.glsl"
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec3 vRay;
 uniform vec3 uSunDirection;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform float uFlash;
 out vec4 fragColour;
 void main() {
-    vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 ray = normalize(vRay);
     float up = clamp(ray.y, 0.0, 1.0);
     vec3 colour = mix(uSkyHorizon, uSkyZenith, pow(up, 0.55));
     if (ray.y < 0.0) colour = uSkyHorizon * (1.0 + ray.y * 0.3);

@@ -294,6 +294,16 @@ void Renderer::setLitUniforms_(const RenderFrame& f, const Camera& camera,
     }
 }
 
+void Renderer::clear(int width, int height, uint32_t target) {
+    stats_ = RenderStats{};
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void Renderer::render(const RenderFrame& f, int width, int height, uint32_t target) {
     stats_ = RenderStats{};
     width = std::max(width, 1);
@@ -435,6 +445,7 @@ void Renderer::render(const RenderFrame& f, int width, int height, uint32_t targ
     glUseProgram(fxaa_.id());
     glUniform2f(fxaa_.uniform("uTexel"), 1.0f / static_cast<float>(width),
                 1.0f / static_cast<float>(height));
+    glUniform2i(fxaa_.uniform("uLastTexel"), width - 1, height - 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColour_);
     glBindVertexArray(emptyVao_);

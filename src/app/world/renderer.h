@@ -35,6 +35,8 @@ public:
 
     // Draws the frame into the framebuffer `target` (0: the window) of width x height pixels.
     void render(const RenderFrame& frame, int width, int height, uint32_t target = 0);
+    // Only clears `target` (to black, and its depth), for a frame whose world is not seen.
+    void clear(int width, int height, uint32_t target = 0);
     const RenderStats& stats() const { return stats_; }
 
 private:

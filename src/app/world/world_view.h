@@ -28,6 +28,11 @@ public:
 
     // Draws the loaded scenes into the framebuffer `target` of width x height pixels.
     void draw(Engine& engine, int width, int height, uint32_t target = 0);
+    // The same frame when an opaque screen covers the whole picture: the scenes are followed
+    // as draw() follows them (the view, what a click would pick), but nothing of the world is
+    // drawn and the target is only cleared. Software rasterisers pay for every pixel of the
+    // sky and the anti-aliasing, seen or not.
+    void drawCovered(Engine& engine, int width, int height, uint32_t target = 0);
     // The marks over the picture (crosshair, hit marker, wounds) when looking through the
     // player, into the screens' frame.
     void drawMarks(Painter& painter);
