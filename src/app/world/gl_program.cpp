@@ -11,22 +11,24 @@ namespace garrison {
 
 namespace {
 
-GLuint compile(const char* what, GLenum kind, const std::string& source) {
+// Queued only: its verdict is read with the program's (GlProgram::check).
+GLuint compile(GLenum kind, const std::string& source) {
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string(what) + ": the " +
-                                 (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                                 " shader does not compile: " + log);
-    }
     return s;
+}
+
+// The shader's own complaint, when it is the one that did not compile; empty otherwise.
+std::string compileError(const char* what, GLuint shader, const char* kind) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return {};
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    return std::string(what) + ": the " + kind + " shader does not compile: " + log;
 }
 
 void expandInto(std::string_view fileName, std::vector<std::string_view>& open, std::string& out) {
@@ -85,50 +87,76 @@ GlProgram GlProgram::fromFiles(const char* what, std::string_view vertexFile,
     return GlProgram(what, d + expandShader(vertexFile), d + expandShader(fragmentFile));
 }
 
-GlProgram::GlProgram(const char* what, const std::string& vertex, const std::string& fragment) {
-    GLuint vs = compile(what, GL_VERTEX_SHADER, glslHeader() + vertex);
-    GLuint fs = 0;
-    try {
-        fs = compile(what, GL_FRAGMENT_SHADER, glslHeader() + fragment);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
+GlProgram::GlProgram(const char* what, const std::string& vertex, const std::string& fragment)
+    : what_(what) {
+    vertex_ = compile(GL_VERTEX_SHADER, glslHeader() + vertex);
+    fragment_ = compile(GL_FRAGMENT_SHADER, glslHeader() + fragment);
     id_ = glCreateProgram();
-    glAttachShader(id_, vs);
-    glAttachShader(id_, fs);
+    glAttachShader(id_, vertex_);
+    glAttachShader(id_, fragment_);
     glLinkProgram(id_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    pending_ = true;
+}
+
+void GlProgram::check() const {
+    if (!pending_)
+        return;
+    pending_ = false;
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    std::string why;
     if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-        glDeleteProgram(id_);
-        id_ = 0;
-        throw std::runtime_error(std::string(what) + ": the shaders do not link: " + log);
+        why = compileError(what_, vertex_, "vertex");
+        if (why.empty())
+            why = compileError(what_, fragment_, "fragment");
+        if (why.empty()) {
+            char log[2048] = {};
+            glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+            why = std::string(what_) + ": the shaders do not link: " + log;
+        }
     }
+    // attached, they are only flagged: they go with the program
+    glDeleteShader(std::exchange(vertex_, 0));
+    glDeleteShader(std::exchange(fragment_, 0));
+    if (ok)
+        return;
+    glDeleteProgram(id_);
+    id_ = 0;
+    throw std::runtime_error(why);
 }
 
 GlProgram::~GlProgram() {
-    if (id_)
-        glDeleteProgram(id_);
+    release_();
 }
 
-GlProgram::GlProgram(GlProgram&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
+void GlProgram::release_() {
+    if (vertex_)
+        glDeleteShader(std::exchange(vertex_, 0));
+    if (fragment_)
+        glDeleteShader(std::exchange(fragment_, 0));
+    if (id_)
+        glDeleteProgram(std::exchange(id_, 0));
+    pending_ = false;
+}
+
+GlProgram::GlProgram(GlProgram&& o) noexcept
+    : id_(std::exchange(o.id_, 0)), what_(o.what_), pending_(std::exchange(o.pending_, false)),
+      vertex_(std::exchange(o.vertex_, 0)), fragment_(std::exchange(o.fragment_, 0)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
     if (this != &o) {
-        if (id_)
-            glDeleteProgram(id_);
+        release_();
         id_ = std::exchange(o.id_, 0);
+        what_ = o.what_;
+        pending_ = std::exchange(o.pending_, false);
+        vertex_ = std::exchange(o.vertex_, 0);
+        fragment_ = std::exchange(o.fragment_, 0);
     }
     return *this;
 }
 
 int GlProgram::uniform(const char* name) const {
-    return glGetUniformLocation(id_, name);
+    return glGetUniformLocation(id(), name);
 }
 
 } // namespace garrison

@@ -11,8 +11,11 @@ namespace garrison {
 class GlProgram {
 public:
     GlProgram() = default;
-    // Compiles and links; throws std::runtime_error naming `what` and the driver's log.
-    // `vertex` and `fragment` are shader text without a #version line.
+    // Compiles and links. `vertex` and `fragment` are shader text without a #version line;
+    // `what` (a literal: it is kept) names the program in errors. The driver's verdict is
+    // read at the first check(), id() or uniform(), which throw std::runtime_error naming
+    // `what` and the driver's log: programs made one after the other then compile side by side
+    // where the driver can (a browser's GPU process does), before anything waits for one.
     GlProgram(const char* what, const std::string& vertex, const std::string& fragment);
     // The same from two files of src/app/shaders ("lit.vert", "lit.frag"), their includes
     // expanded, with `defines` ("#define SKINNED\n") before each.
@@ -24,11 +27,22 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    uint32_t id() const { return id_; }
+    void check() const;
+    uint32_t id() const {
+        if (pending_)
+            check();
+        return id_;
+    }
     int uniform(const char* name) const; // -1 when the program does not use it
 
 private:
-    uint32_t id_ = 0;
+    void release_();
+
+    mutable uint32_t id_ = 0; // 0 once check() found it failed
+    const char* what_ = "";
+    // linked, its verdict not yet read: the two shaders are kept until it is, for their logs
+    mutable bool pending_ = false;
+    mutable uint32_t vertex_ = 0, fragment_ = 0;
 };
 
 enum class GlslTarget {

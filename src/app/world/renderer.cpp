@@ -88,6 +88,9 @@ Renderer::Renderer()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 
+    // the seven were queued together above and compiled meanwhile: each verdict now
+    for (const GlProgram* p : {&lit_[0], &lit_[1], &depth_[0], &depth_[1], &sky_, &sprite_, &fxaa_})
+        p->check();
     for (const GlProgram& lit : lit_) {
         glUseProgram(lit.id());
         glUniform1i(lit.uniform("uPosed"), 0);
