@@ -80,19 +80,21 @@ class BrowserSession {
 public:
     // False, after fail(), when the game cannot run on this page.
     bool start(const std::string& profilePath) {
-        if (!openContext_())
-            return false;
         EngineConfig config;
         config.contentDir = kContentDir;
         config.profilePath = profilePath;
         config.headless = false; // links open in a new tab
         config.logSink = logLine;
         try {
+            // the engine first: it needs no GL, and meanwhile the GPU process finishes setting
+            // up the context the page made (the first GL call waits for that)
             engine_ = std::make_unique<Engine>(std::move(config));
             if (engine_->buildList().empty())
                 throw std::runtime_error(std::string(kContentDir) +
                                          "/scenes/build.json: no build list");
             engine_->openScene(0);
+            if (!openContext_())
+                return false;
             MixerOptions sound;
             sound.soundsDir = std::string(kContentDir) + "/sounds";
             // no page may sound before the person's first gesture: the clips are decoded then
