@@ -28,4 +28,39 @@ TEST(ModelLibraryLod, the_bounds_are_the_full_models_under_its_parents) {
     EXPECT_NEAR(m.boundsCentre.y, 2.0f, 1e-4f);
 }
 
+// The sun's pass reads no material, so a static mesh of several primitives casts its shadow with
+// the one primitive that holds them all; the view still draws each with its own material. A mesh
+// without such a caster (a skinned one, a model made in code) casts primitive by primitive.
+TEST(ModelLibraryCasters, a_static_mesh_casts_its_shadow_in_one_draw) {
+    GpuPrimitive wall, roof, together, single;
+    for (GpuPrimitive* p : {&wall, &roof, &together, &single})
+        p->boundsRadius = 1.0f;
+    ModelAsset m;
+    m.meshes = {{&wall, &roof}, {&single}};
+    m.casters = {&together, nullptr};
+    m.rig.nodes = {GltfNode{.name = "house", .mesh = 0}, GltfNode{.name = "post", .mesh = 1}};
+    finishModel(m);
+    GpuMeshes meshes(0); // nothing uploaded: no GL is touched
+    ModelLibrary library(meshes, ".");
+    library.beginFrame(Camera{});
+    std::vector<DrawItem> items;
+    std::vector<glm::vec4> posed;
+    library.emit(m, glm::mat4(1.0f), Pose{}, glm::vec4(1.0f), 0.0f, items, posed);
+
+    auto passesOf = [&](const GpuPrimitive* p) {
+        int passes = 0, count = 0;
+        for (const DrawItem& d : items)
+            if (d.primitive == p) {
+                passes |= d.passes;
+                ++count;
+            }
+        return std::pair(passes, count);
+    };
+    EXPECT_EQ(passesOf(&wall), std::pair(int{kViewPass}, 1));
+    EXPECT_EQ(passesOf(&roof), std::pair(int{kViewPass}, 1));
+    EXPECT_EQ(passesOf(&together), std::pair(int{kShadowPass}, 1));
+    EXPECT_EQ(passesOf(&single), std::pair(int{kBothPasses}, 1));
+    EXPECT_EQ(items.size(), 4u);
+}
+
 } // namespace

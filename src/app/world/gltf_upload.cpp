@@ -73,16 +73,27 @@ void loadModelFile(const std::string& contentDir, const std::string& file, GpuMe
         if (n.mesh >= 0 && n.skin >= 0 && static_cast<size_t>(n.mesh) < g.meshes.size())
             skinned[static_cast<size_t>(n.mesh)] = 1;
 
-    std::vector<MeshVertex> v;
+    std::vector<MeshVertex> v, together;
+    std::vector<uint32_t> indices;
     out.meshes.clear();
+    out.casters.clear();
     for (size_t i = 0; i < g.meshes.size(); ++i) {
         std::vector<const GpuPrimitive*> prims;
+        together.clear();
+        indices.clear();
         for (const GltfPrimitive& p : g.meshes[i].primitives) {
             vertices(p, v);
             bool skin = skinned[i] && p.joints.size() == p.positions.size() &&
                         p.weights.size() == p.positions.size();
             prims.push_back(meshes.upload(v, p.indices, materialOf(g, p.material), skin));
+            const auto base = static_cast<uint32_t>(together.size());
+            together.insert(together.end(), v.begin(), v.end());
+            for (uint32_t k : p.indices)
+                indices.push_back(base + k);
         }
+        const bool merge = !skinned[i] && prims.size() > 1;
+        out.casters.push_back(merge ? meshes.upload(together, indices, MeshMaterial{}, false)
+                                    : nullptr);
         out.meshes.push_back(std::move(prims));
     }
     out.sizeRadius = glm::length(g.boundsMax - g.boundsMin) * 0.5f;

@@ -261,7 +261,23 @@ void ModelLibrary::emitNode_(const SharedPose& s, int idx, const glm::mat4& plac
         return;
     const bool skinned = m.firstSkinned[static_cast<size_t>(idx)] >= 0;
     const glm::mat4& nodeWorld = pool_[s.nodes + static_cast<size_t>(idx)];
-    const auto& primitives = m.meshes[static_cast<size_t>(node.mesh)];
+    const auto mesh = static_cast<size_t>(node.mesh);
+    // the sun's pass draws a static mesh's primitives as one
+    if (const GpuPrimitive* caster = mesh < m.casters.size() ? m.casters[mesh] : nullptr;
+        caster && !skinned && (passes & kShadowPass)) {
+        DrawItem d;
+        d.primitive = caster;
+        d.model = placed * nodeWorld;
+        d.tint = tint;
+        d.centre = centre;
+        d.radius = radius;
+        d.passes = kShadowPass;
+        out.push_back(d);
+        passes = static_cast<uint8_t>(passes & ~kShadowPass);
+        if (passes == 0)
+            return;
+    }
+    const auto& primitives = m.meshes[mesh];
     for (size_t k = 0; k < primitives.size(); ++k) {
         const GpuPrimitive* p = primitives[k];
         // a skinned primitive drawn without its joints has no pose to draw

@@ -20,6 +20,10 @@ struct ModelAsset {
     // GPU, in `meshes` by the same index, and not kept here. A model made in code fills the nodes.
     GltfModel rig;
     std::vector<std::vector<const GpuPrimitive*>> meshes;
+    // Per mesh, its primitives as one for the sun's pass, which reads no material: a draw
+    // instead of one a material. Null for a mesh of one primitive or a skinned one (and past
+    // the end for a model made in code).
+    std::vector<const GpuPrimitive*> casters;
     std::vector<int> firstSkinned; // per node: its first primitive among the skinned ones, or -1
     int skinnedPrimitives = 0;     // primitives drawn by skinned nodes, counted node by node
     int muzzle = -1;               // the node named "muzzle", or -1
