@@ -3,11 +3,15 @@
 // after garrison_bench when both builds are there):
 //   - bytes transferred for a first visit (gzip, as web-serve sends them; every byte the server
 //     wrote, headers included), goal <= 10 MB;
-//   - time from navigation to the menu shown (window.garrison.ready), goal <= 3 s;
+//   - time from navigation to the menu shown (window.garrison.ready), goal <= 3 s, in a browser
+//     that is already running (a person's is, when they open the link: its GPU process has
+//     started), and in one launched just before, as a second figure;
 //   - the war zone's frame at 1280x720 under SwiftShader against the desktop build's frame under
 //     llvmpipe (garrison_bench's BM_RenderLevel/0, run here in the same run), goal <= 2x.
-// The page's frame is the time between two of the game's frames while it plays (Chromium holds
-// them to 60 a second). Figures only: nothing here fails on a missed goal.
+// The page's frame is made as garrison_bench makes the desktop's: the game's step and the draw,
+// then waiting for the GPU (a one-pixel read), one after the other with no display in between.
+// The pace the page plays at (the time between two of the game's frames, which Chromium holds
+// to 60 a second) is printed beside it. Figures only: nothing here fails on a missed goal.
 //
 //   bench/web_page.mjs [--web DIR] [--bench BINARY] [--seconds S]
 import { execFileSync } from 'node:child_process';
@@ -30,6 +34,7 @@ const benchBinary = path.resolve(option('--bench', path.join(repo, 'build/releas
 const seconds = Number(option('--seconds', '5'));
 
 const MB = 1e6;
+const kSettleMs = 2000; // a browser just launched is still starting its GPU process
 const fmt = (v, digits = 1) => v.toFixed(digits);
 
 async function openMenu(page, url) {
@@ -43,11 +48,13 @@ async function openMenu(page, url) {
 async function measurePage() {
   const server = await serve({ root: web, port: 0 });
   try {
-    // a first visit as a person makes it: a fresh profile folder, nothing cached or stored
-    let firstVisit, served, startedMs, readyMs;
+    // a first visit as a person makes it: a fresh profile folder, nothing cached or stored, in
+    // a browser that has been running for a moment
+    let firstVisit, served, startedMs, readyMs, coldReadyMs;
     const visitor = await Browser.launch();
     try {
       const page = await visitor.newPage({ width: 1280, height: 720 });
+      await sleep(kSettleMs);
       await openMenu(page, server.url);
       [startedMs, readyMs] = await page.evaluate('[garrisonPage.startedAt, garrisonPage.readyAt]');
       await sleep(500); // anything the menu fetches after its first frame counts too
@@ -55,6 +62,15 @@ async function measurePage() {
       served = server.sentBytes();
     } finally {
       await visitor.close();
+    }
+    // the same in a browser launched just before: its own start overlaps the page's
+    const launched = await Browser.launch();
+    try {
+      const page = await launched.newPage({ width: 1280, height: 720 });
+      await openMenu(page, server.url);
+      coldReadyMs = await page.evaluate('garrisonPage.readyAt');
+    } finally {
+      await launched.close();
     }
 
     // the war zone as garrison_bench draws it (every enemy group in play, the player in god
@@ -92,7 +108,23 @@ async function measurePage() {
         return [f1 - f0, t1 - t0, sorted[Math.floor(sorted.length / 2)] || 0];
       })()`);
       if (frames <= 0) throw new Error('no frame of the war zone ran');
-      return { firstVisit, served, startedMs, readyMs, frameMs: ms / frames, frames, ms, callbackMs };
+      // frames made back to back as the desktop benchmark makes them: the step and the draw
+      // (`frames 1` runs both), then a read of one pixel, which waits until the GPU process has
+      // drawn it; 10 of warm-up, then the median of 60
+      const madeMs = await page.evaluate(`(async () => {
+        const gl = document.getElementById('canvas').getContext('webgl2');
+        const pixel = new Uint8Array(4), times = [];
+        for (let k = 0; k < 70; ++k) {
+          const start = performance.now();
+          await garrison.command('frames 1');
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          if (k >= 10) times.push(performance.now() - start);
+        }
+        times.sort((a, b) => a - b);
+        return times[times.length >> 1];
+      })()`);
+      return { firstVisit, served, startedMs, readyMs, coldReadyMs, frameMs: ms / frames, frames, ms,
+               callbackMs, madeMs };
     } finally {
       await browser.close();
     }
@@ -122,11 +154,12 @@ console.log('The browser build, on the loopback in headless Chromium (SwiftShade
 console.log(`  machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => fmt(l)).join(' ')}`);
 console.log(`  first visit: ${fmt(pageFigures.firstVisit / MB, 2)} MB transferred, headers included (${fmt(pageFigures.served / MB, 2)} MB of gzip bodies; goal <= 10 MB)`);
 console.log(`  navigation to the menu shown: ${fmt(pageFigures.readyMs / 1000, 2)} s (goal <= 3 s); the module ran from ${fmt(pageFigures.startedMs / 1000, 2)} s, the splash's 2 s of game time between`);
-console.log(`  the war zone's frame at 1280x720: ${fmt(pageFigures.frameMs)} ms (${pageFigures.frames} frames in ${fmt(pageFigures.ms / 1000)} s; the page's thread ${fmt(pageFigures.callbackMs)} ms of it, median)`);
+console.log(`  the same in a browser launched just before the navigation: ${fmt(pageFigures.coldReadyMs / 1000, 2)} s`);
+console.log(`  the war zone's frame at 1280x720, made back to back (step, draw, wait): ${fmt(pageFigures.madeMs)} ms, median of 60`);
+console.log(`  the pace it plays at: ${fmt(pageFigures.frameMs)} ms a frame (${pageFigures.frames} frames in ${fmt(pageFigures.ms / 1000)} s; the page's thread ${fmt(pageFigures.callbackMs)} ms of it, median)`);
 if (desktopMs === null) {
   console.log(`  the desktop's frame: no ${benchBinary} with the window's benchmarks, no ratio`);
 } else {
-  const ratio = pageFigures.frameMs / desktopMs;
-  console.log(`  the desktop's frame (BM_RenderLevel/0, llvmpipe): ${fmt(desktopMs)} ms`);
-  console.log(`  ratio page / desktop: ${fmt(ratio, 2)} (goal <= 2)`);
+  console.log(`  the desktop's frame (BM_RenderLevel/0, llvmpipe, made the same way): ${fmt(desktopMs)} ms`);
+  console.log(`  ratio page / desktop: ${fmt(pageFigures.madeMs / desktopMs, 2)} (goal <= 2); at the page's pace ${fmt(pageFigures.frameMs / desktopMs, 2)}`);
 }
