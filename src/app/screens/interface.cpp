@@ -349,6 +349,28 @@ void Interface::drawTree_(Engine& engine, Object& o, const Box& parent, int laye
 
 namespace {
 
+// Each tree the screens are drawn from, in drawing order: the children of each scene's shown
+// canvas, and announcements (a root with a `Layout`) outside one. Stops at the first `visit`
+// that returns true, and says whether one did.
+template <class Visit>
+bool eachScreenTree(Engine& engine, Visit&& visit) {
+    auto inScene = [&](const Scene& scene) {
+        for (Object* root : scene.roots()) {
+            if (root->name() == "Canvas") {
+                if (root->shown())
+                    for (Object* c : root->children())
+                        if (visit(*c))
+                            return true;
+            } else if (root->get<Layout>() && visit(*root)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const Scene* current = engine.currentScene();
+    return (current && inScene(*current)) || inScene(engine.persistentScene());
+}
+
 // An element under `parent` (reference points) or one of its own is a `screen` that spans the
 // whole of `view`. Popups are drawn over a dimmed screen, so neither they nor what they hold
 // count; a button is drawn as a button, whatever its style.
@@ -375,19 +397,8 @@ bool Interface::coversView(Engine& engine, float width, float height) {
     const bool tall = isTallScreen(width, height);
     Box view;
     view.max = glm::vec2(width, height) / scale;
-    // the roots draw() walks: each scene's shown canvas, and announcements outside one
-    auto covered = [&](const Scene& scene) {
-        return std::any_of(scene.roots().begin(), scene.roots().end(), [&](const Object* root) {
-            if (root->name() == "Canvas")
-                return root->shown() && std::any_of(root->children().begin(),
-                                                    root->children().end(), [&](const Object* c) {
-                                                        return coversAll(*c, view, view, tall);
-                                                    });
-            return root->get<Layout>() != nullptr && coversAll(*root, view, view, tall);
-        });
-    };
-    const Scene* current = engine.currentScene();
-    return (current && covered(*current)) || covered(engine.persistentScene());
+    return eachScreenTree(engine,
+                          [&](const Object& tree) { return coversAll(tree, view, view, tall); });
 }
 
 void Interface::drawBanner_(Engine& engine) {
@@ -449,20 +460,10 @@ void Interface::draw(Engine& engine, Painter& painter, const ScreenPointer& poin
     Box screen;
     screen.max = glm::vec2(width, height) / scale_;
 
-    auto roots = [&](const Scene& scene) {
-        for (Object* root : scene.roots()) {
-            if (root->name() == "Canvas") {
-                if (root->shown())
-                    for (Object* c : root->children())
-                        drawTree_(engine, *c, screen, 0);
-            } else if (root->get<Layout>()) {
-                drawTree_(engine, *root, screen, 0); // an announcement outside the canvas
-            }
-        }
-    };
-    if (Scene* s = engine.currentScene())
-        roots(*s);
-    roots(engine.persistentScene());
+    eachScreenTree(engine, [&](Object& tree) {
+        drawTree_(engine, tree, screen, 0);
+        return false;
+    });
     drawBanner_(engine);
     // popups last, each above the one before, the screen dimmed under each
     for (std::size_t i = 0; i < modals_.size(); ++i) {

@@ -79,6 +79,7 @@ void loadModelFile(const std::string& contentDir, const std::string& file, GpuMe
     out.casters.clear();
     for (size_t i = 0; i < g.meshes.size(); ++i) {
         std::vector<const GpuPrimitive*> prims;
+        const bool merge = !skinned[i] && g.meshes[i].primitives.size() > 1;
         together.clear();
         indices.clear();
         for (const GltfPrimitive& p : g.meshes[i].primitives) {
@@ -86,12 +87,13 @@ void loadModelFile(const std::string& contentDir, const std::string& file, GpuMe
             bool skin = skinned[i] && p.joints.size() == p.positions.size() &&
                         p.weights.size() == p.positions.size();
             prims.push_back(meshes.upload(v, p.indices, materialOf(g, p.material), skin));
+            if (!merge)
+                continue;
             const auto base = static_cast<uint32_t>(together.size());
             together.insert(together.end(), v.begin(), v.end());
             for (uint32_t k : p.indices)
                 indices.push_back(base + k);
         }
-        const bool merge = !skinned[i] && prims.size() > 1;
         out.casters.push_back(merge ? meshes.upload(together, indices, MeshMaterial{}, false)
                                     : nullptr);
         out.meshes.push_back(std::move(prims));
